@@ -1,0 +1,18 @@
+# Settings of the build. Each is a cache variable so a build can be configured with -D; at run time the
+# settings file and the environment override them (see src/platform/Settings.h).
+set(KELANG_ACCOUNT_SERVER "http://127.0.0.1:8002" CACHE STRING "Account server: scheme, host and port")
+set(KELANG_WEB_SITE "http://127.0.0.1:8003" CACHE STRING "Address of the service's web site")
+set(KELANG_PUSH_BROKER "127.0.0.1:1883" CACHE STRING "Push broker host:port")
+set(KELANG_PUSH_APP_KEY "6b656c616e67707573683031" CACHE STRING "Push client application key (24 hex digits)")
+set(KELANG_SIGNING_CONSTANT "kelang.sign.2026" CACHE STRING "Signing constant shared with the account server")
+set(KELANG_HOTLINE "400-800-8000" CACHE STRING "Service hotline number")
+set(KELANG_CUSTOMER_SERVICE "400-800-8001" CACHE STRING "Customer-service number")
+set(KELANG_RIGHTS_HOLDER "柯朗通信科技有限公司" CACHE STRING "Rights holder shown on the About screen")
+set(KELANG_DEMO_ACCOUNT_1 "13800000000" CACHE STRING "First demo-account number")
+set(KELANG_DEMO_ACCOUNT_2 "13900000000" CACHE STRING "Second demo-account number")
+set(KELANG_SCREEN_WIDTH "375" CACHE STRING "Window width in points")
+set(KELANG_SCREEN_HEIGHT "667" CACHE STRING "Window height in points")
+set(KELANG_SYSTEM_VERSION "10.0" CACHE STRING "Handset system version the app behaves as")
+set(KELANG_SIP_BIND_ADDRESS "" CACHE STRING "Local address the SIP engine binds (empty: any)")
+set(KELANG_REQUEST_TIMEOUT "10" CACHE STRING "Account-server request timeout in seconds")
+set(KELANG_RESOURCES_DIR "${CMAKE_SOURCE_DIR}/resources" CACHE PATH "Folder holding the app's images")

@@ -1,0 +1,13 @@
+#include "app/BaseNavigationController.h"
+
+#include "common/Palette.h"
+
+BaseNavigationController::BaseNavigationController(ui::ViewController* root) : ui::NavigationController(root) {}
+
+void BaseNavigationController::viewDidLoad() {
+    ui::NavigationController::viewDidLoad();
+    ui::NavigationBar* bar = navigationBar();
+    bar->setTitleColor(palette::white);
+    bar->setBarTintColor(palette::navigationBar);
+    bar->setTintColor(palette::white);
+}

@@ -1,0 +1,1 @@
+#include "contacts/AddressBookViewController.h"

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "app/BaseMainViewController.h"
+
+class CallRecordsViewController : public BaseMainViewController {
+    Q_OBJECT
+};

@@ -1,0 +1,78 @@
+#include "ui/Label.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include "ui/Qt.h"
+
+namespace ui {
+
+Qt::Alignment toQtAlignment(TextAlignment alignment) {
+    switch (alignment) {
+    case TextAlignment::Center: return Qt::AlignHCenter;
+    case TextAlignment::Right: return Qt::AlignRight;
+    case TextAlignment::Left: break;
+    }
+    return Qt::AlignLeft;
+}
+
+Label::Label(QWidget* parent) : View(parent) {}
+
+Label::Label(const std::string& text, QWidget* parent) : View(parent), text_(text) {}
+
+void Label::setText(const std::string& text) {
+    text_ = text;
+    update();
+}
+
+void Label::setFont(const Font& font) {
+    font_ = font;
+    update();
+}
+
+void Label::setTextColor(Color color) {
+    textColor_ = color;
+    update();
+}
+
+void Label::setTextAlignment(TextAlignment alignment) {
+    alignment_ = alignment;
+    update();
+}
+
+void Label::setNumberOfLines(int lines) {
+    lines_ = lines;
+    update();
+}
+
+Size Label::sizeThatFits(Size limit) const {
+    const QFontMetricsF metrics(font_.toQFont());
+    const QString text = QString::fromStdString(text_);
+    if (lines_ == 1) return Size{metrics.horizontalAdvance(text), metrics.height()};
+    const double width = limit.width > 0 ? limit.width : 1e6;
+    const QRectF r = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text);
+    return Size{r.width(), r.height()};
+}
+
+void Label::sizeToFit() {
+    const Size s = sizeThatFits(Size{frame().width, 0});
+    setFrame(Rect{frame().x, frame().y, s.width, s.height});
+}
+
+void Label::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintBackground(painter);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font_.toQFont());
+    painter.setPen(toQColor(textColor_));
+    const QString text = QString::fromStdString(text_);
+    const QRectF area(rect());
+    if (lines_ == 1) {
+        const QString shown = QFontMetricsF(painter.font()).elidedText(text, Qt::ElideRight, area.width());
+        painter.drawText(area, toQtAlignment(alignment_) | Qt::AlignVCenter, shown);
+    } else {
+        painter.drawText(area, toQtAlignment(alignment_) | Qt::AlignVCenter | Qt::TextWordWrap, text);
+    }
+}
+
+}  // namespace ui

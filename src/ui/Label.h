@@ -1,0 +1,48 @@
+#pragma once
+// A text label: one line by default (cut with "..." at the end), or wrapped over several lines.
+
+#include <string>
+
+#include "ui/Font.h"
+#include "ui/View.h"
+
+namespace ui {
+
+enum class TextAlignment { Left, Center, Right };
+
+class Label : public View {
+    Q_OBJECT
+public:
+    explicit Label(QWidget* parent = nullptr);
+    Label(const std::string& text, QWidget* parent = nullptr);
+
+    void setText(const std::string& text);
+    const std::string& text() const { return text_; }
+    void setFont(const Font& font);
+    const Font& font() const { return font_; }
+    void setTextColor(Color color);
+    Color textColor() const { return textColor_; }
+    void setTextAlignment(TextAlignment alignment);
+    TextAlignment textAlignment() const { return alignment_; }
+    // 1 (the default) keeps one line; 0 wraps over as many lines as needed.
+    void setNumberOfLines(int lines);
+    int numberOfLines() const { return lines_; }
+
+    // The size the text needs, at most `limit` wide.
+    Size sizeThatFits(Size limit) const;
+    void sizeToFit();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::string text_;
+    Font font_ = Font::system(17);
+    Color textColor_ = Color::rgb(0, 0, 0);
+    TextAlignment alignment_ = TextAlignment::Left;
+    int lines_ = 1;
+};
+
+Qt::Alignment toQtAlignment(TextAlignment alignment);
+
+}  // namespace ui

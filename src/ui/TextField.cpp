@@ -1,0 +1,141 @@
+#include "ui/TextField.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPalette>
+
+#include "ui/Qt.h"
+
+namespace ui {
+
+TextField::TextField(QWidget* parent) : View(parent), edit_(new QLineEdit(this)) {
+    edit_->setFrame(false);
+    edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
+    edit_->setStyleSheet("QLineEdit { background: transparent; border: none; padding: 0; }");
+    edit_->installEventFilter(this);
+    edit_->show();
+    setFont(font_);
+    setTextColor(textColor_);
+    setPlaceholderColor(placeholderColor_);
+    connect(edit_, &QLineEdit::textEdited, this, [this] {
+        if (onEditingChanged) onEditingChanged(this);
+    });
+}
+
+void TextField::setText(const std::string& text) { edit_->setText(QString::fromStdString(text)); }
+
+std::string TextField::text() const { return edit_->text().toStdString(); }
+
+void TextField::setPlaceholder(const std::string& placeholder) {
+    edit_->setPlaceholderText(QString::fromStdString(placeholder));
+}
+
+std::string TextField::placeholder() const { return edit_->placeholderText().toStdString(); }
+
+void TextField::setPlaceholderColor(Color color) {
+    placeholderColor_ = color;
+    QPalette p = edit_->palette();
+    p.setColor(QPalette::PlaceholderText, toQColor(color));
+    edit_->setPalette(p);
+}
+
+void TextField::setFont(const Font& font) {
+    font_ = font;
+    edit_->setFont(font.toQFont());
+}
+
+void TextField::setTextColor(Color color) {
+    textColor_ = color;
+    QPalette p = edit_->palette();
+    p.setColor(QPalette::Text, toQColor(color));
+    edit_->setPalette(p);
+}
+
+void TextField::setSecureTextEntry(bool secure) {
+    edit_->setEchoMode(secure ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+bool TextField::isSecureTextEntry() const { return edit_->echoMode() == QLineEdit::Password; }
+
+void TextField::setClearButton(bool shown) { edit_->setClearButtonEnabled(shown); }
+
+void TextField::setMaxLength(int length) { edit_->setMaxLength(length > 0 ? length : 32767); }
+
+void TextField::setLeftView(View* view) {
+    if (left_ && left_ != view) left_->deleteLater();
+    left_ = view;
+    if (view) addSubview(view);
+    relayout();
+}
+
+void TextField::setRightView(View* view) {
+    if (right_ && right_ != view) right_->deleteLater();
+    right_ = view;
+    if (view) addSubview(view);
+    relayout();
+}
+
+Rect TextField::leftViewRectForBounds(Rect bounds) const {
+    if (!left_) return {};
+    const Size s = left_->frame().size();
+    return Rect{0, (bounds.height - s.height) / 2, s.width, s.height};
+}
+
+Rect TextField::rightViewRectForBounds(Rect bounds) const {
+    if (!right_) return {};
+    const Size s = right_->frame().size();
+    return Rect{bounds.width - s.width, (bounds.height - s.height) / 2, s.width, s.height};
+}
+
+Rect TextField::textRectForBounds(Rect bounds) const {
+    const double left = left_ ? leftViewRectForBounds(bounds).maxX() : 0;
+    const double right = right_ ? rightViewRectForBounds(bounds).minX() : bounds.width;
+    return Rect{left, 0, std::max(0.0, right - left), bounds.height};
+}
+
+void TextField::relayout() {
+    const Rect b = bounds();
+    edit_->setGeometry(toPixelRect(textRectForBounds(b)));
+    if (left_) left_->setFrame(leftViewRectForBounds(b));
+    if (right_) right_->setFrame(rightViewRectForBounds(b));
+}
+
+void TextField::resizeEvent(QResizeEvent* event) {
+    View::resizeEvent(event);
+    relayout();
+}
+
+bool TextField::becomeFirstResponder() {
+    edit_->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void TextField::resignFirstResponder() { edit_->clearFocus(); }
+
+bool TextField::isEditing() const { return edit_->hasFocus(); }
+
+bool TextField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edit_) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (onBeginEditing) onBeginEditing(this);
+            break;
+        case QEvent::FocusOut:
+            if (onEndEditing) onEndEditing(this);
+            break;
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                if (shouldReturn && shouldReturn(this)) resignFirstResponder();
+                return true;
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+    return View::eventFilter(watched, event);
+}
+
+}  // namespace ui

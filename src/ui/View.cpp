@@ -1,0 +1,278 @@
+#include "ui/View.h"
+
+#include <QApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+#include <cmath>
+#include <vector>
+
+#include "platform/Dispatch.h"
+#include "ui/Qt.h"
+
+namespace ui {
+
+QRect toPixelRect(const Rect& r) {
+    const int left = static_cast<int>(std::lround(r.x));
+    const int top = static_cast<int>(std::lround(r.y));
+    const int right = static_cast<int>(std::lround(r.x + r.width));
+    const int bottom = static_cast<int>(std::lround(r.y + r.height));
+    return QRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
+}
+
+namespace {
+bool gAnimationsEnabled = true;
+}
+
+void setAnimationsEnabled(bool enabled) { gAnimationsEnabled = enabled; }
+bool animationsEnabled() { return gAnimationsEnabled; }
+
+// Collects the animations a changes block asks for (main thread only, so one active context at a time).
+class AnimationContext {
+public:
+    static AnimationContext* current;
+    double seconds = 0;
+    std::vector<QVariantAnimation*> animations;
+
+    void frame(View* view, const Rect& from, const Rect& to) {
+        auto* a = new QVariantAnimation(view);
+        a->setDuration(static_cast<int>(seconds * 1000));
+        a->setStartValue(toQRectF(from));
+        a->setEndValue(toQRectF(to));
+        QObject::connect(a, &QVariantAnimation::valueChanged, view,
+                         [view](const QVariant& v) { view->applyGeometry(fromQRectF(v.toRectF())); });
+        if (view->frameAnimation_) view->frameAnimation_->stop();
+        view->frameAnimation_ = a;
+        animations.push_back(a);
+    }
+
+    void alpha(View* view, double from, double to) {
+        auto* a = new QVariantAnimation(view);
+        a->setDuration(static_cast<int>(seconds * 1000));
+        a->setStartValue(from);
+        a->setEndValue(to);
+        QObject::connect(a, &QVariantAnimation::valueChanged, view,
+                         [view](const QVariant& v) { view->applyPresentationAlpha(v.toDouble()); });
+        QObject::connect(a, &QVariantAnimation::finished, view, [view] { view->updateVisibility(); });
+        if (view->alphaAnimation_) view->alphaAnimation_->stop();
+        view->alphaAnimation_ = a;
+        animations.push_back(a);
+    }
+};
+AnimationContext* AnimationContext::current = nullptr;
+
+void animate(double seconds, const std::function<void()>& changes, std::function<void()> completion) {
+    dispatch::assert_main_thread("ui::animate");
+    AnimationContext context;
+    context.seconds = gAnimationsEnabled ? seconds : 0;
+    AnimationContext* outer = AnimationContext::current;
+    AnimationContext::current = context.seconds > 0 ? &context : nullptr;
+    changes();
+    AnimationContext::current = outer;
+
+    if (context.animations.empty()) {
+        if (completion) dispatch::main_async(std::move(completion));
+        return;
+    }
+    auto remaining = std::make_shared<size_t>(context.animations.size());
+    auto done = std::make_shared<std::function<void()>>(std::move(completion));
+    for (QVariantAnimation* a : context.animations) {
+        QObject::connect(a, &QVariantAnimation::finished, a, [a, remaining, done] {
+            a->deleteLater();
+            if (--*remaining == 0 && *done) (*done)();
+        });
+        a->start();
+    }
+}
+
+View::View(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    if (parent) show();
+}
+
+View::View(const Rect& frame, QWidget* parent) : View(parent) { setFrame(frame); }
+
+View::~View() = default;
+
+void View::setFrame(const Rect& frame) {
+    const Rect from = presentedFrame_;  // a running animation continues from where it is drawn now
+    frame_ = frame;
+    if (AnimationContext::current && onScreen()) {
+        AnimationContext::current->frame(this, from, frame);
+        return;
+    }
+    if (frameAnimation_) frameAnimation_->stop();
+    applyGeometry(frame);
+}
+
+bool View::onScreen() const { return parentWidget() ? parentWidget()->isVisible() : isVisible(); }
+
+void View::applyGeometry(const Rect& r) {
+    presentedFrame_ = r;
+    setGeometry(toPixelRect(r));
+}
+
+void View::setCenter(Point c) {
+    setFrame(Rect{c.x - frame_.width / 2, c.y - frame_.height / 2, frame_.width, frame_.height});
+}
+
+void View::addSubview(QWidget* view) {
+    view->setParent(this);
+    if (auto* v = qobject_cast<View*>(view)) v->updateVisibility();
+    else view->show();
+    view->raise();
+}
+
+void View::removeFromSuperview() {
+    hide();
+    setParent(nullptr);
+    deleteLater();
+}
+
+View* View::superview() const { return qobject_cast<View*>(parentWidget()); }
+
+void View::setBackgroundColor(std::optional<Color> color) {
+    background_ = color;
+    update();
+}
+
+void View::setAlpha(double alpha) {
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    const double from = presentedAlpha_;
+    alpha_ = alpha;
+    if (AnimationContext::current && onScreen() && from != alpha) {
+        // Visible for the whole fade; touches follow the new value at once.
+        setAttribute(Qt::WA_TransparentForMouseEvents, !interactive_ || alpha_ <= 0);
+        if (parentWidget()) show();
+        AnimationContext::current->alpha(this, from, alpha);
+        return;
+    }
+    if (alphaAnimation_) alphaAnimation_->stop();
+    applyPresentationAlpha(alpha);
+    updateVisibility();
+}
+
+void View::setHidden(bool hidden) { setAlpha(hidden ? 0.0 : 1.0); }
+
+bool View::isEffectivelyHidden() const {
+    for (const QWidget* w = this; w; w = w->parentWidget()) {
+        if (w->isHidden()) return true;
+        if (auto* v = qobject_cast<const View*>(w); v && v->alpha_ <= 0) return true;
+    }
+    return false;
+}
+
+void View::applyPresentationAlpha(double alpha) {
+    presentedAlpha_ = alpha;
+    updateEffect();
+}
+
+void View::updateVisibility() {
+    setAttribute(Qt::WA_TransparentForMouseEvents, !interactive_ || alpha_ <= 0);
+    const bool visible = alpha_ > 0;
+    if (parentWidget()) setVisible(visible);
+    else if (!visible) hide();
+}
+
+void View::updateEffect() {
+    if (presentedAlpha_ < 1.0) {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(this);
+            setGraphicsEffect(effect);
+        }
+        effect->setOpacity(presentedAlpha_);
+    } else if (shadow_.opacity > 0) {
+        auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect());
+        if (!effect) {
+            effect = new QGraphicsDropShadowEffect(this);
+            setGraphicsEffect(effect);
+        }
+        effect->setBlurRadius(shadow_.radius * 2);
+        effect->setOffset(shadow_.offset.width, shadow_.offset.height);
+        effect->setColor(toQColor(shadow_.color.withAlpha(static_cast<float>(shadow_.opacity))));
+    } else if (graphicsEffect()) {
+        setGraphicsEffect(nullptr);
+    }
+}
+
+void View::setCornerRadius(double radius) {
+    cornerRadius_ = radius;
+    update();
+}
+
+void View::setBorder(double width, Color color) {
+    borderWidth_ = width;
+    borderColor_ = color;
+    update();
+}
+
+void View::setShadow(const Shadow& shadow) {
+    shadow_ = shadow;
+    updateEffect();
+}
+
+void View::setUserInteractionEnabled(bool enabled) {
+    interactive_ = enabled;
+    setAttribute(Qt::WA_TransparentForMouseEvents, !interactive_ || alpha_ <= 0);
+}
+
+View* View::viewWithTag(int tag) {
+    if (tag_ == tag) return this;
+    for (auto* child : findChildren<View*>()) {
+        if (child->tag_ == tag) return child;
+    }
+    return nullptr;
+}
+
+void View::endEditing() {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && (focused == this || isAncestorOf(focused))) focused->clearFocus();
+}
+
+QImage View::snapshot() { return grab().toImage(); }
+
+QPainterPath View::backgroundPath() const {
+    const double inset = borderWidth_ / 2;
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius_, cornerRadius_);
+    return path;
+}
+
+void View::paintFill(QPainter& painter) {
+    if (!background_ || background_->alpha <= 0) return;
+    painter.setRenderHint(QPainter::Antialiasing, cornerRadius_ > 0);
+    painter.fillPath(backgroundPath(), toQColor(*background_));
+}
+
+void View::paintBorder(QPainter& painter) {
+    if (borderWidth_ <= 0) return;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QPen pen(toQColor(borderColor_));
+    pen.setWidthF(borderWidth_);
+    painter.strokePath(backgroundPath(), pen);
+}
+
+void View::paintBackground(QPainter& painter) {
+    paintFill(painter);
+    paintBorder(painter);
+}
+
+void View::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintBackground(painter);
+}
+
+void View::mousePressEvent(QMouseEvent* event) {
+    if (onTouchesBegan_) {
+        onTouchesBegan_();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+}  // namespace ui

@@ -1,0 +1,115 @@
+#pragma once
+// A rectangular view in the shape the screens describe: a frame in points inside its superview, a background
+// colour, alpha, corner radius, border and shadow. A view with alpha 0 (or hidden) is not drawn and takes no
+// touches. Views are Qt widgets: the superview owns its subviews.
+
+#include <functional>
+#include <optional>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "common/Color.h"
+#include "ui/Geometry.h"
+
+class QPainterPath;
+class QVariantAnimation;
+
+namespace ui {
+
+struct Shadow {
+    Color color = Color::rgb(0, 0, 0);
+    Size offset{0, -3};
+    double opacity = 0;
+    double radius = 3;
+};
+
+class View : public QWidget {
+    Q_OBJECT
+public:
+    explicit View(QWidget* parent = nullptr);
+    explicit View(const Rect& frame, QWidget* parent = nullptr);
+    ~View() override;
+
+    void setFrame(const Rect& frame);
+    Rect frame() const { return frame_; }
+    Rect bounds() const { return Rect{0, 0, frame_.width, frame_.height}; }
+    void setCenter(Point center);
+    Point center() const { return Point{frame_.midX(), frame_.midY()}; }
+
+    void addSubview(QWidget* view);
+    void removeFromSuperview();
+    View* superview() const;
+
+    void setBackgroundColor(std::optional<Color> color);
+    std::optional<Color> backgroundColor() const { return background_; }
+
+    void setAlpha(double alpha);
+    double alpha() const { return alpha_; }
+    void setHidden(bool hidden);
+    // Hidden, fully transparent, or inside such a view.
+    bool isEffectivelyHidden() const;
+
+    void setCornerRadius(double radius);
+    double cornerRadius() const { return cornerRadius_; }
+    void setBorder(double width, Color color);
+    double borderWidth() const { return borderWidth_; }
+    void setShadow(const Shadow& shadow);
+
+    void setUserInteractionEnabled(bool enabled);
+    bool isUserInteractionEnabled() const { return interactive_; }
+
+    void setTag(int tag) { tag_ = tag; }
+    int tag() const { return tag_; }
+    View* viewWithTag(int tag);
+
+    // Ends editing in this view and every view inside it (the keyboard goes).
+    void endEditing();
+
+    // A touch beginning on this view itself (not on a subview that takes it).
+    void setOnTouchesBegan(std::function<void()> handler) { onTouchesBegan_ = std::move(handler); }
+
+    // Snapshot of this view and its subviews.
+    QImage snapshot();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    // Fills the background and draws the border, within the corner radius; subclasses draw their content after.
+    void paintBackground(QPainter& painter);
+    void paintFill(QPainter& painter);
+    void paintBorder(QPainter& painter);
+    QPainterPath backgroundPath() const;
+
+private:
+    friend class AnimationContext;
+    bool onScreen() const;
+    void applyGeometry(const Rect& r);
+    void applyPresentationAlpha(double alpha);
+    void updateVisibility();
+    void updateEffect();
+
+    Rect frame_{};
+    Rect presentedFrame_{};
+    std::optional<Color> background_;
+    double alpha_ = 1.0;
+    double presentedAlpha_ = 1.0;
+    double cornerRadius_ = 0;
+    double borderWidth_ = 0;
+    Color borderColor_ = Color::rgb(0, 0, 0);
+    Shadow shadow_;
+    bool interactive_ = true;
+    int tag_ = 0;
+    std::function<void()> onTouchesBegan_;
+    QPointer<QVariantAnimation> frameAnimation_;
+    QPointer<QVariantAnimation> alphaAnimation_;
+};
+
+// Animates the frame and alpha changes made inside `changes` over `seconds`, then calls `completion` on the main
+// thread. The new values are the views' values at once; only what is drawn moves. With animations switched off
+// (tests), changes apply at once and the completion still runs asynchronously.
+void animate(double seconds, const std::function<void()>& changes, std::function<void()> completion = {});
+void setAnimationsEnabled(bool enabled);
+bool animationsEnabled();
+
+}  // namespace ui

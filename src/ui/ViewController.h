@@ -1,0 +1,103 @@
+#pragma once
+// A screen: it owns one view, made on first use (loadView, then viewDidLoad), and appears in a window, in a
+// navigation or tab container, or presented over another screen. Containers and presenters own their screens.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+
+#include "ui/Image.h"
+#include "ui/View.h"
+
+namespace ui {
+
+class NavigationController;
+class TabBarController;
+class Window;
+
+struct BarButtonItem {
+    std::string title;
+    Image image;
+    View* customView = nullptr;  // the screen's own view, shown in the bar
+    std::function<void()> action;
+};
+
+struct NavigationItem {
+    std::string title;
+    View* titleView = nullptr;  // the screen's own view, shown in the bar
+    std::optional<BarButtonItem> leftBarButtonItem;
+    std::optional<BarButtonItem> rightBarButtonItem;
+    bool hidesBackButton = false;
+};
+
+struct TabBarItem {
+    std::string title;
+    Image image;
+    Image selectedImage;
+};
+
+class ViewController : public QObject {
+    Q_OBJECT
+public:
+    ViewController();
+    ~ViewController() override;
+
+    View* view();
+    bool isViewLoaded() const { return view_ != nullptr; }
+
+    void setTitle(const std::string& title);
+    const std::string& title() const { return title_; }
+    NavigationItem& navigationItem() { return navigationItem_; }
+    TabBarItem& tabBarItem() { return tabBarItem_; }
+
+    // Set before the screen is pushed: the tab bar hides while it is the top screen.
+    bool hidesBottomBarWhenPushed = false;
+
+    ViewController* parentViewController() const;
+    NavigationController* navigationController() const;
+    TabBarController* tabBarController() const;
+    ViewController* presentingViewController() const { return presenting_; }
+    ViewController* presentedViewController() const { return presented_; }
+    Window* window() const;
+
+    // Covers the window with `screen` (sliding up when animated); this screen owns it until it is dismissed.
+    void presentViewController(ViewController* screen, bool animated, std::function<void()> completion = {});
+    // Dismisses the screen this one presented, or, when it presents none, this screen itself.
+    void dismissViewController(bool animated, std::function<void()> completion = {});
+
+    // Containers call these around changes of what is shown.
+    void beginAppearance(bool appearing, bool animated);
+    void endAppearance();
+
+    // Takes `child` as a child screen (its view is placed by the caller).
+    void addChildViewController(ViewController* child);
+    std::vector<ViewController*> childViewControllers() const;
+
+protected:
+    virtual void loadView();
+    virtual void viewDidLoad() {}
+    virtual void viewWillAppear(bool /*animated*/) {}
+    virtual void viewDidAppear(bool /*animated*/) {}
+    virtual void viewWillDisappear(bool /*animated*/) {}
+    virtual void viewDidDisappear(bool /*animated*/) {}
+    void setView(View* view);
+    // Size of the screen in points.
+    static Size screenSize();
+    friend class NavigationController;
+    friend class TabBarController;
+
+private:
+    QPointer<View> view_;
+    std::string title_;
+    NavigationItem navigationItem_;
+    TabBarItem tabBarItem_;
+    QPointer<ViewController> presenting_;
+    QPointer<ViewController> presented_;
+    enum class Appearance { Gone, Appearing, Shown, Disappearing } appearance_ = Appearance::Gone;
+    bool appearingAnimated_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,76 @@
+#include "ui/Window.h"
+
+#include <QPainter>
+
+#include "platform/Dispatch.h"
+#include "ui/Qt.h"
+
+namespace ui {
+namespace {
+QPointer<Window> gKeyWindow;
+}
+
+Window::Window(Size size) : size_(size) {
+    setFixedSize(static_cast<int>(size.width), static_cast<int>(size.height));
+    setWindowTitle("柯朗");
+}
+
+Window::~Window() {
+    if (root_) delete root_.data();
+}
+
+Window* Window::keyWindow() { return gKeyWindow; }
+
+void Window::makeKeyAndVisible() {
+    gKeyWindow = this;
+    show();
+    activateWindow();
+}
+
+void Window::setRootViewController(ViewController* root) {
+    dispatch::assert_main_thread("Window::setRootViewController");
+    ViewController* old = root_;
+    root_ = root;
+    if (old && old != root) {
+        old->beginAppearance(false, false);
+        if (old->isViewLoaded()) old->view()->hide();
+        old->endAppearance();
+        old->deleteLater();
+    }
+    if (!root) return;
+    View* v = root->view();
+    v->setParent(this);
+    v->setFrame(Rect{0, 0, size_.width, size_.height});
+    v->lower();
+    v->show();
+    root->beginAppearance(true, false);
+    root->endAppearance();
+}
+
+void Window::setBackgroundColor(Color color) {
+    background_ = color;
+    update();
+}
+
+void Window::addPresentedView(View* view) {
+    view->setParent(this);
+    view->show();
+    view->raise();
+    // Overlays stay above presented screens.
+    for (QObject* child : children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && w->property("overlay").toBool()) w->raise();
+}
+
+void Window::addOverlay(QWidget* overlay) {
+    overlay->setProperty("overlay", true);
+    overlay->setParent(this);
+    overlay->show();
+    overlay->raise();
+}
+
+void Window::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), toQColor(background_));
+}
+
+}  // namespace ui

@@ -1,0 +1,44 @@
+#pragma once
+// The app's window: the handset's screen, a fixed size in points. It shows its root screen and, over it, the
+// screens presented by others and the overlays (transient messages, loading).
+
+#include <QPointer>
+#include <QWidget>
+
+#include "common/Color.h"
+#include "ui/ViewController.h"
+
+namespace ui {
+
+class Window : public QWidget {
+    Q_OBJECT
+public:
+    explicit Window(Size size);
+    ~Window() override;
+
+    // The window that is shown and receives input (the last one made key).
+    static Window* keyWindow();
+    void makeKeyAndVisible();
+
+    // Replaces the root screen; the old one and everything it presented go.
+    void setRootViewController(ViewController* root);
+    ViewController* rootViewController() const { return root_; }
+
+    void setBackgroundColor(Color color);
+
+    // Layers over the root: presented screens, then overlays (always on top).
+    void addPresentedView(View* view);
+    void addOverlay(QWidget* overlay);
+
+    Size size() const { return size_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Size size_;
+    Color background_ = Color::rgb(255, 255, 255);
+    QPointer<ViewController> root_;
+};
+
+}  // namespace ui

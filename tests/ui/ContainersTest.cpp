@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "support/TestSupport.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+#include "ui/TabBarController.h"
+#include "ui/Toast.h"
+#include "ui/Window.h"
+
+using namespace ui;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Records what happens to it.
+class Probe : public ViewController {
+public:
+    explicit Probe(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) {
+        setTitle(name_);
+    }
+
+protected:
+    void viewDidLoad() override { log_->push_back(name_ + ".load"); }
+    void viewWillAppear(bool) override { log_->push_back(name_ + ".willAppear"); }
+    void viewDidAppear(bool) override { log_->push_back(name_ + ".didAppear"); }
+    void viewWillDisappear(bool) override { log_->push_back(name_ + ".willDisappear"); }
+    void viewDidDisappear(bool) override { log_->push_back(name_ + ".didDisappear"); }
+
+private:
+    std::string name_;
+    std::vector<std::string>* log_;
+};
+
+struct Containers : ::testing::Test {
+    Window window{Size{375, 667}};
+    std::vector<std::string> log;
+    void SetUp() override {
+        setAnimationsEnabled(false);
+        window.makeKeyAndVisible();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void TearDown() override { setAnimationsEnabled(true); }
+};
+
+}  // namespace
+
+TEST_F(Containers, NavigationPushAndBackButtonPop) {
+    auto* first = new Probe("first", &log);
+    auto* nav = new NavigationController(first);
+    window.setRootViewController(nav);
+    EXPECT_EQ(log, (std::vector<std::string>{"first.load", "first.willAppear", "first.didAppear"}));
+    EXPECT_EQ(nav->navigationBar()->titleLabel()->text(), "first");
+    EXPECT_EQ(nav->navigationBar()->backButton(), nullptr);
+
+    log.clear();
+    auto* second = new Probe("second", &log);
+    nav->pushViewController(second, true);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return log.size() == 5; }));
+    EXPECT_EQ(log, (std::vector<std::string>{"second.load", "first.willDisappear", "second.willAppear",
+                                             "first.didDisappear", "second.didAppear"}));
+    EXPECT_EQ(nav->topViewController(), second);
+    EXPECT_TRUE(first->view()->isHidden());
+    EXPECT_EQ(second->view()->frame(), (Rect{0, 0, 375, 667})) << "screens fill the window under the bar";
+    ASSERT_NE(nav->navigationBar()->backButton(), nullptr);
+
+    log.clear();
+    nav->navigationBar()->backButton()->sendTouchUpInside();
+    EXPECT_EQ(nav->topViewController(), first);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return log.size() == 4; }));
+    EXPECT_EQ(log, (std::vector<std::string>{"second.willDisappear", "first.willAppear", "second.didDisappear",
+                                             "first.didAppear"}));
+    EXPECT_FALSE(first->view()->isHidden());
+}
+
+TEST_F(Containers, PresentCoversTheWindowAndDismissRemoves) {
+    auto* root = new Probe("root", &log);
+    window.setRootViewController(root);
+    auto* sheet = new Probe("sheet", &log);
+    QPointer<Probe> watch(sheet);
+    root->presentViewController(sheet, true);
+    testsupport::spin(10ms);
+    EXPECT_EQ(root->presentedViewController(), sheet);
+    EXPECT_EQ(sheet->presentingViewController(), root);
+    EXPECT_EQ(sheet->view()->frame(), (Rect{0, 0, 375, 667}));
+    EXPECT_TRUE(sheet->view()->isVisible());
+
+    sheet->dismissViewController(true);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return watch.isNull(); })) << "a dismissed screen goes";
+}
+
+TEST_F(Containers, TabsSwitchOnTapAndHideTheBarForPushedScreens) {
+    auto* tabs = new TabBarController;
+    auto* a = new Probe("a", &log);
+    a->tabBarItem().title = "拨号";
+    auto* navA = new NavigationController(a);
+    navA->tabBarItem() = a->tabBarItem();
+    auto* b = new Probe("b", &log);
+    b->tabBarItem().title = "我";
+    tabs->setViewControllers({navA, b});
+    window.setRootViewController(tabs);
+    EXPECT_FALSE(b->isViewLoaded()) << "a tab's screen loads when first chosen";
+
+    TabBar* bar = tabs->tabBar();
+    EXPECT_EQ(bar->frame(), (Rect{0, 618, 375, 49}));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(300, 20));
+    EXPECT_EQ(tabs->selectedIndex(), 1);
+    EXPECT_TRUE(b->view()->isVisible());
+    EXPECT_TRUE(a->view()->isHidden() || !a->view()->isVisible());
+
+    tabs->setSelectedIndex(0);
+    auto* pushed = new Probe("details", &log);
+    pushed->hidesBottomBarWhenPushed = true;
+    navA->pushViewController(pushed, false);
+    EXPECT_TRUE(tabs->isTabBarHidden());
+    navA->popViewController(false);
+    EXPECT_FALSE(tabs->isTabBarHidden());
+}
+
+TEST_F(Containers, TransientMessagesEachKeepTheirOwnTime) {
+    setAnimationsEnabled(true);
+    window.setRootViewController(new Probe("root", &log));
+    showMessage("无法连接网络", 1.0);
+    showMessage("网络异常", 2.0);
+    ASSERT_TRUE(testsupport::waitUntil([] { return visibleMessages().size() == 2; }));
+    EXPECT_EQ(visibleMessages(), (std::vector<std::string>{"无法连接网络", "网络异常"}));
+    EXPECT_TRUE(testsupport::waitUntil([] { return visibleMessages().size() == 1; }, 2s));
+    EXPECT_EQ(visibleMessages(), std::vector<std::string>{"网络异常"});
+    EXPECT_TRUE(testsupport::waitUntil([] { return visibleMessages().empty(); }, 2s));
+}
+
+TEST_F(Containers, LoadingOverlayStaysUntilRemovedFromAnyThread) {
+    window.setRootViewController(new Probe("root", &log));
+    auto overlay = LoadingOverlay::show();
+    ASSERT_TRUE(testsupport::waitUntil([] { return isLoadingShown(); }));
+    testsupport::spin(100ms);
+    EXPECT_TRUE(isLoadingShown());
+    std::thread([overlay] { overlay->remove(); }).join();
+    EXPECT_TRUE(testsupport::waitUntil([] { return !isLoadingShown(); }));
+    overlay->remove();  // a second removal does nothing
+}
