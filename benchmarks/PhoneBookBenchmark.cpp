@@ -36,8 +36,8 @@ Json directory(int people) {
         // Every hundredth person repeats a number, as directories with shared phones do.
         const std::string mobile = number(i % 100 == 99 ? i - 1 : i);
         entries.emplace_back(std::to_string(i), Json::array({std::to_string(i % 50), "员工" + std::to_string(i), "1",
-                                                            std::to_string(8000 + i), mobile, "025-66880000",
-                                                            "a@b.example", "", "", "", "", "工程师", "0", mobile}));
+                                                             std::to_string(8000 + i), mobile, "025-66880000",
+                                                             "a@b.example", "", "", "", "", "工程师", "0", mobile}));
     }
     return Json{{"result", 200}, {"userInfo", std::move(userInfo)}};
 }
