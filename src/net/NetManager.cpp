@@ -28,11 +28,15 @@ void returnToLogin() {
         std::lock_guard lock(gHookMutex);
         hook = gReturnToLogin;
     }
-    if (hook) hook();
-    else platform::log("没有登录界面可以返回");
+    if (hook)
+        hook();
+    else
+        platform::log("没有登录界面可以返回");
 }
 
-void alert(const std::string& message) { ui::AlertView::show("", message, {"确定"}); }
+void alert(const std::string& message) {
+    ui::AlertView::show("", message, {"确定"});
+}
 
 // On the request's own queue.
 void dispatchReply(std::optional<Json> reply, const NetManager::Success& success) {
@@ -41,9 +45,7 @@ void dispatchReply(std::optional<Json> reply, const NetManager::Success& success
         case Action::Success:
             if (success) success(std::move(reply));
             break;
-        case Action::AlreadyRegistered:
-            ui::showMessage("该号码已注册", 1.0);
-            break;
+        case Action::AlreadyRegistered: ui::showMessage("该号码已注册", 1.0); break;
         case Action::NoEnterprise:
             alert("您尚未加入任何企业，请联系公司管理员或拨打柯朗客服电话：" +
                   Settings::value(Setting::CustomerService));
@@ -54,17 +56,14 @@ void dispatchReply(std::optional<Json> reply, const NetManager::Success& success
                 ui::showMessage("账户或密码错误", 1.0);
             });
             break;
-        case Action::ServiceClosed:
-            alert("您的app业务已关闭，请联系企业管理员");
-            break;
+        case Action::ServiceClosed: alert("您的app业务已关闭，请联系企业管理员"); break;
         case Action::SignedInElsewhere:
             dispatch::main_async([] {
                 returnToLogin();
                 alert("您的账号已在别处登录，请注意账号安全");
             });
             break;
-        case Action::Ignore:
-            break;
+        case Action::Ignore: break;
     }
 }
 

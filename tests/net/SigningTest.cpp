@@ -9,8 +9,8 @@ TEST(SignedBody, SendsAllPairsButTheLastAndSignsAllOfThem) {
     struct Case {
         const char* name;
         std::vector<std::string> keys, values;
-        std::string sent;    // what precedes "&secret="
-        std::string signed_; // what the digest is taken of
+        std::string sent;     // what precedes "&secret="
+        std::string signed_;  // what the digest is taken of
     };
     const std::vector<Case> cases{
         {"one pair", {"token"}, {"T"}, "", "token=T"},

@@ -24,7 +24,8 @@ AccountServer::AccountServer() : AccountServer(Options{}) {}
 AccountServer::AccountServer(Options options) {
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    std::vector<std::string> args{KELANG_ACCOUNT_SERVER_BIN, "--listen", "127.0.0.1:0", "--seed", options.seed.string()};
+    std::vector<std::string> args{KELANG_ACCOUNT_SERVER_BIN, "--listen", "127.0.0.1:0", "--seed",
+                                  options.seed.string()};
     args.insert(args.end(), options.extraArguments.begin(), options.extraArguments.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -65,7 +66,9 @@ AccountServer::AccountServer(Options options) {
     }
 }
 
-AccountServer::~AccountServer() { stop(); }
+AccountServer::~AccountServer() {
+    stop();
+}
 
 void AccountServer::stop() {
     if (pid_ > 0) {
@@ -99,7 +102,9 @@ void AccountServer::readOutput() {
     }
 }
 
-void AccountServer::useForApp() const { platform::Settings::set(platform::Setting::AccountServer, url_); }
+void AccountServer::useForApp() const {
+    platform::Settings::set(platform::Setting::AccountServer, url_);
+}
 
 std::vector<std::string> AccountServer::logLines() const {
     std::lock_guard lock(mutex_);

@@ -31,7 +31,9 @@ double now() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-Json reply(int code, const std::string& msg) { return Json{{"result", code}, {"msg", msg}}; }
+Json reply(int code, const std::string& msg) {
+    return Json{{"result", code}, {"msg", msg}};
+}
 
 std::string randomHex(size_t bytes) {
     std::vector<unsigned char> raw(bytes);
@@ -87,7 +89,9 @@ public:
 AccountService::AccountService(AccountStore& store, ServiceOptions options, Log log)
     : store_(store), options_(std::move(options)), log_(std::move(log)) {}
 
-bool AccountService::knowsPath(const std::string& path) { return Routes::find(path) != nullptr; }
+bool AccountService::knowsPath(const std::string& path) {
+    return Routes::find(path) != nullptr;
+}
 
 Json AccountService::handle(const std::string& path, const std::string& body) {
     Json out;
@@ -236,7 +240,7 @@ Json AccountService::verifyValid(const Request& r) {
 }
 
 std::optional<Verification> AccountService::usableVerification(const std::string& validid, const std::string& number,
-                                                                const std::string& business) {
+                                                               const std::string& business) {
     auto v = store_.verification(validid);
     if (!v || v->number != number || v->business != business || !v->verified || v->used || v->expires < now())
         return std::nullopt;
