@@ -18,6 +18,8 @@ namespace {
 using platform::Setting;
 using platform::Settings;
 
+constexpr double kDefaultTimeoutSeconds = 10;
+
 std::mutex gHookMutex;
 std::function<void()> gReturnToLogin;
 
@@ -105,7 +107,8 @@ void NetManager::requestWithURLString(const std::string& url, const std::vector<
     dispatch::SerialQueue::create("net.request")->async([=] {
         const std::string body = signing::signedBody(keys, values);
         std::vector<std::string> headers{"Content-Type: text/html", "Content-Length: " + std::to_string(body.size())};
-        const double timeout = Settings::doubleValue(Setting::RequestTimeout);
+        double timeout = Settings::doubleValue(Setting::RequestTimeout);
+        if (!(timeout > 0)) timeout = kDefaultTimeoutSeconds;  // never wait without end on a broken setting
         // The transfer and its completion run on a queue of their own, as a URL session's would.
         dispatch::global_async([=, headers = std::move(headers)] {
             complete(http::post(url, body, headers, timeout), overlay, success, failure);

@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <thread>
 
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
+#include "support/LoopbackListener.h"
 
 using platform::Reachability;
 using platform::Setting;
@@ -16,27 +13,6 @@ using platform::Settings;
 using namespace std::chrono_literals;
 
 namespace {
-
-// A listening loopback port, or, once closed, a port that refuses.
-struct LoopbackPort {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int port = 0;
-    LoopbackPort() {
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), len);
-        ::listen(fd, 4);
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        port = ntohs(addr.sin_port);
-    }
-    ~LoopbackPort() { close(); }
-    void close() {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-    }
-};
 
 struct ReachabilityTest : ::testing::Test {
     void TearDown() override {
@@ -65,13 +41,13 @@ TEST(ReachabilityTarget, HostAndPortOfTheServerUrl) {
 }
 
 TEST_F(ReachabilityTest, AnsweringOrRefusingHostIsReachable) {
-    LoopbackPort open;
-    Settings::set(Setting::AccountServer, "http://127.0.0.1:" + std::to_string(open.port));
+    testsupport::LoopbackListener open;
+    Settings::set(Setting::AccountServer, open.url());
     EXPECT_TRUE(Reachability::isReachable());
 
-    LoopbackPort closed;
+    testsupport::LoopbackListener closed;
     closed.close();
-    Settings::set(Setting::AccountServer, "http://127.0.0.1:" + std::to_string(closed.port));
+    Settings::set(Setting::AccountServer, closed.url());
     EXPECT_TRUE(Reachability::isReachable()) << "a refusal comes from a host the network reaches";
 
     // A name that never resolves; a slow resolver may leave the first answers to the request itself.
@@ -83,8 +59,8 @@ TEST_F(ReachabilityTest, AnsweringOrRefusingHostIsReachable) {
 }
 
 TEST_F(ReachabilityTest, ForcedStatusWins) {
-    LoopbackPort open;
-    Settings::set(Setting::AccountServer, "http://127.0.0.1:" + std::to_string(open.port));
+    testsupport::LoopbackListener open;
+    Settings::set(Setting::AccountServer, open.url());
     Reachability::forceStatus(false);
     EXPECT_FALSE(Reachability::isReachable());
     Reachability::forceStatus(std::nullopt);

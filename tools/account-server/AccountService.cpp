@@ -1,12 +1,11 @@
 #include "AccountService.h"
 
-#include <openssl/rand.h>
-
 #include <chrono>
 #include <map>
 #include <stdexcept>
 
 #include "PasswordHash.h"
+#include "Random.h"
 #include "net/Signing.h"
 
 using Json = AccountService::Json;
@@ -33,28 +32,6 @@ double now() {
 
 Json reply(int code, const std::string& msg) {
     return Json{{"result", code}, {"msg", msg}};
-}
-
-std::string randomHex(size_t bytes) {
-    std::vector<unsigned char> raw(bytes);
-    if (RAND_bytes(raw.data(), static_cast<int>(raw.size())) != 1) throw std::runtime_error("no random bytes");
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : raw) {
-        out.push_back(digits[b >> 4]);
-        out.push_back(digits[b & 15]);
-    }
-    return out;
-}
-
-std::string randomDigits(size_t count) {
-    std::string out;
-    while (out.size() < count) {
-        unsigned char b;
-        if (RAND_bytes(&b, 1) != 1) throw std::runtime_error("no random bytes");
-        if (b < 250) out.push_back(static_cast<char>('0' + b % 10));  // 250 keeps the digits uniform
-    }
-    return out;
 }
 
 }  // namespace
@@ -153,6 +130,13 @@ std::optional<Json> AccountService::enterpriseOf(const User& user, Enterprise& o
     return std::nullopt;
 }
 
+std::optional<Json> AccountService::memberOf(const std::string& number, User& user, Enterprise& enterprise) {
+    auto found = store_.user(number);
+    if (!found) return reply(result::kUnknownUser, "user not found");
+    user = *found;
+    return enterpriseOf(user, enterprise);
+}
+
 Json AccountService::loginReply(const User& user, const std::string& imsi, bool relogin) {
     Enterprise enterprise;
     if (auto refused = enterpriseOf(user, enterprise)) return *refused;
@@ -164,7 +148,7 @@ Json AccountService::loginReply(const User& user, const std::string& imsi, bool 
         token = active->token;
         store_.extendSession(token, expires);
     } else {
-        token = randomHex(16);
+        token = secure_random::hexToken(16);
         store_.startSession(Session{token, user.number, imsi, expires, true});
         if (active && active->imsi != imsi && onSessionMoved_) onSessionMoved_(user.number, active->imsi, imsi);
     }
@@ -195,10 +179,9 @@ Json AccountService::relogin(const Request& r) {
 }
 
 Json AccountService::directory(const Request& r) {
-    const auto user = store_.user(r["user"]);
+    User user;
     Enterprise enterprise;
-    if (!user) return reply(result::kUnknownUser, "user not found");
-    if (auto refused = enterpriseOf(*user, enterprise)) return *refused;
+    if (auto refused = memberOf(r["user"], user, enterprise)) return *refused;
     Json out = reply(result::kOk, "success");
     out.update(store_.directory(enterprise.id));
     return out;
@@ -216,7 +199,8 @@ Json AccountService::requestVerify(const Request& r) {
     } else {
         return reply(result::kBadRequest, "unknown business");
     }
-    Verification v{randomHex(16), number, business, randomDigits(6), now() + options_.codeLifetime, 0, false, false};
+    Verification v{secure_random::hexToken(16),   number, business, secure_random::digits(6),
+                   now() + options_.codeLifetime, 0,      false,    false};
     store_.addVerification(v);
     // In place of an SMS.
     log_("验证码 " + number + " " + v.code);
@@ -285,23 +269,21 @@ Json AccountService::changePassword(const Request& r) {
 }
 
 Json AccountService::callConfig(const Request& r) {
-    const auto user = store_.user(r["user"]);
+    User user;
     Enterprise enterprise;
-    if (!user) return reply(result::kUnknownUser, "user not found");
-    if (auto refused = enterpriseOf(*user, enterprise)) return *refused;
+    if (auto refused = memberOf(r["user"], user, enterprise)) return *refused;
     Json out = reply(result::kOk, "success");
     out["code"] = store_.forwardingNumbers(enterprise.id);
     return out;
 }
 
 Json AccountService::getTransferNumber(const Request& r) {
-    const auto user = store_.user(r["user"]);
+    User user;
     Enterprise enterprise;
-    if (!user) return reply(result::kUnknownUser, "user not found");
-    if (auto refused = enterpriseOf(*user, enterprise)) return *refused;
+    if (auto refused = memberOf(r["user"], user, enterprise)) return *refused;
     if (r["account"] != enterprise.id) return reply(result::kBadRequest, "wrong enterprise");
     if (!enterprise.transferCode) return reply(result::kNoTransferCode, "no transfer code");
-    store_.setTransfer(user->number, true);
+    store_.setTransfer(user.number, true);
     Json out = reply(result::kOk, "success");
     out["transfernum"] = *enterprise.transferCode;
     return out;
