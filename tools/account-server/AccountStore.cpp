@@ -1,5 +1,6 @@
 #include "AccountStore.h"
 
+#include <future>
 #include <stdexcept>
 
 #include "PasswordHash.h"
@@ -78,6 +79,17 @@ bool AccountStore::isEmpty() {
 
 void AccountStore::loadSeed(const Json& seed) {
     if (!seed.is_object()) throw std::runtime_error("seed: not a JSON object");
+    // Hashing is deliberately slow; the seed's passwords are hashed side by side so the server starts at once.
+    std::vector<std::future<std::string>> hashing;
+    auto startHashing = [&](const Json& person) {
+        if (const auto password = optionalText(person, "password"))
+            hashing.push_back(std::async(std::launch::async, [p = *password] { return passwords::hash(p); }));
+    };
+    for (const Json& e : list(seed, "enterprises"))
+        for (const Json& p : list(e, "people")) startHashing(p);
+    for (const Json& u : list(seed, "users")) startHashing(u);
+    size_t nextHash = 0;
+
     db_.script("begin");
     try {
         auto addUser = [&](const Json& p, const std::optional<std::string>& enterpriseId) {
@@ -87,7 +99,7 @@ void AccountStore::loadSeed(const Json& seed) {
             db_.exec(
                 "insert into user (number, password_hash, extension, sip_password, enterprise_id) "
                 "values (?,?,?,?,?)",
-                {mobile, password ? std::optional(passwords::hash(*password)) : std::nullopt, text(p, "extension"),
+                {mobile, password ? std::optional(hashing.at(nextHash++).get()) : std::nullopt, text(p, "extension"),
                  text(p, "sipPassword"), enterpriseId});
         };
         for (const Json& e : list(seed, "enterprises")) {
