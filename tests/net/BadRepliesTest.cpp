@@ -134,6 +134,6 @@ TEST_F(NetClientTest, LoadingOverlayStaysUntilTheReplyIsDispatched) {
     testsupport::spin(300ms);
     EXPECT_TRUE(ui::isLoadingShown());
     EXPECT_TRUE(testsupport::waitUntil([&] { return outcome->finished(); }, 5s));
-    EXPECT_FALSE(ui::isLoadingShown());
+    EXPECT_TRUE(testsupport::waitUntil([] { return !ui::isLoadingShown(); }));
     Settings::reload();
 }

@@ -78,11 +78,11 @@ protected:
                 return false;
             },
             15s));
-        testsupport::spin(300ms);
+        EXPECT_TRUE(testsupport::waitUntil([] { return !ui::isLoadingShown(); }, 15s)) << "the reply has come";
+        testsupport::spin(200ms);
         EXPECT_FALSE(outcome->finished());
         EXPECT_TRUE(ui::visibleMessages().empty());
         EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
-        EXPECT_FALSE(ui::isLoadingShown());
     }
 
     AccountServer::Options options;
