@@ -58,6 +58,11 @@ AccountServer::AccountServer(Options options) {
                 break;
             }
         }
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {  // it gave up (bad seed, no port)
+            pid_ = -1;
+            break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (port_ == 0) {
