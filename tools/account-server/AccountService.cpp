@@ -30,6 +30,14 @@ double now() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
+// A number from a request as it may stand in a log line: no line breaks or other control characters of its own.
+std::string printable(const std::string& text) {
+    std::string out = text.substr(0, 64);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return out;
+}
+
 Json reply(int code, const std::string& msg) {
     return Json{{"result", code}, {"msg", msg}};
 }
@@ -92,18 +100,19 @@ Json AccountService::dispatch(const std::string& path, const std::string& body) 
     Request request;
     for (size_t i = 0; i < route->keys.size(); ++i) request.values[route->keys[i]] = (*values)[i];
     const std::string& number = values->front();
+    const std::string shown = printable(number);
 
     if (route->signedWith == SignedWith::Constant) {
         if (!signing::digestMatches(body, "token", options_.signingConstant)) {
-            log_(path + " " + number + ": bad secret");
+            log_(path + " " + shown + ": bad secret");
             return reply(result::kBadSignature, "secret error");
         }
     } else if (auto refused = checkSession(body, number)) {
-        log_(path + " " + number + ": " + refused->value("msg", ""));
+        log_(path + " " + shown + ": " + refused->value("msg", ""));
         return *refused;
     }
     Json out = (this->*route->handler)(request);
-    log_(path + " " + number + " -> " + out["result"].dump());
+    log_(path + " " + shown + " -> " + out["result"].dump());
     return out;
 }
 
@@ -203,7 +212,7 @@ Json AccountService::requestVerify(const Request& r) {
                    now() + options_.codeLifetime, 0,      false,    false};
     store_.addVerification(v);
     // In place of an SMS.
-    log_("验证码 " + number + " " + v.code);
+    log_("验证码 " + printable(number) + " " + v.code);
     Json out = reply(result::kOk, "success");
     out["validid"] = v.validid;
     return out;
