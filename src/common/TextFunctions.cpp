@@ -3,17 +3,17 @@
 #include <memory>
 
 #include <openssl/evp.h>
+#include <unicode/locid.h>
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
-#include <unicode/locid.h>
 
 namespace text {
 namespace {
 
 // The punctuation removed from numbers, one character each (duplicates in the list do no harm).
 const icu::UnicodeString& punctuation() {
-    static const icu::UnicodeString set = icu::UnicodeString::fromUTF8(
-        "+ - ,.？、 ~￥#&<>《》()[]{}【】^@/￡¤|§¨「」『』￠￢￣~@#&*（）——+|《》$_€；;");
+    static const icu::UnicodeString set =
+        icu::UnicodeString::fromUTF8("+ - ,.？、 ~￥#&<>《》()[]{}【】^@/￡¤|§¨「」『』￠￢￣~@#&*（）——+|《》$_€；;");
     return set;
 }
 
@@ -63,6 +63,8 @@ std::string transform(std::string_view name) {
 }
 
 std::string returnMD5String(std::string_view input) {
+    // The text is read as a C string: whatever follows a NUL is not part of it.
+    input = input.substr(0, input.find('\0'));
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(input.data(), input.size(), digest, &length, EVP_md5(), nullptr);

@@ -11,16 +11,16 @@ TEST(RemoveSpecialCharacter, CleansNumbers) {
         const char* expected;
     };
     const Case cases[] = {
-        {"+86 138-0013-8000", "13800138000"},       // prefix, blanks and hyphens
-        {"+8 613800138000", "13800138000"},         // the prefix split by a blank closes up, then goes
-        {"(010)8888-1234", "01088881234"},          // parentheses, one per pass
-        {"（010）【8888】1234#", "01088881234"},    // full-width brackets and a trailing "#"
-        {"1380+86138", "1380138"},                  // the prefix wherever it stands
-        {"+(86)138", "86138"},                      // "+86" only as one sequence
-        {"+8+86", "8"},                             // the prefix goes first, then the lone "+"
-        {"()#《》；", ""},                           // special characters only
-        {"ABC-12 d", "ABC12d"},                     // letters stay
-        {"１３８", "１３８"},                          // characters outside the set stay
+        {"+86 138-0013-8000", "13800138000"},     // prefix, blanks and hyphens
+        {"+8 613800138000", "13800138000"},       // the prefix split by a blank closes up, then goes
+        {"(010)8888-1234", "01088881234"},        // parentheses, one per pass
+        {"（010）【8888】1234#", "01088881234"},  // full-width brackets and a trailing "#"
+        {"1380+86138", "1380138"},                // the prefix wherever it stands
+        {"+(86)138", "86138"},                    // "+86" only as one sequence
+        {"+8+86", "8"},                           // the prefix goes first, then the lone "+"
+        {"()#《》；", ""},                        // special characters only
+        {"ABC-12 d", "ABC12d"},                   // letters stay
+        {"１３８", "１３８"},                     // characters outside the set stay
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(text::RemoveSpecialCharacter(c.input), c.expected) << c.input;
@@ -37,6 +37,7 @@ TEST(MD5, GivesLowerCaseHexOfTheUtf8Bytes) {
     EXPECT_EQ(text::returnMD5String(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(text::returnMD5String("abc"), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(text::returnMD5String("中"), "aed1dfbc31703955e64806b799b67645");
+    EXPECT_EQ(text::returnMD5String(std::string("abc\0def", 7)), "900150983cd24fb0d6963f7d28e17f72");
 }
 
 TEST(CString, CopiesUtf8BytesAndKeepsNullAndEmptyApart) {
