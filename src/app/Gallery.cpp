@@ -10,6 +10,7 @@
 #include "app/ViewController.h"
 #include "common/Palette.h"
 #include "platform/Log.h"
+#include "ui/AlertView.h"
 #include "ui/Toast.h"
 #include "ui/Window.h"
 
@@ -28,9 +29,13 @@ void settle(int ms) {
     while (timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-ui::ViewController* tabs() { return new BaseTabBarController; }
+ui::ViewController* tabs() {
+    return new BaseTabBarController;
+}
 
-void selectTab(ui::ViewController* vc, int index) { static_cast<ui::TabBarController*>(vc)->setSelectedIndex(index); }
+void selectTab(ui::ViewController* vc, int index) {
+    static_cast<ui::TabBarController*>(vc)->setSelectedIndex(index);
+}
 
 std::vector<Shot> shots() {
     return {
@@ -41,6 +46,14 @@ std::vector<Shot> shots() {
         {"tabs-me", tabs, [](ui::ViewController* vc) { selectTab(vc, 3); }},
         {"message", tabs, [](ui::ViewController*) { ui::showMessage("无法连接网络"); }},
         {"loading", tabs, [](ui::ViewController*) { ui::LoadingOverlay::show(); }},
+        {"alert", tabs,
+         [](ui::ViewController*) {
+             ui::AlertView::show("", "您尚未加入任何企业，请联系公司管理员或拨打柯朗客服电话：400-800-8001", {"确定"});
+         }},
+        {"alert-two-buttons", tabs,
+         [](ui::ViewController*) {
+             ui::AlertView::show("提示", "您的账号已在别处登录，请注意账号安全", {"取消", "确定"});
+         }},
     };
 }
 
