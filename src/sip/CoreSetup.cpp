@@ -102,10 +102,10 @@ LinphoneCore* createCore(const CoreOptions& options, CoreFailure& failure) {
     linphone_core_enable_video_capture(core, FALSE);
     linphone_core_enable_video_display(core, FALSE);
     linphone_core_enable_ipv6(core, FALSE);
+    // Any free port for RTP: several engines (tests, peers) may share one machine.
+    linphone_core_set_audio_port(core, -1);
     // Incoming calls get their 180 from us, when we say so.
     linphone_core_enable_auto_send_ringing(core, FALSE);
-    linphone_core_set_ring(core, nullptr);
-    linphone_core_set_ringback(core, nullptr);
 
     LinphoneTransports* transports = linphone_factory_create_transports(factory);
     linphone_transports_set_udp_port(transports, LC_SIP_TRANSPORT_DISABLED);
@@ -126,6 +126,9 @@ LinphoneCore* createCore(const CoreOptions& options, CoreFailure& failure) {
         linphone_core_unref(core);
         return nullptr;
     }
+    // The app rings with its own screen, and no tone files are installed.
+    linphone_core_set_ring(core, nullptr);
+    linphone_core_set_ringback(core, nullptr);
     if (options.ownSoundCard || !hasHardwareSound(core)) {
         if (MSSndCard* card = ourCard(core)) {
             const char* id = ms_snd_card_get_string_id(card);

@@ -34,6 +34,20 @@ constexpr int kBackgroundExpiry = 700;
 
 std::string textOf(const char* c) { return c ? std::string(c) : std::string(); }
 
+// The engine's own reports join the app's diagnostic lines (one thread-safe sink, one format).
+void routeEngineLogsOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        LinphoneLoggingServiceCbs* cbs = linphone_factory_create_logging_service_cbs(linphone_factory_get());
+        linphone_logging_service_cbs_set_log_message_written(
+            cbs, [](LinphoneLoggingService*, const char* domain, LinphoneLogLevel, const char* message) {
+                platform::logf("%s: %s", domain ? domain : "sip", message ? message : "");
+            });
+        linphone_logging_service_add_callbacks(linphone_logging_service_get(), cbs);
+        linphone_logging_service_cbs_unref(cbs);
+    });
+}
+
 struct CallEntry {
     int id = 0;
     LinphoneCall* call = nullptr;
@@ -100,6 +114,7 @@ struct PJSipManager::Impl {
     // --- engine thread ---
 
     void startCore() {
+        routeEngineLogsOnce();
         sip::CoreOptions options;
         options.folder = platform::folders::caches() / "sip";
         options.bindAddress = platform::Settings::value(platform::Setting::SipBindAddress);
