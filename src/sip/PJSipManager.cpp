@@ -32,7 +32,9 @@ constexpr auto kIteratePeriod = std::chrono::milliseconds(20);
 constexpr int kForegroundExpiry = 60;
 constexpr int kBackgroundExpiry = 700;
 
-std::string textOf(const char* c) { return c ? std::string(c) : std::string(); }
+std::string textOf(const char* c) {
+    return c ? std::string(c) : std::string();
+}
 
 // The engine's own reports join the app's diagnostic lines (one thread-safe sink, one format).
 void routeEngineLogsOnce() {
@@ -107,8 +109,8 @@ struct PJSipManager::Impl {
     bool onEngine(const std::function<void()>& work) {
         auto thread = currentEngine();
         return thread && thread->sync([&] {
-                   if (core) work();
-               });
+            if (core) work();
+        });
     }
 
     // --- engine thread ---
@@ -186,7 +188,8 @@ struct PJSipManager::Impl {
         linphone_call_ref(call);
         entry.call = call;
         entry.id = nextCallId++;
-        entry.recordFile = (platform::folders::caches() / "sip" / ("call-" + std::to_string(entry.id) + ".wav")).string();
+        entry.recordFile =
+            (platform::folders::caches() / "sip" / ("call-" + std::to_string(entry.id) + ".wav")).string();
         return entry;
     }
 
@@ -268,18 +271,30 @@ struct PJSipManager::Impl {
 
 PJSipManager::PJSipManager() : impl_(std::make_unique<Impl>()) {}
 
-PJSipManager::~PJSipManager() { destory(); }
+PJSipManager::~PJSipManager() {
+    destory();
+}
 
 PJSipManager& PJSipManager::shareManager() {
     static PJSipManager* manager = new PJSipManager;  // lives to the end: callbacks may still reach it at exit
     return *manager;
 }
 
-void PJSipManager::setCode(char* code) { impl_->replace(impl_->code, code); }
-void PJSipManager::setPassWord(char* password) { impl_->replace(impl_->passWord, password); }
-void PJSipManager::setSipSever(char* address) { impl_->replace(impl_->sipSever, address); }
-void PJSipManager::setPort_(char* port) { impl_->replace(impl_->port_, port); }
-void PJSipManager::setPort(int port) { impl_->port = port; }
+void PJSipManager::setCode(char* code) {
+    impl_->replace(impl_->code, code);
+}
+void PJSipManager::setPassWord(char* password) {
+    impl_->replace(impl_->passWord, password);
+}
+void PJSipManager::setSipSever(char* address) {
+    impl_->replace(impl_->sipSever, address);
+}
+void PJSipManager::setPort_(char* port) {
+    impl_->replace(impl_->port_, port);
+}
+void PJSipManager::setPort(int port) {
+    impl_->port = port;
+}
 
 void PJSipManager::registerOnServer() {
     {
@@ -428,16 +443,24 @@ void PJSipManager::unmutethecall() {
         platform::log("PJSipManager: Error unmutethecall: the SIP engine is not running");
 }
 
-bool PJSipManager::registe() const { return impl_->registe; }
-bool PJSipManager::lost() const { return impl_->lost; }
-void PJSipManager::setLost(bool lost) { impl_->lost = lost; }
+bool PJSipManager::registe() const {
+    return impl_->registe;
+}
+bool PJSipManager::lost() const {
+    return impl_->lost;
+}
+void PJSipManager::setLost(bool lost) {
+    impl_->lost = lost;
+}
 
 std::string PJSipManager::callOperator() const {
     std::lock_guard lock(impl_->operatorMutex);
     return impl_->callOperator;
 }
 
-bool PJSipManager::registered() const { return impl_->registered; }
+bool PJSipManager::registered() const {
+    return impl_->registered;
+}
 
 void PJSipManager::setIncomingCallPresenter(std::function<void(int, const std::string&)> presenter) {
     std::lock_guard lock(impl_->presenterMutex);

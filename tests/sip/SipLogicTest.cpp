@@ -16,8 +16,8 @@ TEST(CarrierTable, ClassifiesTheNumberAsTyped) {
     };
     const Case cases[] = {
         {"13800138000", "中国移动"},
-        {"13400000000", "中国移动"},   // 134 is mobile up to 1348...
-        {"13490000000", "中国电信"},   // ...and 1349 is telecom
+        {"13400000000", "中国移动"},  // 134 is mobile up to 1348...
+        {"13490000000", "中国电信"},  // ...and 1349 is telecom
         {"15000000000", "中国移动"},
         {"18800000000", "中国移动"},
         {"13300000000", "中国电信"},
@@ -27,13 +27,13 @@ TEST(CarrierTable, ClassifiesTheNumberAsTyped) {
         {"13000000000", "中国联通"},
         {"15600000000", "中国联通"},
         {"18500000000", "中国联通"},
-        {"01088881234", nullptr},      // fixed line
-        {"10086", nullptr},            // short number
-        {"138 0013 8000", nullptr},    // blanks: classified before cleaning
-        {"+8613800138000", nullptr},   // country prefix
-        {"138001380001", nullptr},     // twelve digits
-        {"14000000000", nullptr},      // outside the mobile pattern
-        {"15400000000", nullptr},      // 154 is no mobile prefix
+        {"01088881234", nullptr},     // fixed line
+        {"10086", nullptr},           // short number
+        {"138 0013 8000", nullptr},   // blanks: classified before cleaning
+        {"+8613800138000", nullptr},  // country prefix
+        {"138001380001", nullptr},    // twelve digits
+        {"14000000000", nullptr},     // outside the mobile pattern
+        {"15400000000", nullptr},     // 154 is no mobile prefix
         {"", nullptr},
     };
     for (const Case& c : cases) {
@@ -60,8 +60,8 @@ TEST(RemoteParty, TakesTheUserPartBeforeTheAt) {
         {"\"Zhang\" <sip:13800138000@10.0.0.1:5060>", "13800138000"},
         {"sip:1002@127.0.0.2;transport=tcp", "1002"},
         {"\"a:b\" <sip:1002@host>", "b\" <sip"},  // a colon in the display name wins, as the screen always had it
-        {"1002@host", ""},                         // no ":" before the "@"
-        {"<sip:1002>", "1002>"},                   // no "@": the whole text
+        {"1002@host", ""},                        // no ":" before the "@"
+        {"<sip:1002>", "1002>"},                  // no "@": the whole text
         {"sip:", ""},
         {"", ""},
     };

@@ -64,9 +64,11 @@ private:
 
 std::unique_ptr<ChildProcess> startPeer(const std::string& user, const std::string& password, int switchPort,
                                         std::vector<std::string> extra = {}) {
-    std::vector<std::string> args{"--user", user, "--password", password, "--switch",
-                                  std::string(LocalSwitch::kAddress) + ":" + std::to_string(switchPort),
-                                  "--bind", "127.0.0.3", "--tone", "1000"};
+    std::vector<std::string> args{"--user",     user,
+                                  "--password", password,
+                                  "--switch",   std::string(LocalSwitch::kAddress) + ":" + std::to_string(switchPort),
+                                  "--bind",     "127.0.0.3",
+                                  "--tone",     "1000"};
     args.insert(args.end(), extra.begin(), extra.end());
     auto peer = std::make_unique<ChildProcess>(SIP_PEER_PATH, args);
     EXPECT_TRUE(peer->waitFor("registered")) << "the peer did not register";
@@ -82,7 +84,9 @@ std::vector<double> levels(ChildProcess& peer, size_t skip = 0) {
     return {out.begin() + static_cast<long>(skip), out.end()};
 }
 
-size_t levelCount(ChildProcess& peer) { return levels(peer).size(); }
+size_t levelCount(ChildProcess& peer) {
+    return levels(peer).size();
+}
 
 // Waits until the peer reports `n` levels in a row that pass `test`.
 bool levelsInARow(ChildProcess& peer, size_t n, const std::function<bool(double)>& test) {
