@@ -50,6 +50,11 @@ void routeEngineLogsOnce() {
     });
 }
 
+// Where the engine records a call when asked to; the file moves to the caller's path when the recording stops.
+std::string recordFileFor(int callId) {
+    return (platform::folders::caches() / "sip" / ("call-" + std::to_string(callId) + ".wav")).string();
+}
+
 struct CallEntry {
     int id = 0;
     LinphoneCall* call = nullptr;
@@ -164,15 +169,16 @@ struct PJSipManager::Impl {
 
     void addAccount(int expires) {
         sip::AccountSpec spec;
-        std::string portText;
+        std::string portText, transport;
         {
             std::lock_guard lock(credentialsMutex);
             spec.user = textOf(code);
             spec.password = textOf(passWord);
             spec.realm = textOf(sipSever);
             portText = textOf(port_);
+            transport = sport;
         }
-        const sip::AccountTexts texts = sip::accountTexts(spec.user, spec.realm, portText, sport);
+        const sip::AccountTexts texts = sip::accountTexts(spec.user, spec.realm, portText, transport);
         spec.identity = texts.identity;
         spec.registrar = texts.registrar;
         spec.proxy = texts.proxy;
@@ -188,8 +194,7 @@ struct PJSipManager::Impl {
         linphone_call_ref(call);
         entry.call = call;
         entry.id = nextCallId++;
-        entry.recordFile =
-            (platform::folders::caches() / "sip" / ("call-" + std::to_string(entry.id) + ".wav")).string();
+        entry.recordFile = recordFileFor(entry.id);
         return entry;
     }
 
@@ -302,6 +307,7 @@ void PJSipManager::registerOnServer() {
         impl_->sport = "tcp";
     }
     std::shared_ptr<sip::EngineThread> thread;
+    int threadError = 0;
     {
         std::lock_guard lock(impl_->engineMutex);
         if (!impl_->engine) {
@@ -311,12 +317,15 @@ void PJSipManager::registerOnServer() {
                         if (impl->core) linphone_core_iterate(impl->core);
                     },
                     kIteratePeriod);
+                thread = impl_->engine;
             } catch (const std::system_error& e) {
-                sip::fatalExit("Error in pjsua_create()", e.code().value());
-                return;
+                threadError = e.code().value();
             }
-            thread = impl_->engine;
         }
+    }
+    if (threadError) {
+        sip::fatalExit("Error in pjsua_create()", threadError);
+        return;
     }
     if (!thread) {
         registerAccountWithState(0);
@@ -400,10 +409,8 @@ void PJSipManager::callOutWithNumber(const std::string& number) {
             return;
         }
         LinphoneCallParams* params = linphone_core_create_call_params(impl_->core, nullptr);
-        // The record file must be known before the call starts; each call gets its own.
-        const std::string recordFile =
-            (platform::folders::caches() / "sip" / ("call-" + std::to_string(impl_->nextCallId) + ".wav")).string();
-        linphone_call_params_set_record_file(params, recordFile.c_str());
+        // The record file must be known before the call starts; the call's first state gives it this id.
+        linphone_call_params_set_record_file(params, recordFileFor(impl_->nextCallId).c_str());
         LinphoneCall* call = linphone_core_invite_address_with_params(impl_->core, to, params);
         linphone_call_params_unref(params);
         linphone_address_unref(to);
