@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sip/AccountTexts.h"
 #include "sip/CarrierTable.h"
+#include "sip/EngineThread.h"
+#include "sip/FatalExit.h"
 #include "sip/InviteState.h"
 #include "sip/MissedCalls.h"
 #include "sip/RemoteParty.h"
@@ -131,4 +137,38 @@ TEST(InviteState, ReportsTheCallScreensNumbersInOrder) {
     incoming.onEngineState(LinphoneCallStateIncomingReceived);
     incoming.ringingSent();
     EXPECT_EQ(incoming.current(), 3) << "an incoming call is early once our 180 is out";
+}
+
+TEST(EngineThread, RunsTasksInOrderBetweenTicksAndFinishesLast) {
+    std::atomic<int> ticks{0};
+    std::vector<std::string> order;  // touched only on the engine thread until it is joined
+    auto thread = std::make_unique<sip::EngineThread>([&] { ++ticks; }, std::chrono::milliseconds(5));
+    EXPECT_FALSE(thread->isCurrent());
+    thread->post([&] { order.push_back("first"); });
+    EXPECT_TRUE(thread->sync([&] {
+        // Re-entry from the thread itself runs inline instead of waiting on itself.
+        EXPECT_TRUE(thread->isCurrent());
+        EXPECT_TRUE(thread->sync([&] { order.push_back("nested"); }));
+        order.push_back("second");
+    }));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (ticks < 3 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(ticks, 3) << "the engine is iterated while idle";
+
+    thread->post([&] { order.push_back("queued before the stop"); });
+    thread->stop([&] { order.push_back("finish"); });
+    EXPECT_FALSE(thread->post([] {})) << "a stopped thread takes nothing more";
+    EXPECT_FALSE(thread->sync([] {}));
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "nested", "second", "queued before the stop", "finish"}));
+}
+
+TEST(FatalExit, EndsTheProcessWithStatusOneUnlessReplaced) {
+    EXPECT_EXIT(sip::fatalExit("Error in pjsua_init()", 70002), ::testing::ExitedWithCode(1), "");
+
+    std::vector<std::string> titles;
+    sip::setFatalHandler([&](const std::string& title, int) { titles.push_back(title); });
+    sip::fatalExit("Error creating transport", 1);
+    sip::setFatalHandler({});
+    EXPECT_EQ(titles, std::vector<std::string>{"Error creating transport"});
 }
