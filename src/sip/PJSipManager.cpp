@@ -168,22 +168,22 @@ struct PJSipManager::Impl {
     }
 
     void addAccount(int expires) {
-        sip::AccountSpec spec;
+        sip::AccountSettings settings;
         std::string portText, transport;
         {
             std::lock_guard lock(credentialsMutex);
-            spec.user = textOf(code);
-            spec.password = textOf(passWord);
-            spec.realm = textOf(sipSever);
+            settings.user = textOf(code);
+            settings.password = textOf(passWord);
+            settings.realm = textOf(sipSever);
             portText = textOf(port_);
             transport = sport;
         }
-        const sip::AccountTexts texts = sip::accountTexts(spec.user, spec.realm, portText, transport);
-        spec.identity = texts.identity;
-        spec.registrar = texts.registrar;
-        spec.proxy = texts.proxy;
-        spec.expires = expires;
-        account = sip::addAccount(core, spec);
+        const sip::AccountTexts texts = sip::accountTexts(settings.user, settings.realm, portText, transport);
+        settings.identity = texts.identity;
+        settings.registrar = texts.registrar;
+        settings.proxy = texts.proxy;
+        settings.expires = expires;
+        account = sip::addAccount(core, settings);
         if (!account) platform::log("PJSipManager: the account's addresses are not valid SIP addresses");
     }
 
