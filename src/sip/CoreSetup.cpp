@@ -1,0 +1,199 @@
+#include "sip/CoreSetup.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+
+#include <mediastreamer2/mssndcard.h>
+
+#include "sip/SoundCard.h"
+
+namespace sip {
+namespace {
+
+void prepareProcessOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Running as root must not make the audio thread real-time.
+        ::setenv("MS_AUDIO_PRIO", "NORMAL", 0);
+        // Engine logs come from several threads; one at a time, and only what needs a look.
+        linphone_core_serialize_logs();
+        linphone_logging_service_set_log_level(linphone_logging_service_get(), LinphoneLogLevelError);
+    });
+}
+
+std::string dir(const std::filesystem::path& p) {
+    std::string s = p.string();
+    if (s.empty() || s.back() != '/') s += '/';
+    return s;
+}
+
+MSSndCard* ourCard(LinphoneCore* core) {
+    MSSndCardManager* manager = ms_factory_get_snd_card_manager(linphone_core_get_ms_factory(core));
+    for (const bctbx_list_t* it = ms_snd_card_manager_get_list(manager); it; it = it->next)
+        if (soundcard::isOurs(static_cast<MSSndCard*>(it->data))) return static_cast<MSSndCard*>(it->data);
+    return nullptr;
+}
+
+// Whether a device other than ours can both capture and play: a machine with audio hardware. ALSA's "default"
+// device is listed whether or not anything stands behind it, so it does not count.
+bool hasHardwareSound(LinphoneCore* core) {
+    MSSndCardManager* manager = ms_factory_get_snd_card_manager(linphone_core_get_ms_factory(core));
+    bool capture = false, playback = false;
+    for (const bctbx_list_t* it = ms_snd_card_manager_get_list(manager); it; it = it->next) {
+        auto* card = static_cast<MSSndCard*>(it->data);
+        if (soundcard::isOurs(card)) continue;
+        if (std::string(ms_snd_card_get_driver_type(card)) == "ALSA" &&
+            std::string(ms_snd_card_get_name(card)) == "default")
+            continue;
+        capture = capture || (card->capabilities & MS_SND_CARD_CAP_CAPTURE);
+        playback = playback || (card->capabilities & MS_SND_CARD_CAP_PLAYBACK);
+    }
+    return capture && playback;
+}
+
+}  // namespace
+
+LinphoneCore* createCore(const CoreOptions& options, CoreFailure& failure) {
+    prepareProcessOnce();
+    failure = CoreFailure::None;
+    std::error_code ec;
+    const std::filesystem::path plugins = options.folder / "plugins";
+    std::filesystem::create_directories(plugins, ec);
+    if (ec) {
+        failure = CoreFailure::Init;
+        return nullptr;
+    }
+
+    LinphoneFactory* factory = linphone_factory_get();
+    // Debian's one media plugin is a video display linked against another Qt: never load it.
+    linphone_factory_set_msplugins_dir(factory, dir(plugins).c_str());
+    linphone_factory_set_data_dir(factory, dir(options.folder).c_str());
+    linphone_factory_set_config_dir(factory, dir(options.folder).c_str());
+    linphone_factory_set_download_dir(factory, dir(options.folder).c_str());
+
+    std::string rc;
+    const auto section = [&](const char* name) { rc += std::string("[") + name + "]\n"; };
+    const auto entry = [&](const char* key, const std::string& value) { rc += std::string(key) + "=" + value + "\n"; };
+    const std::string f = options.folder.string();
+    section("sip");
+    entry("bind_address", options.bindAddress);
+    // A switch that was down is tried again after 10 s rather than the library's minute.
+    entry("refresher_retry_after", "10000");
+    section("rtp");
+    entry("bind_address", options.bindAddress);
+    section("storage");
+    entry("uri", f + "/linphone.db");
+    entry("call_logs_db_uri", f + "/call-history.db");
+    entry("friends_db_uri", f + "/friends.db");
+    entry("zrtp_secrets_file", f + "/zrtp-secrets");
+    section("misc");
+    entry("max_calls", "8");
+    section("video");
+    for (const char* key : {"capture", "display", "automatically_initiate", "automatically_accept"}) entry(key, "0");
+    LinphoneConfig* config = linphone_factory_create_config_from_string(factory, rc.c_str());
+    if (!config) {
+        failure = CoreFailure::Init;
+        return nullptr;
+    }
+    LinphoneCore* core = linphone_factory_create_core_with_config_3(factory, config, nullptr);
+    linphone_config_unref(config);
+    if (!core) {
+        failure = CoreFailure::Create;
+        return nullptr;
+    }
+    if (options.callbacks) linphone_core_add_callbacks(core, options.callbacks);
+    linphone_core_enable_video_capture(core, FALSE);
+    linphone_core_enable_video_display(core, FALSE);
+    linphone_core_enable_ipv6(core, FALSE);
+    // Any free port for RTP: several engines (tests, peers) may share one machine.
+    linphone_core_set_audio_port(core, -1);
+    // Incoming calls get their 180 from us, when we say so.
+    linphone_core_enable_auto_send_ringing(core, FALSE);
+
+    LinphoneTransports* transports = linphone_factory_create_transports(factory);
+    linphone_transports_set_udp_port(transports, LC_SIP_TRANSPORT_DISABLED);
+    linphone_transports_set_tcp_port(transports, options.tcpPort);
+    linphone_transports_set_tls_port(transports, LC_SIP_TRANSPORT_DISABLED);
+    linphone_transports_set_dtls_port(transports, LC_SIP_TRANSPORT_DISABLED);
+    const LinphoneStatus transportStatus = linphone_core_set_transports(core, transports);
+    linphone_transports_unref(transports);
+    if (transportStatus != 0) {
+        failure = CoreFailure::Transport;
+        linphone_core_unref(core);
+        return nullptr;
+    }
+
+    soundcard::registerWith(linphone_core_get_ms_factory(core));
+    if (linphone_core_start(core) != 0) {
+        failure = CoreFailure::Start;
+        linphone_core_unref(core);
+        return nullptr;
+    }
+    // The app rings with its own screen, and no tone files are installed.
+    linphone_core_set_ring(core, nullptr);
+    linphone_core_set_ringback(core, nullptr);
+    if (options.ownSoundCard || !hasHardwareSound(core)) {
+        if (MSSndCard* card = ourCard(core)) {
+            const char* id = ms_snd_card_get_string_id(card);
+            linphone_core_set_capture_device(core, id);
+            linphone_core_set_playback_device(core, id);
+            linphone_core_set_ringer_device(core, id);
+            linphone_core_set_media_device(core, id);
+        }
+    }
+    if (boundTcpPort(core) == 0) {
+        failure = CoreFailure::Transport;
+        linphone_core_stop(core);
+        linphone_core_unref(core);
+        return nullptr;
+    }
+    return core;
+}
+
+int boundTcpPort(LinphoneCore* core) {
+    LinphoneTransports* used = linphone_core_get_transports_used(core);
+    const int port = linphone_transports_get_tcp_port(used);
+    linphone_transports_unref(used);
+    return port;
+}
+
+LinphoneAccount* addAccount(LinphoneCore* core, const AccountSettings& settings) {
+    LinphoneFactory* factory = linphone_factory_get();
+    LinphoneAddress* identity = linphone_factory_create_address(factory, settings.identity.c_str());
+    LinphoneAddress* registrar = linphone_factory_create_address(factory, settings.registrar.c_str());
+    LinphoneAddress* proxy = linphone_factory_create_address(factory, settings.proxy.c_str());
+    LinphoneAccount* account = nullptr;
+    if (identity && registrar && proxy) {
+        LinphoneAccountParams* params = linphone_core_create_account_params(core);
+        linphone_account_params_set_identity_address(params, identity);
+        linphone_account_params_set_server_address(params, registrar);
+        bctbx_list_t* routes = bctbx_list_append(nullptr, proxy);
+        linphone_account_params_set_routes_addresses(params, routes);
+        bctbx_list_free(routes);
+        linphone_account_params_set_expires(params, settings.expires);
+        linphone_account_params_set_register_enabled(params, TRUE);
+        LinphoneAuthInfo* auth =
+            linphone_factory_create_auth_info(factory, settings.user.c_str(), nullptr, settings.password.c_str(),
+                                              nullptr, settings.realm.c_str(), nullptr);
+        linphone_core_add_auth_info(core, auth);
+        linphone_auth_info_unref(auth);
+        account = linphone_core_create_account(core, params);
+        linphone_account_params_unref(params);
+        linphone_core_add_account(core, account);
+        linphone_core_set_default_account(core, account);
+    }
+    if (identity) linphone_address_unref(identity);
+    if (registrar) linphone_address_unref(registrar);
+    if (proxy) linphone_address_unref(proxy);
+    return account;
+}
+
+void removeAccount(LinphoneCore* core, LinphoneAccount* account) {
+    if (!account) return;
+    linphone_core_remove_account(core, account);
+    linphone_account_unref(account);
+    linphone_core_clear_all_auth_info(core);
+}
+
+}  // namespace sip
