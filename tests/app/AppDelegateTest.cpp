@@ -62,9 +62,11 @@ struct Startup : ::testing::Test {
         defaults.setString("account", kAccount);
         defaults.setBool("loginState", loginState);
     }
-    void launch() {
+    void launch(bool settle = true) {
         app = std::make_unique<AppDelegate>();
         ASSERT_TRUE(app->didFinishLaunchingWithOptions(nlohmann::json::object()));
+        // The window's first activation is a change of state of its own; let it pass before a test looks.
+        if (settle) testsupport::spin(std::chrono::milliseconds(50));
     }
     ui::ViewController* root() const { return app->window()->rootViewController(); }
     template <typename Screen>
@@ -96,7 +98,7 @@ TEST_F(Startup, TheFirstScreenFollowsTheStoredAccountAndLoginState) {
 
     storeAccount(true);
     server.reply("/kdwrelogin", "{}");
-    launch();
+    launch(false);
     EXPECT_TRUE(dynamic_cast<ViewController*>(root())) << "logged in: the launch screen until the relogin ends";
     ASSERT_TRUE(testsupport::waitUntil([&] { return server.bodies("/kdwrelogin").size() == 1; }));
     EXPECT_TRUE(testsupport::waitUntil([&] { return log.contains("resCode : 0,registrationID: "); }))
@@ -207,6 +209,7 @@ TEST_F(Startup, BackgroundReRegistersForLongOnlyWithAnAccount) {
 
 TEST_F(Startup, ForegroundClearsTheBadgeAndSkipsOneReRegistrationAfterACallRangInTheBackground) {
     launch();
+    sipdouble::reset();
     int cancelled = 0;
     int shownBadge = -1;
     platform::application::setPresenter({{}, [&] { ++cancelled; }, [&](int badge) { shownBadge = badge; }});
