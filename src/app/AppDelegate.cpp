@@ -46,11 +46,17 @@ AppDelegate::~AppDelegate() {
     platform::application::setPresenter({});
 }
 
-ui::Window* AppDelegate::window() const { return window_.get(); }
+ui::Window* AppDelegate::window() const {
+    return window_.get();
+}
 
-BaseTabBarController* AppDelegate::bvc() const { return bvc_; }
+BaseTabBarController* AppDelegate::bvc() const {
+    return bvc_;
+}
 
-int AppDelegate::supportedInterfaceOrientationsForWindow(ui::Window*) { return kOrientationPortrait; }
+int AppDelegate::supportedInterfaceOrientationsForWindow(ui::Window*) {
+    return kOrientationPortrait;
+}
 
 bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOptions) {
     dispatch::assert_main_thread("AppDelegate::didFinishLaunchingWithOptions");
@@ -68,10 +74,10 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
     window_->makeKeyAndVisible();
     tracker_ = new ApplicationStateTracker(window_.get(), [this](LifecycleEvent e) {
         switch (e) {
-        case LifecycleEvent::WillResignActive: applicationWillResignActive(); break;
-        case LifecycleEvent::DidEnterBackground: applicationDidEnterBackground(); break;
-        case LifecycleEvent::WillEnterForeground: applicationWillEnterForeground(); break;
-        case LifecycleEvent::DidBecomeActive: applicationDidBecomeActive(); break;
+            case LifecycleEvent::WillResignActive: applicationWillResignActive(); break;
+            case LifecycleEvent::DidEnterBackground: applicationDidEnterBackground(); break;
+            case LifecycleEvent::WillEnterForeground: applicationWillEnterForeground(); break;
+            case LifecycleEvent::DidBecomeActive: applicationDidBecomeActive(); break;
         }
     });
 
@@ -86,8 +92,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
 
     registerForRemoteNotifications();
     push_.setupWithOption(launchOptions, Settings::value(Setting::PushAppKey), std::nullopt, false, std::nullopt);
-    messageObserver_ = platform::ObserverToken(platform::kPushDidReceiveMessageNotification,
-                                               [this](const platform::Notification& n) { networkDidReceiveMessage(n); });
+    messageObserver_ =
+        platform::ObserverToken(platform::kPushDidReceiveMessageNotification,
+                                [this](const platform::Notification& n) { networkDidReceiveMessage(n); });
     push_.registrationIDCompletionHandler([](int resCode, const std::string& registrationID) {
         platform::logf("resCode : %d,registrationID: %s", resCode, registrationID.c_str());
     });
@@ -105,8 +112,8 @@ void AppDelegate::installPresenter() {
         [window](int badge) {
             dispatch::main_async([window, badge] {
                 if (!window) return;
-                const std::string title = badge > 0 ? std::string(kAppTitle) + " (" + std::to_string(badge) + ")"
-                                                    : std::string(kAppTitle);
+                const std::string title =
+                    badge > 0 ? std::string(kAppTitle) + " (" + std::to_string(badge) + ")" : std::string(kAppTitle);
                 window->setWindowTitle(QString::fromStdString(title));
             });
         }});
@@ -114,18 +121,18 @@ void AppDelegate::installPresenter() {
 
 void AppDelegate::sendRelogin(const std::string& account) {
     const login::RequestPairs pairs = login::reloginPairs(account);
-    NetManager::requestWithURLString(
-        endpoints::url(endpoints::kRelogin), pairs.keys, pairs.values,
-        guarded([this](std::optional<Json> reply) { reloginSucceeded(reply); }),
-        guarded([this](std::optional<std::string>) { reloginFailed(); }));
+    NetManager::requestWithURLString(endpoints::url(endpoints::kRelogin), pairs.keys, pairs.values,
+                                     guarded([this](std::optional<Json> reply) { reloginSucceeded(reply); }),
+                                     guarded([this](std::optional<std::string>) { reloginFailed(); }));
 }
 
 void AppDelegate::registerForRemoteNotifications() {
     const int system = platform::device::systemMajorVersion();
     if (system < 8) return;
     push_.registerForRemoteNotificationTypes(
-        kNotificationTypes,
-        guarded([this](const std::vector<std::uint8_t>& token) { didRegisterForRemoteNotificationsWithDeviceToken(token); }),
+        kNotificationTypes, guarded([this](const std::vector<std::uint8_t>& token) {
+            didRegisterForRemoteNotificationsWithDeviceToken(token);
+        }),
         guarded([this](const std::string& error) { didFailToRegisterForRemoteNotificationsWithError(error); }));
 }
 
@@ -164,7 +171,9 @@ void AppDelegate::networkDidReceiveMessage(const platform::Notification& notific
     platform::log("推送消息 " + notification.userInfo.value("content", std::string()));
 }
 
-void AppDelegate::applicationWillResignActive() { platform::log("将要失去活跃"); }
+void AppDelegate::applicationWillResignActive() {
+    platform::log("将要失去活跃");
+}
 
 void AppDelegate::applicationDidEnterBackground() {
     auto& sip = PJSipManager::shareManager();
@@ -186,11 +195,17 @@ void AppDelegate::applicationWillEnterForeground() {
     platform::log("将要返回前台");
 }
 
-void AppDelegate::applicationDidBecomeActive() { platform::log("已经活跃"); }
+void AppDelegate::applicationDidBecomeActive() {
+    platform::log("已经活跃");
+}
 
-void AppDelegate::applicationWillTerminate() { platform::log("将要退出"); }
+void AppDelegate::applicationWillTerminate() {
+    platform::log("将要退出");
+}
 
-void AppDelegate::applicationDidReceiveMemoryWarning() { platform::log("内存警告"); }
+void AppDelegate::applicationDidReceiveMemoryWarning() {
+    platform::log("内存警告");
+}
 
 void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<std::uint8_t>& token) {
     platform::log("注册成功");

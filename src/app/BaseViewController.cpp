@@ -19,10 +19,18 @@ void BaseViewController::adoptTextField(ui::TextField* field) {
     field->shouldReturn = [this](ui::TextField* f) { return textFieldShouldReturn(f); };
 }
 
-void BaseViewController::textFieldDidBeginEditing(ui::TextField* field) { lift_.fieldDidBeginEditing(field); }
+void BaseViewController::textFieldDidBeginEditing(ui::TextField* field) {
+    lift_.fieldDidBeginEditing(field);
+}
 
-void BaseViewController::textFieldDidEndEditing(ui::TextField* field) { lift_.fieldDidEndEditing(field); }
+void BaseViewController::textFieldDidEndEditing(ui::TextField* field) {
+    lift_.fieldDidEndEditing(field);
+}
 
-bool BaseViewController::textFieldShouldReturn(ui::TextField* field) { return lift_.fieldShouldReturn(field); }
+bool BaseViewController::textFieldShouldReturn(ui::TextField* field) {
+    return lift_.fieldShouldReturn(field);
+}
 
-void BaseViewController::touchesBegan() { lift_.touchesBegan(); }
+void BaseViewController::touchesBegan() {
+    lift_.touchesBegan();
+}

@@ -59,7 +59,9 @@ std::string LocalStack::folder() {
     return folder_;
 }
 
-bool LocalStack::startBroker() { return startBrokerOn(brokerPort_ ? brokerPort_ : freePort()); }
+bool LocalStack::startBroker() {
+    return startBrokerOn(brokerPort_ ? brokerPort_ : freePort());
+}
 
 bool LocalStack::startBrokerOn(int port) {
     brokerPort_ = port;
@@ -72,7 +74,9 @@ bool LocalStack::startBrokerOn(int port) {
     return false;
 }
 
-void LocalStack::stopBroker() { broker_.reset(); }
+void LocalStack::stopBroker() {
+    broker_.reset();
+}
 
 bool LocalStack::startSwitch() {
     if (switch_) return true;
@@ -121,8 +125,8 @@ bool LocalStack::startPeer(const std::string& extension) {
     auto peer = std::make_unique<ChildProcess>(
         KELANG_SIP_PEER_BIN,
         std::vector<std::string>{"--user", extension, "--password", sipPasswordOf(extension), "--switch",
-                                 switchAddress() + ":" + std::to_string(switchPort_), "--bind", "127.0.0.3",
-                                 "--answer", "auto", "--tone", "440", "--folder", folder() + "/peer-" + extension});
+                                 switchAddress() + ":" + std::to_string(switchPort_), "--bind", "127.0.0.3", "--answer",
+                                 "auto", "--tone", "440", "--folder", folder() + "/peer-" + extension});
     const bool ok = peer->waitForLine("registered");
     peers_.push_back(std::move(peer));
     return ok;
