@@ -105,10 +105,12 @@ void AppDelegate::installPresenter() {
     QPointer<ui::Window> window = window_.get();
     platform::application::setPresenter(platform::application::Presenter{
         [](const std::string& body) {
-            // Without a desktop notification service the message shows in the window.
-            if (!platform::desktop::notify(kAppTitle, body)) ui::showMessage(body, 2.0);
+            // The desktop's service is asked off the main thread; without one the message shows in the window.
+            dispatch::global_async([body] {
+                if (!platform::desktop::notify(kAppTitle, body)) ui::showMessage(body, 2.0);
+            });
         },
-        [] { platform::desktop::closeAll(); },
+        [] { dispatch::global_async([] { platform::desktop::closeAll(); }); },
         [window](int badge) {
             dispatch::main_async([window, badge] {
                 if (!window) return;
@@ -143,10 +145,12 @@ void AppDelegate::reloginSucceeded(const std::optional<Json>& reply) {
         dispatch::main_async(guarded([this] { reloginFailed(); }));
         return;
     }
+    platform::ObserverToken observer(platform::kPushDidLoginNotification,
+                                     [this](const platform::Notification& n) { networkDidLogin(n); });
     {
+        // The replaced token goes outside the lock: removing an observer waits for a call of it in progress.
         std::lock_guard lock(loginObserverMutex_);
-        loginObserver_ = platform::ObserverToken(platform::kPushDidLoginNotification,
-                                                 [this](const platform::Notification& n) { networkDidLogin(n); });
+        std::swap(loginObserver_, observer);
     }
     login::startSession(*reply);
     dispatch::main_sync(guarded([this] {
@@ -163,8 +167,9 @@ void AppDelegate::reloginFailed() {
 void AppDelegate::networkDidLogin(const platform::Notification&) {
     platform::log("别名设置");
     push_.setAlias(platform::UserDefaults::standard().stringForKey("account"));
+    platform::ObserverToken done;
     std::lock_guard lock(loginObserverMutex_);
-    loginObserver_.reset();
+    std::swap(loginObserver_, done);
 }
 
 void AppDelegate::networkDidReceiveMessage(const platform::Notification& notification) {
