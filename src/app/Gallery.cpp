@@ -17,6 +17,7 @@
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
+#include "ui/AlertView.h"
 #include "ui/Toast.h"
 #include "ui/Window.h"
 
@@ -120,6 +121,14 @@ std::vector<Shot> shots() {
         {"tabs-me", tabs, [](ui::ViewController* vc) { selectTab(vc, 3); }},
         {"message", tabs, [](ui::ViewController*) { ui::showMessage("无法连接网络"); }},
         {"loading", tabs, [](ui::ViewController*) { ui::LoadingOverlay::show(); }},
+        {"alert", tabs,
+         [](ui::ViewController*) {
+             ui::AlertView::show("", "您尚未加入任何企业，请联系公司管理员或拨打柯朗客服电话：400-800-8001", {"确定"});
+         }},
+        {"alert-two-buttons", tabs,
+         [](ui::ViewController*) {
+             ui::AlertView::show("提示", "您的账号已在别处登录，请注意账号安全", {"取消", "确定"});
+         }},
     };
 }
 

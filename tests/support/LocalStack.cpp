@@ -102,22 +102,11 @@ bool LocalStack::startSwitch() {
 
 bool LocalStack::startAccountServer() {
     if (!startSwitch()) return false;
-    accountServer_ = std::make_unique<ChildProcess>(
-        KELANG_ACCOUNT_SERVER_BIN,
-        std::vector<std::string>{"--listen", "127.0.0.1:0", "--sip-switch",
-                                 switchAddress() + ":" + std::to_string(switchPort_), "--signing-constant",
-                                 Settings::value(Setting::SigningConstant)});
-    if (!accountServer_->waitForLine("listening ")) {
-        platform::log("测试: 账户服务器未启动");
-        return false;
-    }
-    for (const auto& line : accountServer_->lines()) {
-        const auto at = line.find("listening ");
-        if (at == std::string::npos) continue;
-        Settings::set(Setting::AccountServer, "http://" + line.substr(at + 10));
-        return true;
-    }
-    return false;
+    AccountServer::Options options;
+    options.extraArguments = {"--sip-switch", switchAddress() + ":" + std::to_string(switchPort_)};
+    accountServer_ = std::make_unique<AccountServer>(options);
+    accountServer_->useForApp();
+    return accountServer_->port() != 0;
 }
 
 bool LocalStack::startPeer(const std::string& extension) {
