@@ -14,9 +14,7 @@ void BaseViewController::viewWillAppear(bool) {
 }
 
 void BaseViewController::adoptTextField(ui::TextField* field) {
-    field->onBeginEditing = [this](ui::TextField* f) { textFieldDidBeginEditing(f); };
-    field->onEndEditing = [this](ui::TextField* f) { textFieldDidEndEditing(f); };
-    field->shouldReturn = [this](ui::TextField* f) { return textFieldShouldReturn(f); };
+    lift_.adopt(field);
 }
 
 void BaseViewController::textFieldDidBeginEditing(ui::TextField* field) {

@@ -11,7 +11,6 @@ constexpr int kSettleMilliseconds = 250;
 }
 
 ScrollView::ScrollView(QWidget* parent) : View(parent), content_(new View(this)) {
-    content_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     content_->show();
 }
 
