@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "net/Reply.h"
 #include "platform/ContactStore.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
@@ -58,7 +59,7 @@ BENCHMARK(BM_DirectoryImport)->Arg(100000)->Unit(benchmark::kMillisecond)->Itera
 // text is part of what a person waits for.
 void BM_DirectoryReplyRead(benchmark::State& state) {
     const std::string text = directory(static_cast<int>(state.range(0))).dump();
-    for (auto _ : state) benchmark::DoNotOptimize(Json::parse(text, nullptr, false));
+    for (auto _ : state) benchmark::DoNotOptimize(reply::read(text));
     state.counters["reply_MB"] = static_cast<double>(text.size()) / 1e6;
 }
 BENCHMARK(BM_DirectoryReplyRead)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -25,7 +25,9 @@ public:
     void submit(Task task) {
         std::unique_lock lock(mutex_);
         tasks_.push_back(std::move(task));
-        if (idle_ == 0 && threads_ < kMaxThreads) {
+        // Idle workers that were woken may not have taken their task yet: only as many queued tasks as there are
+        // idle workers are sure to start now; any more need a new worker.
+        if (tasks_.size() > static_cast<size_t>(idle_) && threads_ < kMaxThreads) {
             ++threads_;
             std::thread([this] { work(); }).detach();
         } else {
