@@ -28,14 +28,23 @@ std::string dir(const std::filesystem::path& p) {
     return s;
 }
 
-// Whether a device other than ours can both capture and play: a machine with audio hardware.
+MSSndCard* ourCard(LinphoneCore* core) {
+    MSSndCardManager* manager = ms_factory_get_snd_card_manager(linphone_core_get_ms_factory(core));
+    for (const bctbx_list_t* it = ms_snd_card_manager_get_list(manager); it; it = it->next)
+        if (soundcard::isOurs(static_cast<MSSndCard*>(it->data))) return static_cast<MSSndCard*>(it->data);
+    return nullptr;
+}
+
+// Whether a device other than ours can both capture and play: a machine with audio hardware. ALSA's "default"
+// device is listed whether or not anything stands behind it, so it does not count.
 bool hasHardwareSound(LinphoneCore* core) {
     MSSndCardManager* manager = ms_factory_get_snd_card_manager(linphone_core_get_ms_factory(core));
     bool capture = false, playback = false;
     for (const bctbx_list_t* it = ms_snd_card_manager_get_list(manager); it; it = it->next) {
         auto* card = static_cast<MSSndCard*>(it->data);
-        const std::string id = ms_snd_card_get_string_id(card);
-        if (id == soundcard::kDeviceId) continue;
+        if (soundcard::isOurs(card)) continue;
+        if (std::string(ms_snd_card_get_driver_type(card)) == "ALSA" && std::string(ms_snd_card_get_name(card)) == "default")
+            continue;
         capture = capture || (card->capabilities & MS_SND_CARD_CAP_CAPTURE);
         playback = playback || (card->capabilities & MS_SND_CARD_CAP_PLAYBACK);
     }
@@ -63,8 +72,10 @@ LinphoneCore* createCore(const CoreOptions& options, CoreFailure& failure) {
     linphone_factory_set_download_dir(factory, dir(options.folder).c_str());
 
     const std::string f = options.folder.string();
+    // A switch that was down is tried again after 10 s rather than the library's minute.
     std::string rc = "[sip]\n"
                      "bind_address=" + options.bindAddress + "\n"
+                     "refresher_retry_after=10000\n"
                      "[rtp]\n"
                      "bind_address=" + options.bindAddress + "\n"
                      "[storage]\n"
@@ -116,10 +127,13 @@ LinphoneCore* createCore(const CoreOptions& options, CoreFailure& failure) {
         return nullptr;
     }
     if (options.ownSoundCard || !hasHardwareSound(core)) {
-        linphone_core_reload_sound_devices(core);
-        linphone_core_set_capture_device(core, soundcard::kDeviceId);
-        linphone_core_set_playback_device(core, soundcard::kDeviceId);
-        linphone_core_set_ringer_device(core, soundcard::kDeviceId);
+        if (MSSndCard* card = ourCard(core)) {
+            const char* id = ms_snd_card_get_string_id(card);
+            linphone_core_set_capture_device(core, id);
+            linphone_core_set_playback_device(core, id);
+            linphone_core_set_ringer_device(core, id);
+            linphone_core_set_media_device(core, id);
+        }
     }
     if (boundTcpPort(core) == 0) {
         failure = CoreFailure::Transport;

@@ -438,8 +438,9 @@ bool PJSipManager::startRecording(const std::string& wavPath) {
     bool started = false;
     impl_->onEngine([&] {
         LinphoneCall* call = linphone_core_get_current_call(impl_->core);
-        const char* file = call ? linphone_call_params_get_record_file(linphone_call_get_params(call)) : nullptr;
-        if (!file) return;
+        const char* recordFile = call ? linphone_call_params_get_record_file(linphone_call_get_params(call)) : nullptr;
+        if (!recordFile) return;
+        const std::string file = recordFile;  // the engine's text does not outlive the next call into it
         if (impl_->recordingCall) linphone_call_stop_recording(impl_->recordingCall);
         linphone_call_start_recording(call);
         impl_->recordingCall = call;

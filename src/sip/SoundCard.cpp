@@ -13,8 +13,6 @@
 
 namespace sip::soundcard {
 
-const char* const kDeviceId = "Kelang: Line";
-
 namespace {
 
 constexpr int kDefaultRate = 16000;
@@ -236,6 +234,8 @@ void configure(Config config) {
 void registerWith(MSFactory* factory) {
     ms_snd_card_manager_register_desc(ms_factory_get_snd_card_manager(factory), &cardDesc);
 }
+
+bool isOurs(const MSSndCard* card) { return card->desc == &cardDesc; }
 
 double takePlaybackLevel() {
     std::lock_guard lock(gMutex);
