@@ -32,9 +32,13 @@ void settle(int ms) {
     while (timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-ui::ViewController* tabs() { return new BaseTabBarController; }
+ui::ViewController* tabs() {
+    return new BaseTabBarController;
+}
 
-void selectTab(ui::ViewController* vc, int index) { static_cast<ui::TabBarController*>(vc)->setSelectedIndex(index); }
+void selectTab(ui::ViewController* vc, int index) {
+    static_cast<ui::TabBarController*>(vc)->setSelectedIndex(index);
+}
 
 // The call screens as a call would leave them: the carrier of a mobile number, and no real call behind them.
 class GalleryCallEngine : public calls::CallEngine {

@@ -6,6 +6,7 @@
 #include "app/BaseTabBarController.h"
 #include "app/Gallery.h"
 #include "app/ViewController.h"
+#include "calls/SipCallEngine.h"
 #include "common/Palette.h"
 #include "platform/Settings.h"
 #include "ui/Font.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     if (args.size() == 3 && args[1] == "--gallery") return gallery::render(args[2].toStdString());
     if (args.size() != 1) return usage();
 
+    calls::installSipCallEngine();
     using platform::Setting;
     using platform::Settings;
     ui::Window window(ui::Size{static_cast<double>(Settings::intValue(Setting::ScreenWidth)),

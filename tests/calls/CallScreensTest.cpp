@@ -79,9 +79,7 @@ protected:
 
     static std::vector<Record> records() {
         std::vector<Record> rows;
-        store::inDatabase([&](store::Database& db) {
-            rows = db.executeQuery("select * from t_records order by id");
-        });
+        store::inDatabase([&](store::Database& db) { rows = db.executeQuery("select * from t_records order by id"); });
         return rows;
     }
     static std::vector<fs::path> files(const fs::path& folder) {
@@ -99,7 +97,9 @@ protected:
     std::shared_ptr<FakeCallEngine> engine;
 };
 
-std::optional<std::string> text(const char* s) { return std::string(s); }
+std::optional<std::string> text(const char* s) {
+    return std::string(s);
+}
 
 }  // namespace
 
@@ -161,8 +161,8 @@ TEST_F(CallScreens, OutgoingCallEndingBeforeItConnects) {
         bool recorded;
         const char* duration;
     } cases[] = {
-        {{"1", "6"}, false, nullptr},           // refused before ringing: no record
-        {{"3", "6"}, true, "等待接通..."},       // rang, not answered
+        {{"1", "6"}, false, nullptr},              // refused before ringing: no record
+        {{"3", "6"}, true, "等待接通..."},         // rang, not answered
         {{"4", "abc", "6"}, true, "信号太弱..."},  // a state that is not a number
     };
     for (const auto& c : cases) {
@@ -228,9 +228,9 @@ TEST_F(CallScreens, IncomingCallAbandonedByTheCallerStoresNullsForWhatItNeverSaw
     postAndSettle("6");
     const auto rows = records();
     ASSERT_EQ(rows.size(), 1u);
-    const Record expected{{"id", text("1")},        {"name", text("未知")},    {"number", text("13912345678")},
+    const Record expected{{"id", text("1")},           {"name", text("未知")},      {"number", text("13912345678")},
                           {"startTime", std::nullopt}, {"callState", std::nullopt}, {"duration", std::nullopt},
-                          {"operator", std::nullopt},  {"stype", text("call")},  {"code", std::nullopt}};
+                          {"operator", std::nullopt},  {"stype", text("call")},     {"code", std::nullopt}};
     EXPECT_EQ(rows[0], expected);
 }
 
@@ -248,8 +248,8 @@ TEST_F(CallScreens, MuteAndDialButtonsToggleOnTheirOwnAndSpeakerSwitchesTheRoute
     for (int incoming = 0; incoming < 2; ++incoming) {
         engine->mutes = 0;
         engine->unmutes = 0;
-        CallScreenViewController* screen = incoming ? static_cast<CallScreenViewController*>(presentIncoming())
-                                                    : presentOutgoing();
+        CallScreenViewController* screen =
+            incoming ? static_cast<CallScreenViewController*>(presentIncoming()) : presentOutgoing();
         screen->muteButton()->sendTouchUpInside();
         EXPECT_TRUE(screen->muteButton()->isSelected());
         screen->dialButton()->sendTouchUpInside();
@@ -279,10 +279,10 @@ TEST_F(CallScreens, ElementsFollowTheLayoutOfEachScreen) {
         ui::Rect frame;
     };
     const Case outgoing[] = {
-        {out->headImage(), {117.5, 90, 140, 140}}, {out->partyLine(), {87.5, 230, 200, 44}},
-        {out->callTime(), {87.5, 264, 200, 44}},   {out->panel(), {0, 338, 375, 329}},
+        {out->headImage(), {117.5, 90, 140, 140}},  {out->partyLine(), {87.5, 230, 200, 44}},
+        {out->callTime(), {87.5, 264, 200, 44}},    {out->panel(), {0, 338, 375, 329}},
         {out->hangUpButton(), {119, 246, 137, 53}}, {out->muteButton(), {60, 20, 60, 60}},
-        {out->recordButton(), {255, 20, 60, 60}},  {out->speakerButton(), {60, 120, 60, 60}},
+        {out->recordButton(), {255, 20, 60, 60}},   {out->speakerButton(), {60, 120, 60, 60}},
         {out->dialButton(), {255, 120, 60, 60}},
     };
     for (const auto& c : outgoing) EXPECT_EQ(c.view->frame(), c.frame) << c.view->metaObject()->className();
@@ -300,8 +300,10 @@ TEST_F(CallScreens, ElementsFollowTheLayoutOfEachScreen) {
     };
     for (const auto& c : incoming) EXPECT_EQ(c.view->frame(), c.frame) << c.view->metaObject()->className();
 
-    const std::pair<ui::Button*, const char*> titles[] = {
-        {in->muteButton(), "静音"}, {in->recordButton(), "录音"}, {in->speakerButton(), "免提"}, {in->dialButton(), "拨号"}};
+    const std::pair<ui::Button*, const char*> titles[] = {{in->muteButton(), "静音"},
+                                                          {in->recordButton(), "录音"},
+                                                          {in->speakerButton(), "免提"},
+                                                          {in->dialButton(), "拨号"}};
     for (const auto& [button, title] : titles) {
         EXPECT_EQ(button->currentTitle(), title);
         EXPECT_EQ(button->titleFont().size, 15);
@@ -348,8 +350,10 @@ TEST_F(CallScreens, HangingUpOrTheFarEndEndingStopsARunningRecording) {
         postAndSettle("5");
         screen->recording()->sendTouchUpInside();
         const std::string name = screen->suffixPath();
-        if (farEnd) postAndSettle("6");
-        else screen->hangUpButton()->sendTouchUpInside();
+        if (farEnd)
+            postAndSettle("6");
+        else
+            screen->hangUpButton()->sendTouchUpInside();
         EXPECT_EQ(engine->recordingStops, 1);
         const auto entry = calls::readRecordingEntry(platform::folders::documents() / name);
         ASSERT_TRUE(entry) << (farEnd ? "far end" : "hang-up");

@@ -10,7 +10,7 @@ TEST(CallTexts, TalkTimerShowsMinutesAndSecondsWithMinutesWideningPast99) {
     const struct {
         int seconds;
         const char* text;
-    } cases[] = {{1, "00:01"},   {7, "00:07"},    {59, "00:59"},  {60, "01:00"},
+    } cases[] = {{1, "00:01"},   {7, "00:07"},    {59, "00:59"},   {60, "01:00"},
                  {754, "12:34"}, {5999, "99:59"}, {6000, "100:00"}};
     for (const auto& c : cases) EXPECT_EQ(calls::talkTimeText(c.seconds), c.text) << c.seconds << " s";
 }
@@ -19,8 +19,8 @@ TEST(CallTexts, RecordingDurationDropsWholeHoursAndDays) {
     const struct {
         long long seconds;
         const char* text;
-    } cases[] = {{0, "0分0秒"},      {59, "0分59秒"},   {125, "2分5秒"},        {3599, "59分59秒"},
-                 {3600, "0分0秒"},   {3903, "5分3秒"},  {86400 + 61, "1分1秒"}};
+    } cases[] = {{0, "0分0秒"},    {59, "0分59秒"},  {125, "2分5秒"},       {3599, "59分59秒"},
+                 {3600, "0分0秒"}, {3903, "5分3秒"}, {86400 + 61, "1分1秒"}};
     for (const auto& c : cases) EXPECT_EQ(calls::recordingDurationText(c.seconds), c.text) << c.seconds << " s";
 }
 
@@ -41,7 +41,9 @@ TEST(CallTexts, LocalTimeUsesTheHandsetsTimeZone) {
     const auto when = std::chrono::system_clock::from_time_t(1778553000);
     EXPECT_EQ(calls::localTimeText(when, "%m-%d %H:%M"), "05-12 10:30");
     EXPECT_EQ(calls::localTimeText(when, "%H:%M"), "10:30");
-    if (old) ::setenv("TZ", saved.c_str(), 1);
-    else ::unsetenv("TZ");
+    if (old)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
     ::tzset();
 }
