@@ -5,7 +5,6 @@
 #include "app/Layout.h"
 #include "calls/CallEngine.h"
 #include "calls/CallTexts.h"
-#include "common/Palette.h"
 #include "platform/AudioSession.h"
 #include "platform/Dispatch.h"
 

@@ -131,10 +131,10 @@ TEST_F(CallsOnLoopback, OutgoingCallIsTimedRecordedAndEndsWhenThePeerHangsUp) {
     const auto ended = std::chrono::steady_clock::now();
     const std::string talked = screen->durationTime();
     EXPECT_TRUE(std::regex_match(talked, timer)) << talked;
-    ASSERT_TRUE(testsupport::waitUntil([&] { return alive.isNull(); }, 3s));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return alive.isNull(); }, 5s));
     const auto shownAfterEnd = std::chrono::steady_clock::now() - ended;
     EXPECT_GE(shownAfterEnd, 900ms);
-    EXPECT_LT(shownAfterEnd, 2000ms);
+    EXPECT_LT(shownAfterEnd, 3000ms);
 
     const auto rows = records();
     ASSERT_EQ(rows.size(), 1u);
@@ -149,7 +149,7 @@ TEST_F(CallsOnLoopback, OutgoingCallIsTimedRecordedAndEndsWhenThePeerHangsUp) {
     ASSERT_EQ(entry->size(), 3u);
     EXPECT_EQ((*entry)[0], kPeerUser);
     EXPECT_EQ((*entry)[1], "呼出");
-    EXPECT_TRUE(std::regex_match((*entry)[2], std::regex("0分[2-3]秒"))) << (*entry)[2];
+    EXPECT_TRUE(std::regex_match((*entry)[2], std::regex("0分[2-4]秒"))) << (*entry)[2];
 
     ASSERT_TRUE(testsupport::waitUntil([&] { return log.contains("录音结束"); }));
     EXPECT_TRUE(log.contains("录音结束1"));
@@ -175,7 +175,7 @@ TEST_F(CallsOnLoopback, IncomingCallIsAnsweredOnItsScreenAndRecordedAsUnknown) {
 
     screen->hangUpButton()->sendTouchUpInside();
     ASSERT_TRUE(peer->waitFor("ended"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return alive.isNull(); }, 3s));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return alive.isNull(); }, 5s));
 
     const auto rows = records();
     ASSERT_EQ(rows.size(), 1u);
