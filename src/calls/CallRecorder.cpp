@@ -60,15 +60,17 @@ bool CallRecorder::record() {
 }
 
 bool CallRecorder::startEngineRecording() {
-    std::error_code ec;
-    std::filesystem::remove(wav_, ec);
     engineRecording_ = callEngine()->startRecording(wav_.string());
     if (!engineRecording_) platform::log("通话尚无声音，接通后开始录音");
     return engineRecording_;
 }
 
 void CallRecorder::callConnected() {
-    if (recording_ && !engineRecording_) startEngineRecording();
+    // The engine takes a start before the call's audio runs without recording anything, and the confirmed state
+    // comes again once the audio runs: asking again then costs nothing and catches the audio.
+    if (!recording_) return;
+    const bool wasRecording = engineRecording_;
+    if (!startEngineRecording()) engineRecording_ = wasRecording;
 }
 
 void CallRecorder::stop() {

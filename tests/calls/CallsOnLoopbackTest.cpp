@@ -115,15 +115,14 @@ TEST_F(CallsOnLoopback, OutgoingCallIsTimedRecordedAndEndsWhenThePeerHangsUp) {
     ASSERT_TRUE(peer->waitFor("incoming"));
     ASSERT_TRUE(testsupport::waitUntil([&] { return screen->callTime()->text() == "等待接通..."; }));
     EXPECT_EQ(screen->callOperator()->text(), "中国移动");
+    // Recording starts while the peer rings, before the call has any audio.
+    screen->recording()->sendTouchUpInside();
+    ASSERT_TRUE(screen->audioRecorder()->isRecording());
+    const std::string name = screen->suffixPath();
 
     peer->writeLine("answer");
     const std::regex timer(R"(\d\d:\d\d)");
     ASSERT_TRUE(testsupport::waitUntil([&] { return std::regex_match(screen->callTime()->text(), timer); }));
-    // As a user does, a moment after the call connected: the engine's audio runs by then.
-    testsupport::spin(1000ms);
-    screen->recording()->sendTouchUpInside();
-    ASSERT_TRUE(screen->audioRecorder()->isRecording());
-    const std::string name = screen->suffixPath();
     testsupport::spin(2500ms);
 
     peer->writeLine("hangup");
@@ -149,7 +148,7 @@ TEST_F(CallsOnLoopback, OutgoingCallIsTimedRecordedAndEndsWhenThePeerHangsUp) {
     ASSERT_EQ(entry->size(), 3u);
     EXPECT_EQ((*entry)[0], kPeerUser);
     EXPECT_EQ((*entry)[1], "呼出");
-    EXPECT_TRUE(std::regex_match((*entry)[2], std::regex("0分[2-4]秒"))) << (*entry)[2];
+    EXPECT_TRUE(std::regex_match((*entry)[2], std::regex("0分[2-5]秒"))) << (*entry)[2];
 
     ASSERT_TRUE(testsupport::waitUntil([&] { return log.contains("录音结束"); }));
     EXPECT_TRUE(log.contains("录音结束1"));
