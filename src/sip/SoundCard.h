@@ -11,9 +11,9 @@ struct _MSFactory;
 namespace sip::soundcard {
 
 struct Config {
-    std::string captureWav;  // played as the microphone, looped; empty: the tone, or silence
-    double toneHz = 0;       // a sine at -12 dBFS when no file is given; 0: silence
-    std::string playbackWav; // what the speaker gets is written here (16-bit mono); empty: discarded
+    std::string captureWav;   // played as the microphone, looped; empty: the tone, or silence
+    double toneHz = 0;        // a sine at -12 dBFS when no file is given; 0: silence
+    std::string playbackWav;  // what the speaker gets is written here (16-bit mono); empty: discarded
 };
 
 // Takes effect for the filters the engine makes from now on (the next call).

@@ -18,9 +18,13 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     process_.waitForStarted(5000);
 }
 
-ChildProcess::~ChildProcess() { stop(); }
+ChildProcess::~ChildProcess() {
+    stop();
+}
 
-bool ChildProcess::running() const { return process_.state() != QProcess::NotRunning; }
+bool ChildProcess::running() const {
+    return process_.state() != QProcess::NotRunning;
+}
 
 void ChildProcess::collect() {
     partial_ += process_.readAll().toStdString();

@@ -60,13 +60,14 @@ LocalSwitch::LocalSwitch(const std::vector<std::pair<std::string, std::string>>&
     }
     process_ = std::make_unique<ChildProcess>(
         std::string(KELANG_SOURCE_DIR) + "/dev/start-kamailio",
-        std::vector<std::string>{"--address", kAddress, "--port", std::to_string(port_), "--users",
-                                 usersFile.string(), "--rundir", rundir_.string()});
-    ready_ = waitUntil([&] { return accepts(kAddress, port_) || !process_->running(); },
-                       std::chrono::seconds(10)) &&
+        std::vector<std::string>{"--address", kAddress, "--port", std::to_string(port_), "--users", usersFile.string(),
+                                 "--rundir", rundir_.string()});
+    ready_ = waitUntil([&] { return accepts(kAddress, port_) || !process_->running(); }, std::chrono::seconds(10)) &&
              process_->running();
 }
 
-LocalSwitch::~LocalSwitch() { process_->stop(); }
+LocalSwitch::~LocalSwitch() {
+    process_->stop();
+}
 
 }  // namespace testsupport

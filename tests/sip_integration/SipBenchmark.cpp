@@ -59,11 +59,13 @@ int main(int argc, char** argv) {
         sip.setPort(sipSwitch.port());
 
         const long before = residentKilobytes();
-        double total = 0, best = 1e9, worst = 0;
+        double total = 0, best = 1e9, worst = 0, starting = 0;
         long idleRss = 0;
         for (int i = 0; i < cycles; ++i) {
             const auto start = std::chrono::steady_clock::now();
             sip.registerOnServer();
+            // registerOnServer returns once the engine runs and the account is added.
+            starting += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             if (!testsupport::waitUntil([&] { return sip.registered(); }, std::chrono::seconds(10))) {
                 std::fprintf(stderr, "sip_benchmark: cycle %d did not register\n", i);
                 status = 1;
@@ -83,8 +85,10 @@ int main(int argc, char** argv) {
             sip.destory();
         }
         if (status == 0)
-            std::printf("registerOnServer -> registered over %d cycles: mean %.1f ms, best %.1f ms, worst %.1f ms\n",
-                        cycles, total / cycles, best, worst);
+            std::printf(
+                "registerOnServer -> registered over %d cycles: mean %.1f ms (engine start %.1f ms of it), best %.1f "
+                "ms, worst %.1f ms\n",
+                cycles, total / cycles, starting / cycles, best, worst);
     }
     std::error_code ec;
     std::filesystem::remove_all(tmpl, ec);

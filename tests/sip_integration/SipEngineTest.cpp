@@ -6,7 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sndfile.h>
+
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -64,9 +67,11 @@ private:
 
 std::unique_ptr<ChildProcess> startPeer(const std::string& user, const std::string& password, int switchPort,
                                         std::vector<std::string> extra = {}) {
-    std::vector<std::string> args{"--user", user, "--password", password, "--switch",
-                                  std::string(LocalSwitch::kAddress) + ":" + std::to_string(switchPort),
-                                  "--bind", "127.0.0.3", "--tone", "1000"};
+    std::vector<std::string> args{"--user",     user,
+                                  "--password", password,
+                                  "--switch",   std::string(LocalSwitch::kAddress) + ":" + std::to_string(switchPort),
+                                  "--bind",     "127.0.0.3",
+                                  "--tone",     "1000"};
     args.insert(args.end(), extra.begin(), extra.end());
     auto peer = std::make_unique<ChildProcess>(SIP_PEER_PATH, args);
     EXPECT_TRUE(peer->waitFor("registered")) << "the peer did not register";
@@ -82,7 +87,25 @@ std::vector<double> levels(ChildProcess& peer, size_t skip = 0) {
     return {out.begin() + static_cast<long>(skip), out.end()};
 }
 
-size_t levelCount(ChildProcess& peer) { return levels(peer).size(); }
+// A second of a 440 Hz sine at half scale, 8 kHz mono: what our microphone plays in a call.
+std::filesystem::path writeToneWav() {
+    const auto path = testsupport::home() / "tone.wav";
+    SF_INFO info{};
+    info.samplerate = 8000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    std::vector<short> samples(8000);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<short>(16000 * std::sin(2 * M_PI * 440 * i / 8000.0));
+    sf_write_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+    sf_close(file);
+    return path;
+}
+
+size_t levelCount(ChildProcess& peer) {
+    return levels(peer).size();
+}
 
 // Waits until the peer reports `n` levels in a row that pass `test`.
 bool levelsInARow(ChildProcess& peer, size_t n, const std::function<bool(double)>& test) {
@@ -102,7 +125,7 @@ protected:
     static void SetUpTestSuite() {
         ::setenv("MS_AUDIO_PRIO", "NORMAL", 1);
         platform::Settings::set(platform::Setting::SipBindAddress, "127.0.0.1");
-        sip::soundcard::configure({"", 440, ""});
+        sip::soundcard::configure({"", 440, ""});  // our microphone plays a tone the peer can hear
         sipSwitch = new LocalSwitch({{"1001", "secret1"}, {"1002", "secret2"}, {"1003", "secret3"}});
     }
     static void TearDownTestSuite() {
@@ -118,6 +141,7 @@ protected:
 
     void TearDown() override {
         sip().destory();
+        sip::soundcard::configure({"", 440, ""});
         sip().setIncomingCallPresenter({});
         sip().setLost(false);
         sip::setFatalHandler({});
@@ -191,6 +215,7 @@ TEST_F(SipEngineTest, WrongPasswordOrUnknownLongUserNeverRegisters) {
 
 TEST_F(SipEngineTest, OutgoingCallIsHeardMutedAndRecorded) {
     auto peer = startPeer("1002", "secret2", sipSwitch->port(), {"--answer", "ring"});
+    sip::soundcard::configure({writeToneWav().string(), 0, ""});  // a looped file this time, not the tone
     ASSERT_TRUE(registerAndWait());
     StateRecorder recorder;
 
