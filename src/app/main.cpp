@@ -9,6 +9,7 @@
 #include "calls/SipCallEngine.h"
 #include "common/Palette.h"
 #include "platform/Settings.h"
+#include "ui/ContactsAccessPrompt.h"
 #include "ui/Font.h"
 #include "ui/Window.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     if (args.size() == 3 && args[1] == "--gallery") return gallery::render(args[2].toStdString());
     if (args.size() != 1) return usage();
 
+    ui::installContactsAccessPrompt();
     calls::installSipCallEngine();
     using platform::Setting;
     using platform::Settings;
