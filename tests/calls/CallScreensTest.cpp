@@ -130,6 +130,7 @@ TEST_F(CallScreens, OutgoingCallWaitsConnectsCountsAndEndsWithItsRecord) {
     post("6");  // both engine callbacks report the end
     testsupport::spin(50ms);
     const std::string talked = screen->durationTime();
+    const std::string startTime = calls::localTimeText(*screen->currentDate(), "%H:%M");
     EXPECT_TRUE(talked == "00:02" || talked == "00:03") << talked;
     EXPECT_EQ(screen->callTime()->text(), "通话结束...");
     EXPECT_FALSE(screen->timer()->isActive());
@@ -146,7 +147,7 @@ TEST_F(CallScreens, OutgoingCallWaitsConnectsCountsAndEndsWithItsRecord) {
     const Record expected{{"id", text("1")},
                           {"name", text("张三")},
                           {"number", text("13800138000")},
-                          {"startTime", calls::localTimeText(*screen->currentDate(), "%H:%M")},
+                          {"startTime", startTime},
                           {"callState", text("1")},
                           {"duration", talked},
                           {"operator", text("中国移动")},
