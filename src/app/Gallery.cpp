@@ -14,6 +14,7 @@
 #include "common/Palette.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "ui/AlertView.h"
 #include "ui/Toast.h"
 #include "ui/Window.h"
 
@@ -98,6 +99,14 @@ std::vector<Shot> shots() {
              {"5"})},
         {"call-out-waiting", tabs, callScreen(outgoingCall, {"1", "3"})},
         {"call-out-connected", tabs, callScreen(outgoingCall, {"3", "5"})},
+        {"alert", tabs,
+         [](ui::ViewController*) {
+             ui::AlertView::show("", "您尚未加入任何企业，请联系公司管理员或拨打柯朗客服电话：400-800-8001", {"确定"});
+         }},
+        {"alert-two-buttons", tabs,
+         [](ui::ViewController*) {
+             ui::AlertView::show("提示", "您的账号已在别处登录，请注意账号安全", {"取消", "确定"});
+         }},
     };
 }
 

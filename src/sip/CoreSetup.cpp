@@ -158,11 +158,11 @@ int boundTcpPort(LinphoneCore* core) {
     return port;
 }
 
-LinphoneAccount* addAccount(LinphoneCore* core, const AccountSpec& spec) {
+LinphoneAccount* addAccount(LinphoneCore* core, const AccountSettings& settings) {
     LinphoneFactory* factory = linphone_factory_get();
-    LinphoneAddress* identity = linphone_factory_create_address(factory, spec.identity.c_str());
-    LinphoneAddress* registrar = linphone_factory_create_address(factory, spec.registrar.c_str());
-    LinphoneAddress* proxy = linphone_factory_create_address(factory, spec.proxy.c_str());
+    LinphoneAddress* identity = linphone_factory_create_address(factory, settings.identity.c_str());
+    LinphoneAddress* registrar = linphone_factory_create_address(factory, settings.registrar.c_str());
+    LinphoneAddress* proxy = linphone_factory_create_address(factory, settings.proxy.c_str());
     LinphoneAccount* account = nullptr;
     if (identity && registrar && proxy) {
         LinphoneAccountParams* params = linphone_core_create_account_params(core);
@@ -171,10 +171,11 @@ LinphoneAccount* addAccount(LinphoneCore* core, const AccountSpec& spec) {
         bctbx_list_t* routes = bctbx_list_append(nullptr, proxy);
         linphone_account_params_set_routes_addresses(params, routes);
         bctbx_list_free(routes);
-        linphone_account_params_set_expires(params, spec.expires);
+        linphone_account_params_set_expires(params, settings.expires);
         linphone_account_params_set_register_enabled(params, TRUE);
-        LinphoneAuthInfo* auth = linphone_factory_create_auth_info(
-            factory, spec.user.c_str(), nullptr, spec.password.c_str(), nullptr, spec.realm.c_str(), nullptr);
+        LinphoneAuthInfo* auth =
+            linphone_factory_create_auth_info(factory, settings.user.c_str(), nullptr, settings.password.c_str(),
+                                              nullptr, settings.realm.c_str(), nullptr);
         linphone_core_add_auth_info(core, auth);
         linphone_auth_info_unref(auth);
         account = linphone_core_create_account(core, params);

@@ -18,7 +18,9 @@ using testsupport::AccountServer;
 
 namespace {
 
-std::string constant() { return platform::Settings::value(platform::Setting::SigningConstant); }
+std::string constant() {
+    return platform::Settings::value(platform::Setting::SigningConstant);
+}
 
 struct Answer {
     int status = 0;
@@ -76,8 +78,9 @@ TEST(AccountServer, StoresOnlySaltedPasswordHashes) {
     const auto db = testsupport::home() / "accounts.sqlite";
     {
         AccountServer server({.extraArguments = {"--db", db.string()}});
-        EXPECT_EQ(post(server, "/kdwlogin", loginBody(AccountServer::kDemoPassword, constant())).body.value("result", 0),
-                  200);
+        EXPECT_EQ(
+            post(server, "/kdwlogin", loginBody(AccountServer::kDemoPassword, constant())).body.value("result", 0),
+            200);
     }
     sqlite3* handle = nullptr;
     ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
@@ -106,8 +109,8 @@ TEST(AccountServer, StoresOnlySaltedPasswordHashes) {
 }
 
 TEST(AccountServer, PrintsTheSipUsersOfItsSeed) {
-    const std::string command = std::string(KELANG_ACCOUNT_SERVER_BIN) + " --print-sip-users --seed " +
-                                KELANG_SOURCE_DIR + "/dev/seed.json";
+    const std::string command =
+        std::string(KELANG_ACCOUNT_SERVER_BIN) + " --print-sip-users --seed " + KELANG_SOURCE_DIR + "/dev/seed.json";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::vector<std::string> lines;

@@ -1,14 +1,11 @@
 // What goes on the wire, and replies a broken or hostile server could give.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "NetClient.h"
 #include "ScriptedPeer.h"
 #include "common/TextFunctions.h"
 #include "platform/Settings.h"
+#include "support/LoopbackListener.h"
 #include "support/TestSupport.h"
 #include "ui/Toast.h"
 
@@ -17,38 +14,6 @@ using platform::Setting;
 using platform::Settings;
 
 namespace {
-
-// A loopback port that accepts connections (the kernel completes them) and never answers.
-class SilentPort {
-public:
-    SilentPort() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len);
-        ::listen(fd_, 16);
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-    }
-    ~SilentPort() { ::close(fd_); }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/kdwlogin"; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
-// A port nothing listens on.
-std::string refusedUrl() {
-    int port;
-    {
-        SilentPort closedAgain;
-        port = std::stoi(closedAgain.url().substr(17));
-    }
-    return "http://127.0.0.1:" + std::to_string(port) + "/kdwlogin";
-}
 
 class WithPeer : public NetClientTest {
 protected:
@@ -102,7 +67,8 @@ TEST_F(WithPeer, RepliesThatAreNotAnObjectReachSuccessWithNothing) {
         {"truncated JSON", {200, R"({"result":200,"token":"ab)"}, false},
         {"an array", {200, R"([{"result":101}])"}, false},
         {"empty", {200, ""}, false},
-        {"HTTP 500 with HTML", {500, "<html><body><h1>500 Internal Server Error</h1></body></html>", "text/html"},
+        {"HTTP 500 with HTML",
+         {500, "<html><body><h1>500 Internal Server Error</h1></body></html>", "text/html"},
          false},
         {"result as text", {200, R"({"result":"200","msg":"ok"})"}, true},
         {"result as a number", {200, R"({"result":200.0})"}, true},
@@ -137,12 +103,14 @@ TEST_F(WithPeer, RepliedPasswordIsNotLoggedOtherRepliesAre) {
 
 TEST_F(NetClientTest, TransportFailuresShowNetworkErrorAndReachFailureOnMain) {
     Settings::set(Setting::RequestTimeout, "1");
-    SilentPort silent;
+    testsupport::LoopbackListener silent, refusing;
+    refusing.close();
     struct Case {
         const char* name;
         std::string url;
     };
-    const std::vector<Case> cases{{"never answers", silent.url()}, {"connection refused", refusedUrl()}};
+    const std::vector<Case> cases{{"never answers", silent.url("/kdwlogin")},
+                                  {"connection refused", refusing.url("/kdwlogin")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto started = std::chrono::steady_clock::now();
@@ -160,12 +128,12 @@ TEST_F(NetClientTest, TransportFailuresShowNetworkErrorAndReachFailureOnMain) {
 
 TEST_F(NetClientTest, LoadingOverlayStaysUntilTheReplyIsDispatched) {
     Settings::set(Setting::RequestTimeout, "1");
-    SilentPort silent;
-    auto outcome = send(silent.url(), {"token"}, {"T"});
+    testsupport::LoopbackListener silent;
+    auto outcome = send(silent.url("/kdwlogin"), {"token"}, {"T"});
     EXPECT_TRUE(testsupport::waitUntil([] { return ui::isLoadingShown(); }));
     testsupport::spin(300ms);
     EXPECT_TRUE(ui::isLoadingShown());
     EXPECT_TRUE(testsupport::waitUntil([&] { return outcome->finished(); }, 5s));
-    EXPECT_FALSE(ui::isLoadingShown());
+    EXPECT_TRUE(testsupport::waitUntil([] { return !ui::isLoadingShown(); }));
     Settings::reload();
 }

@@ -57,7 +57,8 @@ protected:
     }
 
     std::string requestCode(const std::string& number, const std::string& business) {
-        const Json reply = ok("/requestverify", {"user", "appver", "bussiness", "token"}, {number, "1.0.0", business, S()});
+        const Json reply =
+            ok("/requestverify", {"user", "appver", "bussiness", "token"}, {number, "1.0.0", business, S()});
         return reply.value("validid", "");
     }
 
@@ -77,11 +78,11 @@ protected:
                 return false;
             },
             15s));
-        testsupport::spin(300ms);
+        EXPECT_TRUE(testsupport::waitUntil([] { return !ui::isLoadingShown(); }, 15s)) << "the reply has come";
+        testsupport::spin(200ms);
         EXPECT_FALSE(outcome->finished());
         EXPECT_TRUE(ui::visibleMessages().empty());
         EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
-        EXPECT_FALSE(ui::isLoadingShown());
     }
 
     AccountServer::Options options;
@@ -119,7 +120,8 @@ TEST_F(AgainstServer, ASessionBelongsToOneDevice) {
     EXPECT_EQ(ok("/getAppCallconfig", {"user", "token"}, {kDemo, tokenA}).value("result", 0), 200);
 
     login(kDemo, kDemoPassword, kDeviceB);
-    sendExpectingOnly(url("/getAppCallconfig"), {"user", "token"}, {kDemo, tokenA}, "您的账号已在别处登录，请注意账号安全");
+    sendExpectingOnly(url("/getAppCallconfig"), {"user", "token"}, {kDemo, tokenA},
+                      "您的账号已在别处登录，请注意账号安全");
     EXPECT_EQ(*returnsToLogin, 1);
     sendExpectingOnly(url("/kdwrelogin"), relogin, {kDemo, "1.0.0", kDeviceA, "", S()},
                       "您的账号已在别处登录，请注意账号安全");
@@ -172,7 +174,8 @@ TEST_F(AgainstServer, PasswordRecoveryThenChange) {
     ok("/verifyvalid", {"user", "appver", "validcode", "validid", "token"},
        {number, "1.0.0", server->verificationCode(number), validid, S()});
     ok("/kdwresetpwd", {"User", "Pwd", "appver", "validid", "token"}, {number, "恢复后的密码", "1.0.0", validid, S()});
-    sendIgnored("/kdwresetpwd", {"User", "Pwd", "appver", "validid", "token"}, {number, "again", "1.0.0", validid, S()});
+    sendIgnored("/kdwresetpwd", {"User", "Pwd", "appver", "validid", "token"},
+                {number, "again", "1.0.0", validid, S()});
 
     const std::string token = login(number, "恢复后的密码").value("token", "");
     const std::vector<std::string> change{"User", "Pwd", "newpwd", "token"};
@@ -208,9 +211,9 @@ TEST_F(AgainstServer, TransferCallerNumberAndForwardingNumbers) {
 
 TEST_F(AgainstServer, ErrorCodesShowTheirMessagesAndReachNoContinuation) {
     const std::vector<std::string> keys{"user", "pwd", "appver", "imsi", "ip", "token"};
-    sendExpectingOnly(url("/kdwlogin"), keys, {"13700000001", kDemoPassword, "1.0.0", kDeviceA, "", S()},
-                      "您尚未加入任何企业，请联系公司管理员或拨打柯朗客服电话：" +
-                          Settings::value(Setting::CustomerService));
+    sendExpectingOnly(
+        url("/kdwlogin"), keys, {"13700000001", kDemoPassword, "1.0.0", kDeviceA, "", S()},
+        "您尚未加入任何企业，请联系公司管理员或拨打柯朗客服电话：" + Settings::value(Setting::CustomerService));
     sendExpectingOnly(url("/kdwlogin"), keys, {"13600000001", kDemoPassword, "1.0.0", kDeviceA, "", S()},
                       "您的app业务已关闭，请联系企业管理员");
     EXPECT_EQ(*returnsToLogin, 0);

@@ -38,9 +38,18 @@ TEST(Reply, ResultReadsAsAnInteger) {
         long long expected;
     };
     const std::vector<Case> cases{
-        {200, 200},           {"200", 200},      {" 200", 200},        {"200abc", 200},
-        {200.9, 200},         {"abc", 0},        {"", 0},              {nullptr, 0},
-        {Json::array(), 0},   {true, 1},         {"-5", -5},           {"99999999999999999999", LLONG_MAX},
+        {200, 200},
+        {"200", 200},
+        {" 200", 200},
+        {"200abc", 200},
+        {200.9, 200},
+        {"abc", 0},
+        {"", 0},
+        {nullptr, 0},
+        {Json::array(), 0},
+        {true, 1},
+        {"-5", -5},
+        {"99999999999999999999", LLONG_MAX},
         {18446744073709551615ull, LLONG_MAX},
     };
     for (const Case& c : cases) {

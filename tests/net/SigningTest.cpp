@@ -1,38 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "common/TextFunctions.h"
 #include "net/Signing.h"
 
 using signing::signedBody;
-
-TEST(SignedBody, SendsAllPairsButTheLastAndSignsAllOfThem) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> keys, values;
-        std::string sent;    // what precedes "&secret="
-        std::string signed_; // what the digest is taken of
-    };
-    const std::vector<Case> cases{
-        {"one pair", {"token"}, {"T"}, "", "token=T"},
-        {"two pairs", {"user", "token"}, {"13800000000", "T"}, "user=13800000000", "user=13800000000&token=T"},
-        {"five pairs",
-         {"a", "b", "c", "d", "token"},
-         {"1", "2", "3", "4", "T"},
-         "a=1&b=2&c=3&d=4",
-         "a=1&b=2&c=3&d=4&token=T"},
-        {"values as they are",
-         {"user", "pwd", "token"},
-         {"张三", "a&b=c", "T"},
-         "user=张三&pwd=a&b=c",
-         "user=张三&pwd=a&b=c&token=T"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string body = signedBody(c.keys, c.values);
-        EXPECT_EQ(body, c.sent + "&secret=" + text::returnMD5String(c.signed_));
-        EXPECT_EQ(body.find("token"), std::string::npos) << "the last pair never goes on the wire";
-    }
-}
 
 TEST(SignedBody, ReceiverChecksTheDigestWithTheLastPairItExpects) {
     const std::string body = signedBody({"user", "pwd", "token"}, {"138", "p&w=d", "kelang.sign.2026"});

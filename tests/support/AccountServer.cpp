@@ -24,7 +24,8 @@ AccountServer::AccountServer() : AccountServer(Options{}) {}
 AccountServer::AccountServer(Options options) {
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    std::vector<std::string> args{KELANG_ACCOUNT_SERVER_BIN, "--listen", "127.0.0.1:0", "--seed", options.seed.string()};
+    std::vector<std::string> args{KELANG_ACCOUNT_SERVER_BIN, "--listen", "127.0.0.1:0", "--seed",
+                                  options.seed.string()};
     args.insert(args.end(), options.extraArguments.begin(), options.extraArguments.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -57,6 +58,11 @@ AccountServer::AccountServer(Options options) {
                 break;
             }
         }
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {  // it gave up (bad seed, no port)
+            pid_ = -1;
+            break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (port_ == 0) {
@@ -65,7 +71,9 @@ AccountServer::AccountServer(Options options) {
     }
 }
 
-AccountServer::~AccountServer() { stop(); }
+AccountServer::~AccountServer() {
+    stop();
+}
 
 void AccountServer::stop() {
     if (pid_ > 0) {
@@ -99,7 +107,9 @@ void AccountServer::readOutput() {
     }
 }
 
-void AccountServer::useForApp() const { platform::Settings::set(platform::Setting::AccountServer, url_); }
+void AccountServer::useForApp() const {
+    platform::Settings::set(platform::Setting::AccountServer, url_);
+}
 
 std::vector<std::string> AccountServer::logLines() const {
     std::lock_guard lock(mutex_);
