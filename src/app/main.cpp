@@ -5,6 +5,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/Gallery.h"
+#include "calls/SipCallEngine.h"
 #include "platform/PushClient.h"
 #include "ui/ContactsAccessPrompt.h"
 #include "ui/Font.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     if (args.size() != 1) return usage();
 
     ui::installContactsAccessPrompt();
+    calls::installSipCallEngine();
     AppDelegate delegate;
     QObject::connect(&app, &QApplication::aboutToQuit, [&delegate] {
         delegate.applicationWillTerminate();

@@ -36,7 +36,9 @@ void ViewController::loadView() {
     setView(new View(Rect{0, 0, screenSize().width, screenSize().height}));
 }
 
-void ViewController::setView(View* view) { view_ = view; }
+void ViewController::setView(View* view) {
+    view_ = view;
+}
 
 void ViewController::setTitle(const std::string& title) {
     title_ = title;
@@ -44,7 +46,9 @@ void ViewController::setTitle(const std::string& title) {
     if (auto* nav = navigationController()) nav->updateBar();
 }
 
-ViewController* ViewController::parentViewController() const { return qobject_cast<ViewController*>(parent()); }
+ViewController* ViewController::parentViewController() const {
+    return qobject_cast<ViewController*>(parent());
+}
 
 NavigationController* ViewController::navigationController() const {
     for (QObject* p = parent(); p; p = p->parent())
@@ -63,7 +67,9 @@ Window* ViewController::window() const {
     return qobject_cast<Window*>(w);
 }
 
-void ViewController::addChildViewController(ViewController* child) { child->setParent(this); }
+void ViewController::addChildViewController(ViewController* child) {
+    child->setParent(this);
+}
 
 std::vector<ViewController*> ViewController::childViewControllers() const {
     std::vector<ViewController*> out;
@@ -110,12 +116,19 @@ void ViewController::presentViewController(ViewController* screen, bool animated
     win->addPresentedView(v);
     screen->beginAppearance(true, animated);
     if (animated) {
-        v->setFrame(Rect{0, size.height, size.width, size.height});
-        animate(0.3, [&] { v->setFrame(Rect{0, 0, size.width, size.height}); },
-                [screen = QPointer<ViewController>(screen), completion] {
-                    if (screen) screen->endAppearance();
-                    if (completion) completion();
-                });
+        const bool fade = screen->modalTransitionStyle == ModalTransitionStyle::CrossDissolve;
+        v->setFrame(Rect{0, fade ? 0 : size.height, size.width, size.height});
+        if (fade) v->setAlpha(0);
+        animate(
+            0.3,
+            [&] {
+                v->setFrame(Rect{0, 0, size.width, size.height});
+                if (fade) v->setAlpha(1);
+            },
+            [screen = QPointer<ViewController>(screen), completion] {
+                if (screen) screen->endAppearance();
+                if (completion) completion();
+            });
     } else {
         v->setFrame(Rect{0, 0, size.width, size.height});
         screen->endAppearance();
@@ -141,7 +154,17 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
         if (completion) completion();
     };
     if (animated) {
-        animate(0.3, [&] { screen->view()->setFrame(Rect{0, size.height, size.width, size.height}); }, finish);
+        View* v = screen->view();
+        if (screen->modalTransitionStyle == ModalTransitionStyle::CrossDissolve)
+            animate(
+                0.3, [&] { v->setAlpha(0); }, finish);
+        else
+            animate(
+                0.3,
+                [&] {
+                    v->setFrame(Rect{0, size.height, size.width, size.height});
+                },
+                finish);
     } else {
         finish();
     }
