@@ -1,8 +1,6 @@
 #include "platform/Dispatch.h"
 
 #include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <future>
 #include <thread>
 
@@ -69,14 +67,9 @@ Pool& pool() {
     return *p;
 }
 
-QCoreApplication* app() {
-    QCoreApplication* a = QCoreApplication::instance();
-    if (!a) {
-        std::fputs("dispatch: no application object; the main queue does not exist\n", stderr);
-        std::abort();
-    }
-    return a;
-}
+// The main queue lives as long as the application object. Work that arrives for it after the application has
+// gone (a reply landing while the process exits) has nobody left to run it and is dropped.
+QCoreApplication* app() { return QCoreApplication::instance(); }
 
 }  // namespace
 
@@ -93,7 +86,7 @@ void assert_main_thread(const char* where) {
 }
 
 void main_async(Task task) {
-    QMetaObject::invokeMethod(app(), std::move(task), Qt::QueuedConnection);
+    if (QCoreApplication* a = app()) QMetaObject::invokeMethod(a, std::move(task), Qt::QueuedConnection);
 }
 
 void main_sync(Task task) {
@@ -101,7 +94,7 @@ void main_sync(Task task) {
         task();
         return;
     }
-    QMetaObject::invokeMethod(app(), std::move(task), Qt::BlockingQueuedConnection);
+    if (QCoreApplication* a = app()) QMetaObject::invokeMethod(a, std::move(task), Qt::BlockingQueuedConnection);
 }
 
 void global_async(Task task) {
@@ -114,7 +107,9 @@ void global_async(Task task) {
 
 void after(double seconds, Task task) {
     const int ms = seconds <= 0 ? 0 : static_cast<int>(seconds * 1000.0 + 0.5);
-    auto arm = [ms, task = std::move(task)]() mutable { QTimer::singleShot(ms, app(), std::move(task)); };
+    auto arm = [ms, task = std::move(task)]() mutable {
+        if (QCoreApplication* a = app()) QTimer::singleShot(ms, a, std::move(task));
+    };
     if (is_main_thread()) arm();
     else main_async(std::move(arm));
 }
