@@ -8,8 +8,12 @@
 
 #include "app/BaseTabBarController.h"
 #include "app/ViewController.h"
+#include "calls/CallEngine.h"
+#include "calls/CallInViewController.h"
+#include "calls/CallOutViewController.h"
 #include "common/Palette.h"
 #include "platform/Log.h"
+#include "platform/NotificationCenter.h"
 #include "ui/Toast.h"
 #include "ui/Window.h"
 
@@ -32,6 +36,43 @@ ui::ViewController* tabs() { return new BaseTabBarController; }
 
 void selectTab(ui::ViewController* vc, int index) { static_cast<ui::TabBarController*>(vc)->setSelectedIndex(index); }
 
+// The call screens as a call would leave them: the carrier of a mobile number, and no real call behind them.
+class GalleryCallEngine : public calls::CallEngine {
+public:
+    void callOutWithNumber(const std::string&) override {}
+    void acceptWithCallId(int) override {}
+    void hangupCall() override {}
+    void mutethecall() override {}
+    void unmutethecall() override {}
+    std::string callOperator() override { return "中国移动"; }
+    bool startRecording(const std::string&) override { return false; }
+    void stopRecording() override {}
+    void setIncomingCallPresenter(std::function<void(int, const std::string&)>) override {}
+};
+
+// Presents a call screen over the tabs and reports the given call states to it.
+std::function<void(ui::ViewController*)> callScreen(std::function<ui::ViewController*()> make,
+                                                    std::vector<std::string> states) {
+    return [make, states](ui::ViewController* root) {
+        calls::setCallEngine(std::make_shared<GalleryCallEngine>());
+        root->presentViewController(make(), false);
+        for (const auto& state : states) platform::NotificationCenter::defaultCenter().post("callStateChange", state);
+    };
+}
+
+ui::ViewController* incomingCall() {
+    auto* screen = new CallInViewController({}, {}, 1);
+    screen->setPhoneNum("13800138000");
+    return screen;
+}
+
+ui::ViewController* outgoingCall() {
+    auto* screen = new CallOutViewController;
+    screen->setName("张三");
+    screen->setPhoneNum("13800138000");
+    return screen;
+}
+
 std::vector<Shot> shots() {
     return {
         {"launch", [] { return new ViewController; }, {}},
@@ -41,6 +82,10 @@ std::vector<Shot> shots() {
         {"tabs-me", tabs, [](ui::ViewController* vc) { selectTab(vc, 3); }},
         {"message", tabs, [](ui::ViewController*) { ui::showMessage("无法连接网络"); }},
         {"loading", tabs, [](ui::ViewController*) { ui::LoadingOverlay::show(); }},
+        {"call-in-waiting", tabs, callScreen(incomingCall, {})},
+        {"call-in-connected", tabs, callScreen(incomingCall, {"5"})},
+        {"call-out-waiting", tabs, callScreen(outgoingCall, {"1", "3"})},
+        {"call-out-connected", tabs, callScreen(outgoingCall, {"3", "5"})},
     };
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Starting an outgoing call from a screen other than the dial pad: the outgoing-call screen is presented from
-// `presenter` first (cross-dissolve, tab bar hidden), then the call is placed.
+// Starting an outgoing call. Every screen but the dial pad presents the outgoing-call screen first (cross-dissolve,
+// tab bar hidden) and then places the call, so the screen sees every state of the call. The dial pad places the
+// call first, off the main thread, and presents the screen afterwards.
 
 #include <string>
 
@@ -11,5 +12,10 @@ class ViewController;
 namespace calls {
 
 void startOutgoingCall(ui::ViewController* presenter, const std::string& name, const std::string& number);
+
+// The dial pad's order: the call is placed on a background serial queue; when that returns, the outgoing-call
+// screen is presented from `presenter` on the main queue (cross-dissolve). A presenter gone by then presents
+// nothing.
+void callThenPresent(ui::ViewController* presenter, const std::string& name, const std::string& number);
 
 }  // namespace calls

@@ -125,8 +125,15 @@ void ViewController::presentViewController(ViewController* screen, bool animated
     win->addPresentedView(v);
     screen->beginAppearance(true, animated);
     if (animated) {
-        v->setFrame(Rect{0, size.height, size.width, size.height});
-        animate(0.3, [&] { v->setFrame(Rect{0, 0, size.width, size.height}); },
+        const bool fade = screen->modalTransitionStyle == ModalTransitionStyle::CrossDissolve;
+        v->setFrame(Rect{0, fade ? 0 : size.height, size.width, size.height});
+        if (fade) v->setAlpha(0);
+        animate(
+            0.3,
+            [&] {
+                v->setFrame(Rect{0, 0, size.width, size.height});
+                if (fade) v->setAlpha(1);
+            },
                 [screen = QPointer<ViewController>(screen), completion] {
                     if (screen) screen->endAppearance();
                     if (completion) completion();
@@ -156,7 +163,11 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
         if (completion) completion();
     };
     if (animated) {
-        animate(0.3, [&] { screen->view()->setFrame(Rect{0, size.height, size.width, size.height}); }, finish);
+        View* v = screen->view();
+        if (screen->modalTransitionStyle == ModalTransitionStyle::CrossDissolve)
+            animate(0.3, [&] { v->setAlpha(0); }, finish);
+        else
+            animate(0.3, [&] { v->setFrame(Rect{0, size.height, size.width, size.height}); }, finish);
     } else {
         finish();
     }

@@ -39,6 +39,8 @@ struct TabBarItem {
     Image selectedImage;
 };
 
+enum class ModalTransitionStyle { CoverVertical = 0, FlipHorizontal = 1, CrossDissolve = 2 };
+
 class ViewController : public QObject {
     Q_OBJECT
 public:
@@ -55,6 +57,8 @@ public:
 
     // Set before the screen is pushed: the tab bar hides while it is the top screen.
     bool hidesBottomBarWhenPushed = false;
+    // How an animated presentation and its dismissal look: sliding up and down, or fading in and out.
+    ModalTransitionStyle modalTransitionStyle = ModalTransitionStyle::CoverVertical;
 
     ViewController* parentViewController() const;
     NavigationController* navigationController() const;

@@ -1,0 +1,106 @@
+#include "calls/CallRecorder.h"
+
+#include <fcntl.h>
+#include <sndfile.h>
+#include <unistd.h>
+
+#include "calls/AiffConversion.h"
+#include "calls/CallEngine.h"
+#include "platform/Dispatch.h"
+#include "platform/Log.h"
+
+namespace calls {
+
+struct CallRecorder::Output {
+    SNDFILE* file = nullptr;
+    ~Output() {
+        if (file) sf_close(file);
+    }
+};
+
+CallRecorder::CallRecorder(std::filesystem::path file) : file_(std::move(file)) {
+    wav_ = file_.parent_path() / ("." + file_.filename().string() + ".wav");
+}
+
+CallRecorder::~CallRecorder() {
+    if (recording_) stop();
+}
+
+bool CallRecorder::prepareToRecord() {
+    if (output_) return true;
+    // O_EXCL: two recordings must never share (and so destroy) one file.
+    const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        platform::logf("录音文件无法创建 %s", file_.c_str());
+        return false;
+    }
+    SF_INFO info{};
+    info.samplerate = kRecordingSampleRate;
+    info.channels = kRecordingChannels;
+    info.format = kRecordingFormat;
+    SNDFILE* sf = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+    if (!sf) {
+        platform::logf("录音文件无法创建 %s", sf_strerror(nullptr));
+        ::close(fd);
+        std::error_code ec;
+        std::filesystem::remove(file_, ec);
+        return false;
+    }
+    output_ = std::make_shared<Output>();
+    output_->file = sf;
+    return true;
+}
+
+bool CallRecorder::record() {
+    if (recording_) return true;
+    if (!prepareToRecord()) return false;
+    recording_ = true;
+    startEngineRecording();
+    return true;
+}
+
+bool CallRecorder::startEngineRecording() {
+    std::error_code ec;
+    std::filesystem::remove(wav_, ec);
+    engineRecording_ = callEngine()->startRecording(wav_.string());
+    if (!engineRecording_) platform::log("通话尚无声音，接通后开始录音");
+    return engineRecording_;
+}
+
+void CallRecorder::callConnected() {
+    if (recording_ && !engineRecording_) startEngineRecording();
+}
+
+void CallRecorder::stop() {
+    if (!recording_) return;
+    recording_ = false;
+    if (engineRecording_) callEngine()->stopRecording();
+    const bool hadAudio = engineRecording_;
+    engineRecording_ = false;
+
+    auto output = std::move(output_);
+    auto delegate = delegate_;
+    dispatch::global_async([output, wav = wav_, hadAudio, delegate] {
+        std::string error;
+        bool converted = true;
+        if (hadAudio) {
+            converted = appendInRecordingFormat(wav, output->file, &error);
+            std::error_code ec;
+            std::filesystem::remove(wav, ec);
+        }
+        const bool closed = sf_close(output->file) == 0;
+        output->file = nullptr;
+        if (!closed && converted) {
+            converted = false;
+            error = "close failed";
+        }
+        // A recording that never had the call's audio holds silence only: it did not succeed, but is no error.
+        const bool ok = hadAudio && converted;
+        dispatch::main_async([delegate, ok, converted, error] {
+            if (!converted && delegate.encodeErrorDidOccur) delegate.encodeErrorDidOccur(error);
+            if (delegate.didFinishRecording) delegate.didFinishRecording(ok);
+        });
+    });
+}
+
+}  // namespace calls
