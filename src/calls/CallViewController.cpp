@@ -2,9 +2,8 @@
 
 #include "app/Layout.h"
 #include "calls/CallName.h"
-#include "calls/CallOutViewController.h"
+#include "calls/OutgoingCall.h"
 #include "calls/DialKeys.h"
-#include "calls/DialOut.h"
 #include "calls/NumberToContacts.h"
 #include "calls/OutgoingCallScreen.h"
 #include "calls/PhoneBookSearch.h"
@@ -36,7 +35,6 @@ void CallViewController::viewDidLoad() {
     getCompanyBook();
 
     auto searchQueue = dispatch::SerialQueue::create("search");
-    callQueue_ = dispatch::SerialQueue::create("callOut");
     search_ = std::make_unique<calls::MatchSearch>(
         calls::searchPhoneBook, [searchQueue](std::function<void()> task) { searchQueue->async(std::move(task)); },
         [](std::function<void()> task) { dispatch::main_async(std::move(task)); });
@@ -233,20 +231,9 @@ void CallViewController::anClicked() {
 }
 
 void CallViewController::callOut() {
-    const std::string number = number_;
-    insertName_ = calls::nameForCalledNumber(number, popView_->dataArray);
-    const std::string name = insertName_;
-    QPointer<CallViewController> self(this);
-    // The call attempt stays off the main thread; the screen comes after it.
-    callQueue_->async([self, number, name] {
-        calls::dialOut(number);
-        dispatch::main_async([self, number, name] {
-            if (!self) return;
-            CallOutViewController* screen = calls::makeOutgoingCallScreen(name, number);
-            screen->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
-            self->presentViewController(screen, true);
-        });
-    });
+    // The number and the name are fixed now; the call attempt runs off the main thread and the screen follows it.
+    insertName_ = calls::nameForCalledNumber(number_, popView_->dataArray);
+    calls::callThenPresent(this, insertName_, number_);
 }
 
 void CallViewController::addNum() {

@@ -13,12 +13,9 @@
 #include "calls/TopView.h"
 #include "ui/Button.h"
 #include "ui/CollectionView.h"
+#include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
-
-namespace dispatch {
-class SerialQueue;
-}
 
 class CallViewController : public BaseMainViewController {
     Q_OBJECT
@@ -82,6 +79,5 @@ private:
     bool selected_ = false;
     std::string insertName_;
 
-    std::shared_ptr<dispatch::SerialQueue> callQueue_;
     std::unique_ptr<calls::MatchSearch> search_;
 };

@@ -1,7 +1,7 @@
 #include "calls/SearchTableViewCell.h"
 
 #include "app/Layout.h"
-#include "calls/DialOut.h"
+#include "calls/CallEngine.h"
 #include "calls/OutgoingCallScreen.h"
 #include "common/Palette.h"
 #include "platform/Dispatch.h"
@@ -51,7 +51,7 @@ ui::ViewController* SearchTableViewCell::viewController() const { return ui::Vie
 void SearchTableViewCell::telephoneClicked() {
     const std::string number = numberLabel_->text();
     const std::string name = nameLable_->text();
-    calls::dialOut(number);
+    calls::callEngine()->callOutWithNumber(number);
     QPointer<ui::ViewController> pad = viewController();
     dispatch::main_async([pad, name, number] {
         if (pad) calls::presentOutgoingCallScreen(pad, name, number);

@@ -5,6 +5,7 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
+#include "ui/ViewController.h"
 
 class SearchTableViewCell : public ui::TableViewCell {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "calls/TopView.h"
 
 #include "app/Layout.h"
-#include "calls/DialOut.h"
+#include "calls/CallEngine.h"
 #include "calls/OutgoingCallScreen.h"
 #include "common/Palette.h"
 
@@ -48,6 +48,6 @@ void TopView::callPhone() {
     const std::string number = numberLable_->text();
     const std::string name = nameLable_->text();
     // The call attempt is made here, on the main thread, before the screen exists.
-    calls::dialOut(number);
+    calls::callEngine()->callOutWithNumber(number);
     if (ui::ViewController* pad = viewController()) calls::presentOutgoingCallScreen(pad, name, number);
 }

@@ -5,8 +5,8 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/View.h"
+#include "ui/ViewController.h"
 
-class CallViewController;
 
 class TopView : public ui::View {
     Q_OBJECT
