@@ -56,7 +56,7 @@ void ContactEditorViewController::viewDidLoad() {
     auto addRow = [&](const std::string& caption, const std::string& text, const std::string& placeholder) {
         auto* row = new View(Rect{0, y, width, kRowHeight}, root);
         row->setBackgroundColor(Color::rgb(255, 255, 255));
-        (new View(Rect{kInset, kRowHeight - 0.5, width - kInset, 0.5}, row))->setBackgroundColor(kLine);
+        (new View(Rect{kInset, kRowHeight - 1, width - kInset, 1}, row))->setBackgroundColor(kLine);
         double fieldX = kInset;
         if (!caption.empty()) {
             auto* label = new Label(caption, row);

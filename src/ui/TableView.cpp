@@ -99,7 +99,9 @@ void TableView::layoutRows() {
         }
         cell->setProperty(kRowProperty, row);
         const Rect r = rectForRow(row);
-        cell->setFrame(Rect{0, r.y - offset_, r.width, r.height});
+        // The last pixel of a row is left to its separator line.
+        const bool lineBelow = row + 1 < rows || !footer_;
+        cell->setFrame(Rect{0, r.y - offset_, r.width, r.height - (lineBelow ? 1 : 0)});
         cell->show();
     }
     if (footer_) {
