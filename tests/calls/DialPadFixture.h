@@ -28,13 +28,16 @@ struct DialPadFixture : ::testing::Test {
                 {"前台", "13900001111"}, {"星号", "*8001"},       {"井号", "#12"}};
     }
 
+    // Whether the phone book counts as filled (`book`) when the pad loads.
+    virtual bool phoneBookFilled() const { return true; }
+
     void SetUp() override {
         ui::setAnimationsEnabled(false);
         calls::setCallEngine(engine);
         auto& defaults = platform::UserDefaults::standard();
-        // Each test has a database of its own; the phone book counts as filled.
+        // Each test has a database of its own.
         defaults.setString("account", ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        defaults.setBool("book", true);
+        defaults.setBool("book", phoneBookFilled());
         const auto rows = phoneBook();
         store::inDatabase([&](store::Database& db) {
             db.executeUpdate(store::kDropBook);

@@ -1,9 +1,13 @@
+#include <filesystem>
+
 #include "DialPadFixture.h"
 #include "calls/CallOutViewController.h"
 #include "calls/PhoneBookSearch.h"
 #include "calls/SearchTableViewCell.h"
 #include "common/Palette.h"
+#include "platform/ContactStore.h"
 #include "platform/Dispatch.h"
+#include "platform/Settings.h"
 #include "ui/Image.h"
 #include "ui/TabBarController.h"
 
@@ -247,4 +251,45 @@ TEST_F(DialPadWithoutPhoneBook, SearchesFindNothingBeforeThePhoneBookExists) {
     ASSERT_TRUE(waitForMatches(0));
     EXPECT_TRUE(hidden(pad->topView()));
     EXPECT_EQ(pad->numLable()->text(), "138");
+}
+
+struct DialPadFillingThePhoneBook : DialPadFixture {
+    std::unique_ptr<testsupport::LogCapture> log;
+    bool phoneBookFilled() const override { return false; }
+    void SetUp() override {
+        // No account server answers: the directory import fails and only the handset contacts arrive.
+        platform::Settings::set(platform::Setting::AccountServer, "http://127.0.0.1:9");
+        auto& contacts = platform::ContactStore::shared();
+        std::filesystem::remove(contacts.file());
+        contacts.setAuthorizationStatus(platform::ContactStore::AuthorizationStatus::Authorized);
+        platform::Contact c;
+        c.familyName = "陈";
+        c.givenName = "明";
+        c.phoneNumbers = {{platform::kLabelPhoneNumberMobile, "137-0000-1234"}};
+        ASSERT_TRUE(contacts.addContact(c));
+        log = std::make_unique<testsupport::LogCapture>();
+        DialPadFixture::SetUp();
+    }
+    void TearDown() override {
+        DialPadFixture::TearDown();
+        platform::Settings::reload();
+    }
+};
+
+TEST_F(DialPadFillingThePhoneBook, LoadingThePadFillsThePhoneBookWhileItWasNotFilled) {
+    ASSERT_TRUE(testsupport::waitUntil([&] { return log->contains("读取企业") && log->contains("读取个人"); }));
+    type("1370");
+    ASSERT_TRUE(waitForMatches(1));
+    EXPECT_EQ(pad->topView()->nameLable()->text(), "陈明");
+    EXPECT_EQ(pad->topView()->numberLable()->text(), "13700001234");
+}
+
+TEST_F(DialPad, APadLoadedAfterTheFillDoesNotFillAgain) {
+    testsupport::LogCapture log;
+    auto* again = new CallViewController;
+    again->view();
+    testsupport::spin(200ms);
+    EXPECT_FALSE(log.contains("读取企业"));
+    EXPECT_FALSE(log.contains("读取个人"));
+    delete again;
 }
