@@ -2,9 +2,9 @@
 
 #include "app/Layout.h"
 #include "calls/CallName.h"
-#include "calls/OutgoingCall.h"
 #include "calls/DialKeys.h"
 #include "calls/NumberToContacts.h"
+#include "calls/OutgoingCall.h"
 #include "calls/OutgoingCallScreen.h"
 #include "calls/PhoneBookSearch.h"
 #include "common/Palette.h"
@@ -216,13 +216,15 @@ void CallViewController::applyResult(const std::vector<SearchModel>& matches) {
     setMatchViewsHidden(false);
 }
 
-double CallViewController::listHeightExpanded() const { return screenSize().height - sy(194); }
+double CallViewController::listHeightExpanded() const {
+    return screenSize().height - sy(194);
+}
 
 void CallViewController::anClicked() {
     const bool expand = !selected_;
     topView_->setHidden(expand);
-    if (expand) arrowImage_->setScaleTransform(1, -1);
-    else arrowImage_->setScaleTransform(-1, 1);
+    // Unfolded: flipped upside down; folded again: mirrored sideways.
+    arrowImage_->setScaleTransform(expand ? 1 : -1, expand ? -1 : 1);
     if (auto* tabs = tabBarController()) tabs->setTabBarHidden(expand);
     ui::Rect list = popView_->frame();
     list.height = expand ? listHeightExpanded() : 0;

@@ -4,9 +4,9 @@ namespace calls {
 
 const std::vector<std::string>& dialKeyImageNames() {
     static const std::vector<std::string> names{
-        "dial_1_default",    "dial_2abc_default", "dial_3def_default",  "dial_4ghi_default",
-        "dial_5_default",    "dial_6mno_default", "dial_7pqrs_default", "dial_8tuv_default",
-        "dial_9wxyz_default", "dial_,_default",   "dial_0+_default",    "dial_#_default",
+        "dial_1_default",     "dial_2abc_default", "dial_3def_default",  "dial_4ghi_default",
+        "dial_5_default",     "dial_6mno_default", "dial_7pqrs_default", "dial_8tuv_default",
+        "dial_9wxyz_default", "dial_,_default",    "dial_0+_default",    "dial_#_default",
     };
     return names;
 }

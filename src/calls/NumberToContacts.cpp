@@ -37,13 +37,15 @@ ui::ContactEditorViewController* makeEditor(platform::Contact contact, const cha
 
 }  // namespace
 
-bool usesContactsFramework() { return std::strtod(platform::device::systemVersion().c_str(), nullptr) >= 9.0; }
+bool usesContactsFramework() {
+    return std::strtod(platform::device::systemVersion().c_str(), nullptr) >= 9.0;
+}
 
 void addNumberAsNewContact(ui::ViewController* presenter, const std::string& number) {
     platform::Contact contact;
     contact.phoneNumbers.push_back({platform::kLabelPhoneNumberiPhone, number});
-    presentEditor(presenter, makeEditor(std::move(contact), usesContactsFramework() ? kNewContactTitle
-                                                                                     : kEditContactTitle));
+    presentEditor(presenter,
+                  makeEditor(std::move(contact), usesContactsFramework() ? kNewContactTitle : kEditContactTitle));
 }
 
 void addNumberToExistingContact(ui::ViewController* presenter, const std::string& number,
@@ -73,8 +75,10 @@ void addNumberToExistingContact(ui::ViewController* presenter, const std::string
                 presentEditor(owner, editor);
             } else {
                 dispatch::main_async([owner, editor] {
-                    if (owner) presentEditor(owner, editor);
-                    else delete editor;
+                    if (owner)
+                        presentEditor(owner, editor);
+                    else
+                        delete editor;
                 });
             }
         });

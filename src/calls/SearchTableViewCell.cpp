@@ -46,7 +46,9 @@ void SearchTableViewCell::resizeEvent(QResizeEvent* event) {
     message_->setFrame(ui::Rect{width - 10 - 35, (height - buttonHeight) / 2, 35, buttonHeight});
 }
 
-ui::ViewController* SearchTableViewCell::viewController() const { return ui::ViewController::showing(this); }
+ui::ViewController* SearchTableViewCell::viewController() const {
+    return ui::ViewController::showing(this);
+}
 
 void SearchTableViewCell::telephoneClicked() {
     const std::string number = numberLabel_->text();
@@ -58,4 +60,6 @@ void SearchTableViewCell::telephoneClicked() {
     });
 }
 
-void SearchTableViewCell::message() { platform::log("信息"); }
+void SearchTableViewCell::message() {
+    platform::log("信息");
+}

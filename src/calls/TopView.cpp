@@ -8,7 +8,9 @@
 using layout::sx;
 using layout::sy;
 
-TopView::TopView(const ui::Rect& frame, QWidget* parent) : ui::View(frame, parent) { setUI(); }
+TopView::TopView(const ui::Rect& frame, QWidget* parent) : ui::View(frame, parent) {
+    setUI();
+}
 
 void TopView::setUI() {
     setBackgroundColor(palette::dialPadBackground);
@@ -42,7 +44,9 @@ void TopView::placeCallButton() {
         ui::Rect{number.maxX() + sy(15), (frame().height - image.height) / 2, image.width, image.height});
 }
 
-ui::ViewController* TopView::viewController() const { return ui::ViewController::showing(this); }
+ui::ViewController* TopView::viewController() const {
+    return ui::ViewController::showing(this);
+}
 
 void TopView::callPhone() {
     const std::string number = numberLable_->text();

@@ -7,7 +7,6 @@
 #include "ui/View.h"
 #include "ui/ViewController.h"
 
-
 class TopView : public ui::View {
     Q_OBJECT
 public:

@@ -84,6 +84,8 @@ void CollectionView::layoutItems() {
     }
 }
 
-void CollectionView::resizeEvent(QResizeEvent*) { layoutItems(); }
+void CollectionView::resizeEvent(QResizeEvent*) {
+    layoutItems();
+}
 
 }  // namespace ui

@@ -4,6 +4,8 @@ namespace ui {
 
 CollectionViewCell::CollectionViewCell(QWidget* parent) : View(parent), content_(new View(this)) {}
 
-void CollectionViewCell::resizeEvent(QResizeEvent*) { content_->setFrame(bounds()); }
+void CollectionViewCell::resizeEvent(QResizeEvent*) {
+    content_->setFrame(bounds());
+}
 
 }  // namespace ui

@@ -37,10 +37,14 @@ void ContactEditorViewController::setLeftBarButtonTitle(const std::string& title
 
 std::string ContactEditorViewController::displayLabel(const std::string& label) {
     static const std::map<std::string, std::string> names{
-        {platform::kLabelPhoneNumberiPhone, "iPhone"}, {platform::kLabelPhoneNumberMobile, "手机"},
-        {platform::kLabelPhoneNumberMain, "主要"},     {platform::kLabelHome, "住宅"},
-        {platform::kLabelWork, "工作"},                {platform::kLabelPhoneNumberHomeFax, "住宅传真"},
-        {platform::kLabelPhoneNumberWorkFax, "工作传真"}, {platform::kLabelPhoneNumberPager, "传呼"},
+        {platform::kLabelPhoneNumberiPhone, "iPhone"},
+        {platform::kLabelPhoneNumberMobile, "手机"},
+        {platform::kLabelPhoneNumberMain, "主要"},
+        {platform::kLabelHome, "住宅"},
+        {platform::kLabelWork, "工作"},
+        {platform::kLabelPhoneNumberHomeFax, "住宅传真"},
+        {platform::kLabelPhoneNumberWorkFax, "工作传真"},
+        {platform::kLabelPhoneNumberPager, "传呼"},
         {platform::kLabelOther, "其他"},
     };
     auto it = names.find(label);

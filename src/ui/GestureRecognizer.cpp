@@ -14,7 +14,9 @@ void GestureRecognizer::attachTo(View* view) {
     view->installEventFilter(this);
 }
 
-View* GestureRecognizer::view() const { return qobject_cast<View*>(parent()); }
+View* GestureRecognizer::view() const {
+    return qobject_cast<View*>(parent());
+}
 
 void GestureRecognizer::setState(GestureState state) {
     state_ = state;

@@ -10,7 +10,9 @@ LongPressGestureRecognizer::LongPressGestureRecognizer(Action action) : GestureR
     connect(&timer_, &QTimer::timeout, this, [this] { pressHeld(); });
 }
 
-void LongPressGestureRecognizer::setMinimumPressDuration(double seconds) { minimumDuration_ = seconds; }
+void LongPressGestureRecognizer::setMinimumPressDuration(double seconds) {
+    minimumDuration_ = seconds;
+}
 
 bool LongPressGestureRecognizer::touchBegan(QMouseEvent* event) {
     start_ = event->position();

@@ -15,7 +15,9 @@ constexpr double kSeparatorInset = 15;
 constexpr char kRowProperty[] = "tableRow";
 }  // namespace
 
-TableView::TableView(QWidget* parent) : View(parent) { setBackgroundColor(Color::rgb(255, 255, 255)); }
+TableView::TableView(QWidget* parent) : View(parent) {
+    setBackgroundColor(Color::rgb(255, 255, 255));
+}
 
 TableViewCell* TableView::dequeueReusableCell(const std::string& identifier) {
     auto it = reusable_.find(identifier);
@@ -128,7 +130,9 @@ void TableView::deselectRow(int row, bool animated) {
     if (TableViewCell* cell = cellForRowAt(row)) cell->setSelected(false, animated);
 }
 
-void TableView::resizeEvent(QResizeEvent*) { setContentOffset(offset_); }
+void TableView::resizeEvent(QResizeEvent*) {
+    setContentOffset(offset_);
+}
 
 void TableView::paintEvent(QPaintEvent*) {
     QPainter painter(this);

@@ -19,8 +19,10 @@ TableViewCell::TableViewCell(std::string reuseIdentifier, QWidget* parent)
 
 void TableViewCell::setSelected(bool selected, bool animated) {
     selected_ = selected;
-    if (animated) animate(0.25, [&] { selectedCover_->setAlpha(selected ? 1 : 0); });
-    else selectedCover_->setAlpha(selected ? 1 : 0);
+    if (animated)
+        animate(0.25, [&] { selectedCover_->setAlpha(selected ? 1 : 0); });
+    else
+        selectedCover_->setAlpha(selected ? 1 : 0);
 }
 
 void TableViewCell::resizeEvent(QResizeEvent*) {

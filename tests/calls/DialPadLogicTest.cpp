@@ -18,8 +18,8 @@ TEST(DialKeys, EachKeyAppendsItsCharacterAndShowsItsImage) {
         const char* appends;
         const char* image;
     } cases[] = {
-        {0, "1", "dial_1_default"},     {1, "2", "dial_2abc_default"},  {8, "9", "dial_9wxyz_default"},
-        {9, "*", "dial_,_default"},     {10, "0", "dial_0+_default"},   {11, "#", "dial_#_default"},
+        {0, "1", "dial_1_default"}, {1, "2", "dial_2abc_default"}, {8, "9", "dial_9wxyz_default"},
+        {9, "*", "dial_,_default"}, {10, "0", "dial_0+_default"},  {11, "#", "dial_#_default"},
     };
     ASSERT_EQ(dialKeyImageNames().size(), 12u);
     for (const auto& c : cases) {
@@ -55,8 +55,8 @@ TEST(PhoneBookSearch, FindsEveryNumberStartingWithThePrefixStarAndHashIncluded) 
     store::inDatabase([](store::Database& db) {
         db.executeUpdate(store::kCreateBook);
         const char* rows[][2] = {{"张三", "13800138000"}, {"李四", "13812345678"}, {"王五", "13900001111"},
-                                 {"星", "*8001"},          {"井", "#12"},          {"百分", "1%38"},
-                                 {"下划", "1_38"},         {"一", "1138"}};
+                                 {"星", "*8001"},         {"井", "#12"},           {"百分", "1%38"},
+                                 {"下划", "1_38"},        {"一", "1138"}};
         for (const auto& r : rows) db.executeUpdate(store::kInsertBook, {r[0], r[1]});
     });
     const struct {
