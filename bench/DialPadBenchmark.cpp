@@ -16,6 +16,7 @@
 
 #include "app/BaseNavigationController.h"
 #include "calls/CallViewController.h"
+#include "calls/PhoneBookSearch.h"
 #include "platform/UserDefaults.h"
 #include "store/Database.h"
 #include "ui/Window.h"
@@ -102,7 +103,16 @@ void BM_KeystrokeToAppliedResult(benchmark::State& state) {
     state.counters["worst_ms"] = samples.back();
     state.counters["matches"] = static_cast<double>(matches);
 }
-BENCHMARK(BM_KeystrokeToAppliedResult)->DenseRange(1, 11)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeToAppliedResult)->DenseRange(1, 11)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The search alone, on the calling thread: where the keystroke's time goes.
+void BM_SearchOnly(benchmark::State& state) {
+    const std::string prefix = bookNumbers().front().substr(0, static_cast<size_t>(state.range(0)));
+    size_t matches = 0;
+    for (auto _ : state) matches = calls::searchPhoneBook(prefix).size();
+    state.counters["matches"] = static_cast<double>(matches);
+}
+BENCHMARK(BM_SearchOnly)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

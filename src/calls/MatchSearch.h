@@ -28,7 +28,7 @@ public:
 private:
     Query query_;
     Executor background_, main_;
-    std::uint64_t latest_ = 0;
+    // The number of the newest search started; read and written on the main thread only.
     std::shared_ptr<std::uint64_t> newest_ = std::make_shared<std::uint64_t>(0);
 };
 

@@ -9,7 +9,7 @@ PopTableView::PopTableView(const ui::Rect& frame, QWidget* parent) : ui::TableVi
     setBackgroundColor(palette::dialPadBackground);
     setTableFooterView(new ui::View(ui::Rect{0, 0, frame.width, 0}));
     numberOfRows = [this] { return static_cast<int>(dataArray.size()); };
-    heightForRow = [](int) { return layout::sy(54); };
+    rowHeight = layout::sy(54);
     cellForRow = [this](ui::TableView& table, int row) -> ui::TableViewCell* {
         auto* cell = static_cast<SearchTableViewCell*>(table.dequeueReusableCell(kCellIdentifier));
         if (!cell) {

@@ -45,7 +45,7 @@ void TableView::reloadData() {
     offsets_.assign(static_cast<size_t>(rows) + 1, 0);
     for (int r = 0; r < rows; ++r)
         offsets_[static_cast<size_t>(r) + 1] =
-            offsets_[static_cast<size_t>(r)] + (heightForRow ? heightForRow(r) : kDefaultRowHeight);
+            offsets_[static_cast<size_t>(r)] + (heightForRow ? heightForRow(r) : rowHeight);
     setContentOffset(offset_);
 }
 

@@ -20,7 +20,8 @@ public:
 
     // The data source and delegate.
     std::function<int()> numberOfRows;
-    std::function<double(int row)> heightForRow;  // default: 44
+    std::function<double(int row)> heightForRow;  // rows of different heights; without it every row is rowHeight
+    double rowHeight = 44;
     std::function<TableViewCell*(TableView& table, int row)> cellForRow;
     std::function<void(TableView& table, int row)> didSelectRow;
 

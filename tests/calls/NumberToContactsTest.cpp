@@ -2,6 +2,7 @@
 
 #include "DialPadFixture.h"
 #include "app/BaseNavigationController.h"
+#include "common/Palette.h"
 #include "platform/ContactStore.h"
 #include "platform/Settings.h"
 #include "ui/ActionSheet.h"
@@ -80,6 +81,10 @@ TEST_P(AddToContacts, NewContactHoldsTheOneNumberAsIPhoneAndIsSavedOnDone) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return (editor = editorOnScreen()) != nullptr; }));
     EXPECT_EQ(editor->title(), newerSystem() ? "新建联系人" : "编辑联系人");
     EXPECT_EQ(editor->navigationItem().rightBarButtonItem->title, "完成");
+    auto* done = qobject_cast<ui::Button*>(editor->navigationController()->navigationBar()->rightView());
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->currentTitle(), "完成");
+    EXPECT_EQ(done->currentTitleColor(), palette::white) << "styled like every bar of the app";
     EXPECT_EQ(editor->contact().phoneNumbers,
               (std::vector<platform::LabeledPhoneNumber>{{platform::kLabelPhoneNumberiPhone, "13912345678"}}));
     editor->done();

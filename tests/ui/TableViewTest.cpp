@@ -39,7 +39,7 @@ struct Table : ::testing::Test {
         table->setFrame(Rect{0, 0, 375, 300});
         table->show();
         table->numberOfRows = [this] { return static_cast<int>(rows.size()); };
-        table->heightForRow = [](int) { return 50.0; };
+        table->rowHeight = 50;
         table->cellForRow = [this](TableView& t, int row) {
             auto* cell = static_cast<NumberCell*>(t.dequeueReusableCell("number"));
             if (!cell) cell = new NumberCell;
