@@ -20,6 +20,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "store/Database.h"
+#include "ui/AlertView.h"
 #include "ui/NavigationController.h"
 #include "ui/Toast.h"
 #include "ui/Window.h"
@@ -39,9 +40,13 @@ void settle(int ms) {
     while (timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-ui::ViewController* tabs() { return new BaseTabBarController; }
+ui::ViewController* tabs() {
+    return new BaseTabBarController;
+}
 
-void selectTab(ui::ViewController* vc, int index) { static_cast<ui::TabBarController*>(vc)->setSelectedIndex(index); }
+void selectTab(ui::ViewController* vc, int index) {
+    static_cast<ui::TabBarController*>(vc)->setSelectedIndex(index);
+}
 
 // The call screens as a call would leave them: the carrier of a mobile number, and no real call behind them.
 class GalleryCallEngine : public calls::CallEngine {
@@ -144,6 +149,14 @@ std::vector<Shot> shots() {
         {"call-in-connected", tabs, callScreen(incomingCall, {"5"})},
         {"call-out-waiting", tabs, callScreen(outgoingCall, {"1", "3"})},
         {"call-out-connected", tabs, callScreen(outgoingCall, {"3", "5"})},
+        {"alert", tabs,
+         [](ui::ViewController*) {
+             ui::AlertView::show("", "您尚未加入任何企业，请联系公司管理员或拨打柯朗客服电话：400-800-8001", {"确定"});
+         }},
+        {"alert-two-buttons", tabs,
+         [](ui::ViewController*) {
+             ui::AlertView::show("提示", "您的账号已在别处登录，请注意账号安全", {"取消", "确定"});
+         }},
     };
 }
 

@@ -8,6 +8,7 @@
 #include "app/ViewController.h"
 #include "common/Palette.h"
 #include "platform/Settings.h"
+#include "ui/ContactsAccessPrompt.h"
 #include "ui/Font.h"
 #include "ui/Window.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     if (args.size() == 3 && args[1] == "--gallery") return gallery::render(args[2].toStdString());
     if (args.size() != 1) return usage();
 
+    ui::installContactsAccessPrompt();
     using platform::Setting;
     using platform::Settings;
     ui::Window window(ui::Size{static_cast<double>(Settings::intValue(Setting::ScreenWidth)),

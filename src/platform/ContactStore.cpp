@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <fstream>
-#include <random>
 #include <iterator>
+#include <random>
 
 #include "platform/AtomicFile.h"
 #include "platform/Dispatch.h"
@@ -114,8 +114,8 @@ std::optional<std::vector<Contact>> ContactStore::readLocked() const {
         return std::nullopt;
     }
     auto parsed = vcard::parse(text);
-    if (!parsed.problems.empty()) {
-        damaged_ = true;
+    damaged_ = !parsed.problems.empty();
+    if (damaged_) {
         log("通讯录文件有 " + std::to_string(parsed.problems.size()) + " 处无法读取，已跳过 (" +
             parsed.problems.front() + ")");
     }
@@ -125,9 +125,9 @@ std::optional<std::vector<Contact>> ContactStore::readLocked() const {
 bool ContactStore::writeLocked(const std::vector<Contact>& contacts) {
     if (damaged_) {
         // The unreadable parts would be gone with the rewrite; the person may still want them.
-        const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count();
+        const auto stamp =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
         auto aside = vcardFile_;
         aside += ".damaged-" + std::to_string(stamp);
         std::error_code ec;

@@ -138,7 +138,8 @@ std::optional<ContentLine> splitContentLine(std::string_view line) {
     bool quoted = false;
     size_t colon = std::string_view::npos;
     for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == '"')
+            quoted = !quoted;
         else if (line[i] == ':' && !quoted) {
             colon = i;
             break;
@@ -176,8 +177,10 @@ std::optional<ContentLine> splitContentLine(std::string_view line) {
                 if (i == values.size() || values[i] == ',') {
                     std::string type = upper(values.substr(vs, i - vs));
                     type.erase(std::remove(type.begin(), type.end(), '"'), type.end());
-                    if (type == "QUOTED-PRINTABLE" || type == "BASE64") out.encoding = type;
-                    else if (!type.empty()) out.types.insert(type);
+                    if (type == "QUOTED-PRINTABLE" || type == "BASE64")
+                        out.encoding = type;
+                    else if (!type.empty())
+                        out.types.insert(type);
                     vs = i + 1;
                 }
             }
@@ -240,8 +243,8 @@ struct CardBuilder {
     Contact contact;
     std::string uid;
     std::string formattedName;
-    std::string rawText;                                   // for an identifier when the card has no UID
-    std::vector<std::pair<std::string, size_t>> grouped;   // group of each phone number that has one
+    std::string rawText;                                  // for an identifier when the card has no UID
+    std::vector<std::pair<std::string, size_t>> grouped;  // group of each phone number that has one
     struct AbLabel {
         std::string group, text, raw;
     };
@@ -318,8 +321,8 @@ std::vector<std::string> logicalLines(std::string_view text) {
             lines.emplace_back(line);
         }
         const std::string& last = lines.back();
-        softBreak = !last.empty() && last.back() == '=' && upper(last.substr(0, last.find(':'))).find("QUOTED-PRINTABLE") !=
-                                                                 std::string::npos;
+        softBreak = !last.empty() && last.back() == '=' &&
+                    upper(last.substr(0, last.find(':'))).find("QUOTED-PRINTABLE") != std::string::npos;
         if (softBreak) lines.back().pop_back();
     }
     return lines;
@@ -420,7 +423,7 @@ std::string write(const std::vector<Contact>& contacts) {
                 appendFolded(out, "TEL;TYPE=" + *types + ":" + escape(number.value));
             } else {
                 // A group name of our own, so it never meets the groups kept among the other properties.
-            const std::string group = "tel" + std::to_string(++item);
+                const std::string group = "tel" + std::to_string(++item);
                 appendFolded(out, group + ".TEL:" + escape(number.value));
                 appendFolded(out, group + ".X-ABLabel:" + escape(number.label));
             }

@@ -1,7 +1,5 @@
 #include "sip/EngineThread.h"
 
-#include <future>
-
 namespace sip {
 
 EngineThread::EngineThread(Task tick, std::chrono::milliseconds period) : tick_(std::move(tick)), period_(period) {
@@ -12,12 +10,8 @@ EngineThread::EngineThread(Task tick, std::chrono::milliseconds period) : tick_(
 
 EngineThread::~EngineThread() {
     stop();
-    if (thread_.joinable()) {
-        if (isCurrent())
-            thread_.detach();
-        else
-            thread_.join();
-    }
+    std::lock_guard lock(joinMutex_);
+    if (thread_.joinable() && isCurrent()) thread_.detach();
 }
 
 bool EngineThread::post(Task task) {
@@ -35,14 +29,19 @@ bool EngineThread::sync(Task task) {
         task();
         return true;
     }
-    std::promise<void> done;
-    auto finished = done.get_future();
+    // A plain mutex and condition rather than a future: race checkers understand them.
+    std::mutex doneMutex;
+    std::condition_variable doneSignal;
+    bool done = false;
     if (!post([&] {
             task();
-            done.set_value();
+            std::lock_guard lock(doneMutex);
+            done = true;
+            doneSignal.notify_one();
         }))
         return false;
-    finished.wait();
+    std::unique_lock lock(doneMutex);
+    doneSignal.wait(lock, [&] { return done; });
     return true;
 }
 
@@ -55,7 +54,9 @@ void EngineThread::stop(Task finish) {
         }
     }
     wake_.notify_one();
-    if (!isCurrent() && thread_.joinable()) thread_.join();
+    if (isCurrent()) return;
+    std::lock_guard lock(joinMutex_);
+    if (thread_.joinable()) thread_.join();
 }
 
 void EngineThread::run() {

@@ -13,7 +13,6 @@ PhoneBookEntry phoneBookEntry(const platform::Contact& contact, int systemMajorV
         entry.number = text::RemoveSpecialCharacter(contact.phoneNumbers.empty() ? "无电话号码" : firstNumber);
     } else {
         entry.name = contact.compositeName();
-        if (entry.name.empty()) entry.name = contact.givenName + contact.familyName;
         entry.number = firstNumber.empty() ? "无电话号码" : firstNumber;
     }
     if (entry.name.empty()) entry.name = "未知";

@@ -1,5 +1,6 @@
 #include "store/DirectoryImport.h"
 
+#include "net/Reply.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
@@ -39,7 +40,7 @@ void addPeople(Database& db, const Json& userInfo, const std::string& account) {
 }  // namespace
 
 bool importDirectory(const std::optional<Json>& reply) {
-    platform::log(reply ? reply->dump() : "(null)");
+    if (reply::isLoggable(reply)) platform::log(reply ? reply->dump() : "(null)");
     const Json* userInfo = nullptr;
     if (reply && reply->is_object()) {
         if (auto it = reply->find("userInfo"); it != reply->end() && it->is_object()) userInfo = &*it;

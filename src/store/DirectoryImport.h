@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "net/NetManager.h"
+#include "net/Json.h"
 
 namespace store {
 

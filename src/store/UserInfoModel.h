@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "net/NetManager.h"
+#include "net/Json.h"
 
 namespace store {
 

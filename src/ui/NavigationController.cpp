@@ -1,5 +1,7 @@
 #include "ui/NavigationController.h"
 
+#include <QFontMetricsF>
+
 #include "platform/Dispatch.h"
 #include "ui/Button.h"
 #include "ui/TabBarController.h"
@@ -54,8 +56,9 @@ View* NavigationBar::makeItemView(BarButtonItem& item) {
     b->setTitle(item.title);
     b->setTitleColor(tint_);
     b->setTitleFont(Font::system(17));
-    const double width = item.image.isNull() ? std::max(44.0, 17.0 * static_cast<double>(item.title.size()) / 2.2)
-                                             : std::max(44.0, item.image.size().width + 8);
+    const double titleWidth = QFontMetricsF(Font::system(17).toQFont()).horizontalAdvance(
+        QString::fromStdString(item.title));
+    const double width = std::max(44.0, item.image.isNull() ? titleWidth + 16 : item.image.size().width + 8);
     b->setFrame(Rect{0, 0, width, 44});
     if (item.action) b->addTouchUpInside(item.action);
     return b;

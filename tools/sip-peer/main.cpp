@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -59,20 +60,30 @@ Options parse(int argc, char** argv) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) usage(("missing value for " + arg).c_str());
         const std::string value = argv[++i];
-        if (arg == "--user") o.user = value;
-        else if (arg == "--password") o.password = value;
+        if (arg == "--user")
+            o.user = value;
+        else if (arg == "--password")
+            o.password = value;
         else if (arg == "--switch") {
             const auto colon = value.rfind(':');
             o.switchAddress = value.substr(0, colon);
             if (colon != std::string::npos) o.switchPort = value.substr(colon + 1);
-        } else if (arg == "--bind") o.bind = value;
-        else if (arg == "--answer") o.answer = value;
-        else if (arg == "--call") o.call = value;
-        else if (arg == "--tone") o.toneHz = std::atof(value.c_str());
-        else if (arg == "--play") o.play = value;
-        else if (arg == "--record") o.record = value;
-        else if (arg == "--folder") o.folder = value;
-        else usage(("unknown option " + arg).c_str());
+        } else if (arg == "--bind")
+            o.bind = value;
+        else if (arg == "--answer")
+            o.answer = value;
+        else if (arg == "--call")
+            o.call = value;
+        else if (arg == "--tone")
+            o.toneHz = std::atof(value.c_str());
+        else if (arg == "--play")
+            o.play = value;
+        else if (arg == "--record")
+            o.record = value;
+        else if (arg == "--folder")
+            o.folder = value;
+        else
+            usage(("unknown option " + arg).c_str());
     }
     if (o.user.empty() || o.switchAddress.empty()) usage("--user and --switch are required");
     if (o.answer != "auto" && o.answer != "ring" && o.answer != "reject") usage("--answer is auto, ring or reject");
@@ -105,6 +116,7 @@ void command(Peer& peer, const std::string& line) {
 }
 
 Peer* gPeer = nullptr;
+volatile std::sig_atomic_t gTerminated = 0;
 
 void onCallState(LinphoneCore*, LinphoneCall* call, LinphoneCallState state, const char*) {
     Peer& peer = *gPeer;
@@ -170,6 +182,9 @@ void readCommands(Peer& peer, std::string& pending) {
 int main(int argc, char** argv) {
     Peer peer;
     peer.options = parse(argc, argv);
+    // A stop by signal still hangs up, unregisters and removes the peer's temporary folder.
+    std::signal(SIGTERM, [](int) { gTerminated = 1; });
+    std::signal(SIGINT, [](int) { gTerminated = 1; });
     gPeer = &peer;
     const bool ownFolder = peer.options.folder.empty();
     if (ownFolder) {
@@ -202,7 +217,7 @@ int main(int argc, char** argv) {
 
     std::string pending;
     auto nextLevel = std::chrono::steady_clock::now();
-    while (!peer.quit) {
+    while (!peer.quit && !gTerminated) {
         linphone_core_iterate(peer.core);
         readCommands(peer, pending);
         const auto now = std::chrono::steady_clock::now();
