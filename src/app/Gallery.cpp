@@ -72,7 +72,7 @@ std::function<void(ui::ViewController*)> callScreen(std::function<ui::ViewContro
     };
 }
 
-ui::ViewController* incomingCall() {
+CallInViewController* incomingCall() {
     auto* screen = new CallInViewController({}, {}, 1);
     screen->setPhoneNum("13800138000");
     return screen;
@@ -146,7 +146,15 @@ std::vector<Shot> shots() {
         {"contact-picker", tabs,
          [](ui::ViewController* vc) { calls::addNumberToExistingContact(dialPad(vc), "1391234"); }},
         {"call-in-waiting", tabs, callScreen(incomingCall, {})},
-        {"call-in-connected", tabs, callScreen(incomingCall, {"5"})},
+        {"call-in-connected", tabs,
+         callScreen(
+             [] {
+                 auto* screen = incomingCall();
+                 screen->view();
+                 screen->AnswerThePhone();
+                 return screen;
+             },
+             {"5"})},
         {"call-out-waiting", tabs, callScreen(outgoingCall, {"1", "3"})},
         {"call-out-connected", tabs, callScreen(outgoingCall, {"3", "5"})},
         {"alert", tabs,

@@ -6,6 +6,7 @@
 #include "app/BaseTabBarController.h"
 #include "app/Gallery.h"
 #include "app/ViewController.h"
+#include "calls/SipCallEngine.h"
 #include "common/Palette.h"
 #include "platform/Settings.h"
 #include "ui/ContactsAccessPrompt.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     if (args.size() != 1) return usage();
 
     ui::installContactsAccessPrompt();
+    calls::installSipCallEngine();
     using platform::Setting;
     using platform::Settings;
     ui::Window window(ui::Size{static_cast<double>(Settings::intValue(Setting::ScreenWidth)),

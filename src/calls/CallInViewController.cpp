@@ -41,7 +41,9 @@ void CallInViewController::AnswerThePhone() {
     QPointer<ui::Button> answer = answer_;
     ui::animate(
         0.5,
-        [&] { hangUp->setFrame(ui::Rect{(panel()->frame().width - from.width) / 2, from.y, from.width, from.height}); },
+        [&] {
+            hangUp->setFrame(ui::Rect{(panel()->frame().width - from.width) / 2, from.y, from.width, from.height});
+        },
         [answer] {
             if (answer) answer->removeFromSuperview();
         });

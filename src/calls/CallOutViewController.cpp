@@ -27,7 +27,9 @@ CallOutViewController::CallOutViewController() = default;
 
 CallOutViewController::~CallOutViewController() = default;
 
-void CallOutViewController::setName(const std::string& name) { name_ = name; }
+void CallOutViewController::setName(const std::string& name) {
+    name_ = name;
+}
 
 CallScreenViewController::Look CallOutViewController::look() const {
     Look l;
@@ -47,8 +49,7 @@ void CallOutViewController::viewDidLoad() {
     callOperator_->setFont(ui::Font::boldSystem(sx(18)));
     callOperator_->setTextColor(kDarkGray);
     callOperator_->setTextAlignment(ui::TextAlignment::Center);
-    callOperator_->setFrame(
-        ui::Rect{0, kCarrierTop, view()->frame().width, callOperator_->font().lineHeight()});
+    callOperator_->setFrame(ui::Rect{0, kCarrierTop, view()->frame().width, callOperator_->font().lineHeight()});
 }
 
 void CallOutViewController::callWaiting() {
@@ -97,8 +98,10 @@ void CallOutViewController::dismissAfterOneSecond() {
 
 void CallOutViewController::recordingClicked(ui::Button* button) {
     button->setSelected(!button->isSelected());
-    if (button->isSelected()) startRecording();
-    else finishRecording();
+    if (button->isSelected())
+        startRecording();
+    else
+        finishRecording();
 }
 
 void CallOutViewController::startRecording() {

@@ -16,9 +16,9 @@ inline constexpr const char* kInsertOutgoingRecord =
 struct CallRecord {
     std::string name;
     std::string number;
-    std::string startTime;  // "HH:mm" of the last early, connecting or confirmed state
-    std::string callState;  // "1" connected, "0" not connected
-    std::string duration;   // the status line's text when the call ended
+    std::string startTime;                    // "HH:mm" of the last early, connecting or confirmed state
+    std::string callState;                    // "1" connected, "0" not connected
+    std::string duration;                     // the status line's text when the call ended
     std::optional<std::string> callOperator;  // outgoing calls only
 
     const char* statement() const { return callOperator ? kInsertOutgoingRecord : kInsertIncomingRecord; }

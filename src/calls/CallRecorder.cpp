@@ -11,10 +11,13 @@
 
 namespace calls {
 
+// The AIFF being written and its descriptor, which stays ours so that it is closed exactly once.
 struct CallRecorder::Output {
+    int fd = -1;
     SNDFILE* file = nullptr;
     ~Output() {
         if (file) sf_close(file);
+        if (fd >= 0) ::close(fd);
     }
 };
 
@@ -38,16 +41,16 @@ bool CallRecorder::prepareToRecord() {
     info.samplerate = kRecordingSampleRate;
     info.channels = kRecordingChannels;
     info.format = kRecordingFormat;
-    SNDFILE* sf = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
-    if (!sf) {
+    auto output = std::make_shared<Output>();
+    output->fd = fd;
+    output->file = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
+    if (!output->file) {
         platform::logf("录音文件无法创建 %s", sf_strerror(nullptr));
-        ::close(fd);
         std::error_code ec;
         std::filesystem::remove(file_, ec);
         return false;
     }
-    output_ = std::make_shared<Output>();
-    output_->file = sf;
+    output_ = std::move(output);
     return true;
 }
 
@@ -60,15 +63,17 @@ bool CallRecorder::record() {
 }
 
 bool CallRecorder::startEngineRecording() {
-    std::error_code ec;
-    std::filesystem::remove(wav_, ec);
     engineRecording_ = callEngine()->startRecording(wav_.string());
     if (!engineRecording_) platform::log("通话尚无声音，接通后开始录音");
     return engineRecording_;
 }
 
 void CallRecorder::callConnected() {
-    if (recording_ && !engineRecording_) startEngineRecording();
+    // The engine takes a start before the call's audio runs without recording anything, and the confirmed state
+    // comes again once the audio runs: asking again then costs nothing and catches the audio.
+    if (!recording_) return;
+    const bool wasRecording = engineRecording_;
+    if (!startEngineRecording()) engineRecording_ = wasRecording;
 }
 
 void CallRecorder::stop() {

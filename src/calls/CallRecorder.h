@@ -30,7 +30,7 @@ public:
     // the moment callConnected() is told.
     bool record();
     bool isRecording() const { return recording_; }
-    // Tries again to start the engine's recording when it could not start before the call connected.
+    // Told at each confirmed state of the call: makes sure the engine records the call's audio.
     void callConnected();
     // Stops; the AIFF is completed in the background and the delegate told on the main thread.
     void stop();

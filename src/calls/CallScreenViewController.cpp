@@ -5,7 +5,6 @@
 #include "app/Layout.h"
 #include "calls/CallEngine.h"
 #include "calls/CallTexts.h"
-#include "common/Palette.h"
 #include "platform/AudioSession.h"
 #include "platform/Dispatch.h"
 
@@ -25,7 +24,9 @@ CallScreenViewController::~CallScreenViewController() {
     alive_.reset();
 }
 
-void CallScreenViewController::setPhoneNum(const std::string& number) { phoneNum_ = number; }
+void CallScreenViewController::setPhoneNum(const std::string& number) {
+    phoneNum_ = number;
+}
 
 void CallScreenViewController::viewDidLoad() {
     ui::View* v = view();
@@ -35,8 +36,8 @@ void CallScreenViewController::viewDidLoad() {
     const Look l = look();
 
     // Removing the observer waits for a running call of it, so `this` outlives every call.
-    observer_ = platform::ObserverToken("callStateChange",
-                                        [this](const platform::Notification& n) { chageView(n.object); });
+    observer_ =
+        platform::ObserverToken("callStateChange", [this](const platform::Notification& n) { chageView(n.object); });
 
     headImage_ = new ui::ImageView(ui::Image::named(l.headImage), v);
     headImage_->setBackgroundColor(kHeadBackground);
@@ -54,7 +55,8 @@ void CallScreenViewController::viewDidLoad() {
     callTime_->setTextAlignment(ui::TextAlignment::Center);
     callTime_->setFrame(ui::Rect{(width - sx(200)) / 2, partyLine_->frame().maxY() - 10, sx(200), sy(44)});
 
-    const double panelTop = l.panelHeight > 0 ? height - l.panelHeight : callTime_->frame().maxY() + l.panelTopBelowStatus;
+    const double panelTop =
+        l.panelHeight > 0 ? height - l.panelHeight : callTime_->frame().maxY() + l.panelTopBelowStatus;
     panel_ = new ui::ImageView(ui::Image::named("拨号详情底色@2x"), v);
     panel_->setFrame(ui::Rect{0, panelTop, width, height - panelTop});
     panel_->setUserInteractionEnabled(true);
@@ -62,18 +64,19 @@ void CallScreenViewController::viewDidLoad() {
 
     hangUp_ = new ui::Button(panel_);
     hangUp_->setBackgroundImage(ui::Image::named("电话挂断@2x"));
-    hangUp_->setFrame(ui::Rect{l.hangUpX.value_or((width - sx(137)) / 2), panelHeight - l.hangUpBottom - sy(53),
-                               sx(137), sy(53)});
+    hangUp_->setFrame(
+        ui::Rect{l.hangUpX.value_or((width - sx(137)) / 2), panelHeight - l.hangUpBottom - sy(53), sx(137), sy(53)});
     hangUp_->addTouchUpInside([this] { hangUpTapped(); });
 
     const double side = sx(60);
     mute_ = makePanelButton("静音", "静音", ui::Rect{sx(60), l.buttonsTop, side, side}, l.titleInsetTop);
-    record_ = makePanelButton("录音", "录音", ui::Rect{width - sx(60) - side, l.buttonsTop, side, side}, l.titleInsetTop);
-    speaker_ = makePanelButton("免提", "免提", ui::Rect{sx(60), mute_->frame().maxY() + sy(40), side, side},
-                               l.titleInsetTop);
-    dial_ = makePanelButton("拨号", "拨号键",
-                            ui::Rect{width - sx(60) - side, record_->frame().maxY() + sy(40), side, side},
-                            l.titleInsetTop);
+    record_ =
+        makePanelButton("录音", "录音", ui::Rect{width - sx(60) - side, l.buttonsTop, side, side}, l.titleInsetTop);
+    speaker_ =
+        makePanelButton("免提", "免提", ui::Rect{sx(60), mute_->frame().maxY() + sy(40), side, side}, l.titleInsetTop);
+    dial_ =
+        makePanelButton("拨号", "拨号键", ui::Rect{width - sx(60) - side, record_->frame().maxY() + sy(40), side, side},
+                        l.titleInsetTop);
     mute_->addTouchUpInside([this] { muteClicked(mute_); });
     dial_->addTouchUpInside([this] { muteClicked(dial_); });
     speaker_->addTouchUpInside([this] { handsFree(speaker_); });
@@ -98,8 +101,8 @@ ui::Button* CallScreenViewController::makePanelButton(const std::string& title, 
     caption->setUserInteractionEnabled(false);
     const double captionHeight = caption->font().lineHeight();
     const double captionCentre = frame.y + frame.height / 2 + titleInsetTop / 2;
-    caption->setFrame(ui::Rect{frame.x - frame.width / 2, captionCentre - captionHeight / 2, frame.width * 2,
-                               captionHeight});
+    caption->setFrame(
+        ui::Rect{frame.x - frame.width / 2, captionCentre - captionHeight / 2, frame.width * 2, captionHeight});
     return button;
 }
 
@@ -173,20 +176,24 @@ void CallScreenViewController::viewWillDisappear(bool animated) {
     }
 }
 
-void CallScreenViewController::delayMethod() { dismissViewController(true); }
+void CallScreenViewController::delayMethod() {
+    dismissViewController(true);
+}
 
 void CallScreenViewController::muteClicked(ui::Button* button) {
     button->setSelected(!button->isSelected());
-    if (button->isSelected()) calls::callEngine()->mutethecall();
-    else calls::callEngine()->unmutethecall();
+    if (button->isSelected())
+        calls::callEngine()->mutethecall();
+    else
+        calls::callEngine()->unmutethecall();
 }
 
 void CallScreenViewController::handsFree(ui::Button* button) {
     button->setSelected(!button->isSelected());
     using platform::AudioSession;
-    AudioSession::sharedInstance().setCategory(AudioSession::Category::PlayAndRecord,
-                                               button->isSelected() ? AudioSession::DefaultToSpeaker
-                                                                    : AudioSession::DuckOthers);
+    AudioSession::sharedInstance().setCategory(
+        AudioSession::Category::PlayAndRecord,
+        button->isSelected() ? AudioSession::DefaultToSpeaker : AudioSession::DuckOthers);
 }
 
 std::string CallScreenViewController::startTimeText() const {

@@ -2,9 +2,9 @@
 
 #include <plist/plist.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <cstdlib>
 #include <memory>
 
 #include "platform/AtomicFile.h"

@@ -59,7 +59,9 @@ void ViewController::setTitle(const std::string& title) {
     if (auto* nav = navigationController()) nav->updateBar();
 }
 
-ViewController* ViewController::parentViewController() const { return qobject_cast<ViewController*>(parent()); }
+ViewController* ViewController::parentViewController() const {
+    return qobject_cast<ViewController*>(parent());
+}
 
 NavigationController* ViewController::navigationController() const {
     for (QObject* p = parent(); p; p = p->parent())
@@ -78,7 +80,9 @@ Window* ViewController::window() const {
     return qobject_cast<Window*>(w);
 }
 
-void ViewController::addChildViewController(ViewController* child) { child->setParent(this); }
+void ViewController::addChildViewController(ViewController* child) {
+    child->setParent(this);
+}
 
 std::vector<ViewController*> ViewController::childViewControllers() const {
     std::vector<ViewController*> out;
@@ -134,10 +138,10 @@ void ViewController::presentViewController(ViewController* screen, bool animated
                 v->setFrame(Rect{0, 0, size.width, size.height});
                 if (fade) v->setAlpha(1);
             },
-                [screen = QPointer<ViewController>(screen), completion] {
-                    if (screen) screen->endAppearance();
-                    if (completion) completion();
-                });
+            [screen = QPointer<ViewController>(screen), completion] {
+                if (screen) screen->endAppearance();
+                if (completion) completion();
+            });
     } else {
         v->setFrame(Rect{0, 0, size.width, size.height});
         screen->endAppearance();
@@ -165,9 +169,15 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     if (animated) {
         View* v = screen->view();
         if (screen->modalTransitionStyle == ModalTransitionStyle::CrossDissolve)
-            animate(0.3, [&] { v->setAlpha(0); }, finish);
+            animate(
+                0.3, [&] { v->setAlpha(0); }, finish);
         else
-            animate(0.3, [&] { v->setFrame(Rect{0, size.height, size.width, size.height}); }, finish);
+            animate(
+                0.3,
+                [&] {
+                    v->setFrame(Rect{0, size.height, size.width, size.height});
+                },
+                finish);
     } else {
         finish();
     }

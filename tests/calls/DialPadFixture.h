@@ -1,15 +1,17 @@
 #pragma once
 // A tab shell on a window with the dial pad in front, a phone book of its own for each test, no animations and a
-// call engine that only notes what it is asked to call.
+// call engine that places nothing and notes what it is asked to call.
 
 #include <gtest/gtest.h>
 
 #include <QTest>
 #include <memory>
+#include <mutex>
 
 #include "FakeCallEngine.h"
 #include "app/BaseTabBarController.h"
 #include "calls/CallViewController.h"
+#include "platform/Dispatch.h"
 #include "platform/UserDefaults.h"
 #include "store/Database.h"
 #include "support/TestSupport.h"
@@ -22,6 +24,16 @@ struct DialPadFixture : ::testing::Test {
     CallViewController* pad = nullptr;
     std::shared_ptr<FakeCallEngine> engine = std::make_shared<FakeCallEngine>();
 
+    // Every number the pad asked the engine to call, and whether the main thread asked.
+    struct Call {
+        std::string number;
+        bool onMainThread;
+    };
+    std::vector<Call> calls() const {
+        std::lock_guard lock(callsMutex_);
+        return calls_;
+    }
+
     // Rows of the phone book: name, number.
     virtual std::vector<std::pair<std::string, std::string>> phoneBook() const {
         return {{"张三", "13800138000"}, {"李四", "13812345678"}, {"王五", "13855556666"},
@@ -33,6 +45,10 @@ struct DialPadFixture : ::testing::Test {
 
     void SetUp() override {
         ui::setAnimationsEnabled(false);
+        engine->onCallOut = [this](const std::string& number) {
+            std::lock_guard lock(callsMutex_);
+            calls_.push_back(Call{number, dispatch::is_main_thread()});
+        };
         calls::setCallEngine(engine);
         auto& defaults = platform::UserDefaults::standard();
         // Each test has a database of its own.
@@ -71,4 +87,8 @@ struct DialPadFixture : ::testing::Test {
     }
     static bool shown(const ui::View* v) { return v->alpha() == 1 && !v->isHidden(); }
     static bool hidden(const ui::View* v) { return v->alpha() == 0; }
+
+private:
+    mutable std::mutex callsMutex_;
+    std::vector<Call> calls_;
 };

@@ -117,8 +117,8 @@ TEST_F(DialPad, LongPressEmptiesTheNumberButKeepsTheOldMatchesCallable) {
     EXPECT_EQ(pad->popView()->dataArray.size(), 1u);
 
     pad->topView()->callButton()->sendTouchUpInside();
-    ASSERT_EQ(engine->calls().size(), 1u);
-    EXPECT_EQ(engine->calls()[0].number, "13855556666");
+    ASSERT_EQ(calls().size(), 1u);
+    EXPECT_EQ(calls()[0].number, "13855556666");
 }
 
 TEST_F(DialPad, ArrowAndCountUnfoldTheListAndFoldItAgain) {
@@ -168,13 +168,13 @@ TEST_F(DialPad, CallButtonCallsOffTheMainThreadThenPresentsTheScreen) {
         while (!pad->typedNumber().empty()) pad->deleteNum();
         type(c.typed);
         if (*c.typed) ASSERT_TRUE(testsupport::waitUntil([&] { return !pad->popView()->dataArray.empty(); }));
-        const size_t before = engine->calls().size();
+        const size_t before = calls().size();
         QTest::mouseClick(pad->calloutButton(), Qt::LeftButton, {}, QPoint(60, 25));
         ASSERT_TRUE(testsupport::waitUntil([&] { return presentedCallScreen(shell) != nullptr; })) << c.typed;
         CallOutViewController* screen = presentedCallScreen(shell);
-        ASSERT_EQ(engine->calls().size(), before + 1);
-        EXPECT_EQ(engine->calls().back().number, c.typed);
-        EXPECT_FALSE(engine->calls().back().onMainThread);
+        ASSERT_EQ(calls().size(), before + 1);
+        EXPECT_EQ(calls().back().number, c.typed);
+        EXPECT_FALSE(calls().back().onMainThread);
         EXPECT_EQ(screen->phoneNum(), c.typed);
         EXPECT_EQ(screen->name(), c.name);
         EXPECT_EQ(pad->insertName(), c.name);
@@ -189,9 +189,9 @@ TEST_F(DialPad, BannerCallsOnTheMainThreadAndPresentsAtOnce) {
     type("139");
     ASSERT_TRUE(waitForMatches(1));
     QTest::mouseClick(pad->topView()->callButton(), Qt::LeftButton, {}, QPoint(10, 10));
-    ASSERT_EQ(engine->calls().size(), 1u);
-    EXPECT_EQ(engine->calls()[0].number, "13900001111");
-    EXPECT_TRUE(engine->calls()[0].onMainThread);
+    ASSERT_EQ(calls().size(), 1u);
+    EXPECT_EQ(calls()[0].number, "13900001111");
+    EXPECT_TRUE(calls()[0].onMainThread);
     CallOutViewController* screen = presentedCallScreen(shell);
     ASSERT_NE(screen, nullptr) << "presented at once";
     EXPECT_EQ(screen->presentingViewController(), pad->navigationController());
@@ -209,9 +209,9 @@ TEST_F(DialPad, ListRowCallsOnTheMainThreadAndPresentsOnTheNextTurn) {
     const std::string number = row->numberLabel()->text(), name = row->nameLable()->text();
     EXPECT_EQ(number, pad->popView()->dataArray[1].numberStr);
     QTest::mouseClick(row->telephone(), Qt::LeftButton, {}, QPoint(10, 10));
-    ASSERT_EQ(engine->calls().size(), 1u);
-    EXPECT_EQ(engine->calls()[0].number, number);
-    EXPECT_TRUE(engine->calls()[0].onMainThread);
+    ASSERT_EQ(calls().size(), 1u);
+    EXPECT_EQ(calls()[0].number, number);
+    EXPECT_TRUE(calls()[0].onMainThread);
     EXPECT_EQ(presentedCallScreen(shell), nullptr) << "not yet: on the next turn of the main queue";
     ASSERT_TRUE(testsupport::waitUntil([&] { return presentedCallScreen(shell) != nullptr; }));
     CallOutViewController* screen = presentedCallScreen(shell);
@@ -234,7 +234,7 @@ TEST_F(DialPad, RowShowsItsMatchAndItsMessageButtonOnlyLogs) {
     testsupport::LogCapture log;
     QTest::mouseClick(row->messageButton(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_TRUE(log.contains("信息"));
-    EXPECT_TRUE(engine->calls().empty());
+    EXPECT_TRUE(calls().empty());
     EXPECT_EQ(presentedCallScreen(shell), nullptr);
 }
 

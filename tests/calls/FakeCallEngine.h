@@ -1,38 +1,43 @@
 #pragma once
-// A call engine that only notes the numbers it is asked to call, and whether the main thread asked.
+// A call engine that places nothing: it counts what the screens ask for and, when recording, writes a WAV of a
+// tone, as the SIP engine writes the call's audio.
 
+#include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "calls/CallEngine.h"
-#include "platform/Dispatch.h"
 
 class FakeCallEngine : public calls::CallEngine {
 public:
-    struct Call {
-        std::string number;
-        bool onMainThread;
-    };
-
-    void callOutWithNumber(const std::string& number) override {
-        std::lock_guard lock(mutex_);
-        calls_.push_back(Call{number, dispatch::is_main_thread()});
+    void callOutWithNumber(const std::string& number) override;
+    void acceptWithCallId(int callId) override;
+    void hangupCall() override { ++hangups; }
+    void mutethecall() override { ++mutes; }
+    void unmutethecall() override { ++unmutes; }
+    std::string callOperator() override { return carrier; }
+    bool startRecording(const std::string& wavPath) override;
+    void stopRecording() override { ++recordingStops; }
+    void setIncomingCallPresenter(std::function<void(int, const std::string&)> presenter) override {
+        incomingPresenter = std::move(presenter);
     }
-    std::vector<Call> calls() const {
-        std::lock_guard lock(mutex_);
-        return calls_;
-    }
-    void acceptWithCallId(int) override {}
-    void hangupCall() override {}
-    void mutethecall() override {}
-    void unmutethecall() override {}
-    std::string callOperator() override { return {}; }
-    bool startRecording(const std::string&) override { return false; }
-    void stopRecording() override {}
-    void setIncomingCallPresenter(std::function<void(int, const std::string&)>) override {}
 
-private:
-    mutable std::mutex mutex_;
-    std::vector<Call> calls_;
+    std::string carrier = "中国移动";
+    bool canRecord = true;
+    double toneSeconds = 1.0;
+    int toneRate = 8000;
+    std::function<void(const std::string& number)> onCallOut;
+
+    std::atomic<int> hangups{0}, mutes{0}, unmutes{0}, recordingStops{0};
+    std::atomic<int> acceptedCallId{-1};
+    std::atomic<bool> acceptedOnMainThread{false};
+    std::vector<std::string> dialled;
+    std::vector<std::string> recordings;
+    std::function<void(int, const std::string&)> incomingPresenter;
 };
+
+// Writes `seconds` of a 440 Hz tone, mono, at `rate`, as 16-bit WAV.
+bool writeToneWav(const std::string& path, double seconds, int rate);

@@ -1,0 +1,187 @@
+// Real calls through kamailio on loopback between the app's SIP engine and the SIP test peer, followed by the
+// call screens.
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+
+#include <QTest>
+#include <cmath>
+#include <regex>
+
+#include "ChildProcess.h"
+#include "LocalSwitch.h"
+#include "app/BaseMainViewController.h"
+#include "calls/CallInViewController.h"
+#include "calls/CallOutViewController.h"
+#include "calls/OutgoingCall.h"
+#include "calls/RecordingEntry.h"
+#include "calls/SipCallEngine.h"
+#include "common/CString.h"
+#include "platform/Application.h"
+#include "platform/Folders.h"
+#include "platform/Settings.h"
+#include "platform/UserDefaults.h"
+#include "sip/PJSipManager.h"
+#include "store/Database.h"
+#include "support/TestSupport.h"
+#include "ui/Window.h"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A China Mobile number, so the carrier label has a value.
+constexpr const char* kPeerUser = "13800138000";
+constexpr const char* kAppUser = "1001";
+
+class CallsOnLoopback : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ::setenv("KELANG_SIP_BIND_ADDRESS", "127.0.0.1", 1);
+        platform::Settings::reload();
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(sipSwitch.ready());
+        peer = std::make_unique<testsupport::ChildProcess>(
+            SIP_PEER_PATH, std::vector<std::string>{
+                               "--user", kPeerUser, "--password", "peer-secret", "--switch",
+                               std::string(testsupport::LocalSwitch::kAddress) + ":" + std::to_string(sipSwitch.port()),
+                               "--bind", "127.0.0.3", "--answer", "ring", "--tone", "440"});
+        ASSERT_TRUE(peer->waitFor("registered"));
+
+        window.makeKeyAndVisible();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        root = new BaseMainViewController;
+        window.setRootViewController(root);
+        platform::application::setState(platform::application::State::Active);
+        platform::UserDefaults::standard().setString("account", kAppUser);
+        fs::remove(store::databasePath());
+
+        auto& sip = PJSipManager::shareManager();
+        const std::string port = std::to_string(sipSwitch.port());
+        sip.setCode(text::cStringFromNSString(kAppUser));
+        sip.setPassWord(text::cStringFromNSString("app-secret"));
+        sip.setSipSever(text::cStringFromNSString(testsupport::LocalSwitch::kAddress));
+        sip.setPort_(text::cStringFromNSString(port));
+        sip.setPort(sipSwitch.port());
+        sip.registerOnServer();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return sip.registered(); }, 10s)) << "the app registers";
+        calls::installSipCallEngine();
+    }
+
+    void TearDown() override { PJSipManager::shareManager().destory(); }
+
+    static std::vector<store::Row> records() {
+        std::vector<store::Row> rows;
+        store::inDatabase([&](store::Database& db) { rows = db.executeQuery("select * from t_records order by id"); });
+        return rows;
+    }
+
+    testsupport::LocalSwitch sipSwitch{{{kPeerUser, "peer-secret"}, {kAppUser, "app-secret"}}};
+    std::unique_ptr<testsupport::ChildProcess> peer;
+    ui::Window window{ui::Size{375, 667}};
+    ui::ViewController* root = nullptr;
+};
+
+struct AiffFacts {
+    SF_INFO info{};
+    double rms = 0;
+};
+
+AiffFacts readAiff(const fs::path& path) {
+    AiffFacts facts;
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &facts.info);
+    if (!f) return facts;
+    std::vector<float> frames(static_cast<size_t>(facts.info.frames * facts.info.channels));
+    sf_readf_float(f, frames.data(), facts.info.frames);
+    double sum = 0;
+    for (float s : frames) sum += static_cast<double>(s) * s;
+    facts.rms = frames.empty() ? 0 : std::sqrt(sum / static_cast<double>(frames.size()));
+    sf_close(f);
+    return facts;
+}
+
+}  // namespace
+
+TEST_F(CallsOnLoopback, OutgoingCallIsTimedRecordedAndEndsWhenThePeerHangsUp) {
+    testsupport::LogCapture log;
+    calls::startOutgoingCall(root, "测试", kPeerUser);
+    auto* screen = qobject_cast<CallOutViewController*>(root->presentedViewController());
+    ASSERT_NE(screen, nullptr);
+    QPointer<ui::ViewController> alive = screen;
+
+    ASSERT_TRUE(peer->waitFor("incoming"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->callTime()->text() == "等待接通..."; }));
+    EXPECT_EQ(screen->callOperator()->text(), "中国移动");
+    // Recording starts while the peer rings, before the call has any audio.
+    screen->recording()->sendTouchUpInside();
+    ASSERT_TRUE(screen->audioRecorder()->isRecording());
+    const std::string name = screen->suffixPath();
+
+    peer->writeLine("answer");
+    const std::regex timer(R"(\d\d:\d\d)");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return std::regex_match(screen->callTime()->text(), timer); }));
+    testsupport::spin(2500ms);
+
+    peer->writeLine("hangup");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->callTime()->text() == "通话结束..."; }));
+    const auto ended = std::chrono::steady_clock::now();
+    const std::string talked = screen->durationTime();
+    EXPECT_TRUE(std::regex_match(talked, timer)) << talked;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return alive.isNull(); }, 5s));
+    const auto shownAfterEnd = std::chrono::steady_clock::now() - ended;
+    EXPECT_GE(shownAfterEnd, 900ms);
+    EXPECT_LT(shownAfterEnd, 3000ms);
+
+    const auto rows = records();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("name"), std::optional<std::string>("测试"));
+    EXPECT_EQ(rows[0].at("number"), std::optional<std::string>(kPeerUser));
+    EXPECT_EQ(rows[0].at("callState"), std::optional<std::string>("1"));
+    EXPECT_EQ(rows[0].at("duration"), std::optional<std::string>(talked));
+    EXPECT_EQ(rows[0].at("operator"), std::optional<std::string>("中国移动"));
+
+    const auto entry = calls::readRecordingEntry(platform::folders::documents() / name);
+    ASSERT_TRUE(entry);
+    ASSERT_EQ(entry->size(), 3u);
+    EXPECT_EQ((*entry)[0], kPeerUser);
+    EXPECT_EQ((*entry)[1], "呼出");
+    EXPECT_TRUE(std::regex_match((*entry)[2], std::regex("0分[2-5]秒"))) << (*entry)[2];
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return log.contains("录音结束"); }));
+    EXPECT_TRUE(log.contains("录音结束1"));
+    const AiffFacts aiff = readAiff(platform::folders::caches() / name);
+    EXPECT_EQ(aiff.info.format, SF_FORMAT_AIFF | SF_FORMAT_PCM_32);
+    EXPECT_EQ(aiff.info.channels, 2);
+    EXPECT_EQ(aiff.info.samplerate, 44100);
+    EXPECT_GT(aiff.info.frames, 44100) << "more than a second of the call";
+    EXPECT_GT(aiff.rms, 0.005) << "the peer's tone is in the recording";
+}
+
+TEST_F(CallsOnLoopback, IncomingCallIsAnsweredOnItsScreenAndRecordedAsUnknown) {
+    peer->writeLine(std::string("call ") + kAppUser);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return root->presentedViewController() != nullptr; }, 10s));
+    auto* screen = qobject_cast<CallInViewController*>(root->presentedViewController());
+    ASSERT_NE(screen, nullptr);
+    QPointer<ui::ViewController> alive = screen;
+    EXPECT_EQ(screen->phoneNum(), kPeerUser);
+
+    screen->answerButton()->sendTouchUpInside();
+    ASSERT_TRUE(peer->waitFor("connected"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->callTime()->text() == "00:02"; }));
+
+    screen->hangUpButton()->sendTouchUpInside();
+    ASSERT_TRUE(peer->waitFor("ended"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return alive.isNull(); }, 5s));
+
+    const auto rows = records();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("name"), std::optional<std::string>("未知"));
+    EXPECT_EQ(rows[0].at("number"), std::optional<std::string>(kPeerUser));
+    EXPECT_EQ(rows[0].at("callState"), std::optional<std::string>("1"));
+    EXPECT_NE(rows[0].at("duration"), std::nullopt);
+    EXPECT_EQ(rows[0].at("operator"), std::nullopt);
+    EXPECT_EQ(rows[0].at("stype"), std::optional<std::string>("call"));
+}

@@ -1,0 +1,156 @@
+// Recording files: names, the entry's property list, the AIFF format and the recorder's life cycle.
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "FakeCallEngine.h"
+#include "calls/AiffConversion.h"
+#include "calls/CallRecorder.h"
+#include "calls/RecordingEntry.h"
+#include "calls/RecordingName.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct AiffFacts {
+    SF_INFO info{};
+    double peak = 0;
+};
+
+AiffFacts readAiff(const fs::path& path) {
+    AiffFacts facts;
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &facts.info);
+    if (!f) return facts;
+    std::vector<float> frames(static_cast<size_t>(facts.info.frames * facts.info.channels));
+    sf_readf_float(f, frames.data(), facts.info.frames);
+    for (float s : frames) facts.peak = std::max(facts.peak, static_cast<double>(std::fabs(s)));
+    sf_close(f);
+    return facts;
+}
+
+fs::path freshFolder(const std::string& name) {
+    const fs::path p = testsupport::home() / name;
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+}
+
+class RecorderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine = std::make_shared<FakeCallEngine>();
+        calls::setCallEngine(engine);
+        folder = freshFolder("recorder");
+    }
+    void TearDown() override { calls::setCallEngine(nullptr); }
+
+    // Records with the fake engine and waits for the recorder to finish the file.
+    std::optional<bool> recordAndStop(calls::CallRecorder& recorder) {
+        std::optional<bool> finished;
+        recorder.setDelegate({[&](bool ok) { finished = ok; }, {}});
+        if (!recorder.record()) return std::nullopt;
+        recorder.stop();
+        testsupport::waitUntil([&] { return finished.has_value(); });
+        return finished;
+    }
+
+    std::shared_ptr<FakeCallEngine> engine;
+    fs::path folder;
+};
+
+}  // namespace
+
+TEST(RecordingName, SameMinuteNeverReusesTheNameOfEitherFile) {
+    const fs::path audio = freshFolder("names-audio"), entries = freshFolder("names-entries");
+    EXPECT_EQ(calls::freeRecordingName("05-12 10:30", audio, entries), "05-12 10:30.aiff");
+    std::ofstream(audio / "05-12 10:30.aiff") << "x";
+    EXPECT_EQ(calls::freeRecordingName("05-12 10:30", audio, entries), "05-12 10:30 (2).aiff");
+    // An entry without its audio (the recorder could not be made) holds the name as well.
+    std::ofstream(entries / "05-12 10:30 (2).aiff") << "x";
+    EXPECT_EQ(calls::freeRecordingName("05-12 10:30", audio, entries), "05-12 10:30 (3).aiff");
+    EXPECT_EQ(calls::freeRecordingName("05-12 10:31", audio, entries), "05-12 10:31.aiff");
+}
+
+TEST(RecordingEntry, IsAnXmlPlistArrayOfTheThreeTexts) {
+    const fs::path path = freshFolder("entry") / "05-12 10:30.aiff";
+    ASSERT_TRUE(calls::writeRecordingEntry(path, {"13800138000", "呼出", "5分3秒"}));
+    std::ifstream in(path);
+    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(xml.find("<?xml"), std::string::npos);
+    EXPECT_NE(xml.find("<array>"), std::string::npos);
+    EXPECT_NE(xml.find("<string>呼出</string>"), std::string::npos);
+    EXPECT_EQ(calls::readRecordingEntry(path), (std::vector<std::string>{"13800138000", "呼出", "5分3秒"}));
+    // Texts that look like markup stay texts.
+    ASSERT_TRUE(calls::writeRecordingEntry(path, {"<a>&", "呼出", "0分1秒"}));
+    EXPECT_EQ(calls::readRecordingEntry(path)->at(0), "<a>&");
+}
+
+TEST_F(RecorderTest, CallAudioBecomesStereo44100Pcm32AiffOfTheSameLength) {
+    for (int rate : {8000, 16000, 48000}) {
+        engine->toneRate = rate;
+        engine->toneSeconds = 1.5;
+        const fs::path file = folder / ("tone " + std::to_string(rate) + ".aiff");
+        calls::CallRecorder recorder(file);
+        ASSERT_EQ(recordAndStop(recorder), true) << rate;
+        const AiffFacts facts = readAiff(file);
+        EXPECT_EQ(facts.info.format, SF_FORMAT_AIFF | SF_FORMAT_PCM_32) << rate;
+        EXPECT_EQ(facts.info.channels, 2) << rate;
+        EXPECT_EQ(facts.info.samplerate, 44100) << rate;
+        EXPECT_NEAR(static_cast<double>(facts.info.frames), 1.5 * 44100, 10) << rate;
+        EXPECT_NEAR(facts.peak, 8000.0 / 32768, 0.02) << "the tone survives resampling at " << rate;
+        EXPECT_FALSE(fs::exists(folder / ("." + file.filename().string() + ".wav"))) << "the engine's WAV is removed";
+    }
+}
+
+TEST_F(RecorderTest, NeverOverwritesAnExistingFile) {
+    const fs::path file = folder / "05-12 10:30.aiff";
+    std::ofstream(file) << "earlier recording";
+    calls::CallRecorder recorder(file);
+    EXPECT_FALSE(recorder.record());
+    EXPECT_FALSE(recorder.isRecording());
+    std::ifstream in(file);
+    std::string content;
+    std::getline(in, content);
+    EXPECT_EQ(content, "earlier recording");
+}
+
+TEST_F(RecorderTest, FolderThatCannotHoldFilesMeansNotRecording) {
+    std::ofstream(folder / "not-a-folder") << "";
+    calls::CallRecorder recorder(folder / "not-a-folder" / "05-12 10:30.aiff");
+    EXPECT_FALSE(recorder.prepareToRecord());
+    EXPECT_FALSE(recorder.record());
+    EXPECT_FALSE(recorder.isRecording());
+    EXPECT_TRUE(engine->recordings.empty()) << "nothing asked of the engine";
+}
+
+TEST_F(RecorderTest, RecordingStartedBeforeTheCallHasAudioBeginsWhenItConnects) {
+    engine->canRecord = false;
+    const fs::path file = folder / "early.aiff";
+    calls::CallRecorder recorder(file);
+    std::optional<bool> finished;
+    recorder.setDelegate({[&](bool ok) { finished = ok; }, {}});
+    ASSERT_TRUE(recorder.record());
+    EXPECT_TRUE(recorder.isRecording()) << "the file is claimed; the audio follows";
+    engine->canRecord = true;
+    recorder.callConnected();
+    EXPECT_EQ(engine->recordings.size(), 1u);
+    recorder.stop();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return finished.has_value(); }));
+    EXPECT_TRUE(*finished);
+    EXPECT_GT(readAiff(file).peak, 0.1);
+}
+
+TEST_F(RecorderTest, CallThatNeverHadAudioLeavesAnEmptyValidFileAndReportsFailure) {
+    engine->canRecord = false;
+    const fs::path file = folder / "silent.aiff";
+    calls::CallRecorder recorder(file);
+    EXPECT_EQ(recordAndStop(recorder), false);
+    const AiffFacts facts = readAiff(file);
+    EXPECT_EQ(facts.info.channels, 2);
+    EXPECT_EQ(facts.info.frames, 0);
+}
