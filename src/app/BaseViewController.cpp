@@ -1,16 +1,11 @@
 #include "app/BaseViewController.h"
 
-#include "app/Layout.h"
 #include "common/Palette.h"
 #include "ui/NavigationController.h"
 
-namespace {
-constexpr double kKeyboardAnimationSeconds = 0.3;
-}
-
 void BaseViewController::viewDidLoad() {
     view()->setBackgroundColor(palette::accountBackground);
-    view()->setOnTouchesBegan([this] { touchesBegan(); });
+    lift_.watchTouches();
     if (auto* nav = navigationController()) nav->navigationBar()->setBlackStyle(true);
 }
 
@@ -19,30 +14,21 @@ void BaseViewController::viewWillAppear(bool) {
 }
 
 void BaseViewController::adoptTextField(ui::TextField* field) {
-    field->onBeginEditing = [this](ui::TextField* f) { textFieldDidBeginEditing(f); };
-    field->onEndEditing = [this](ui::TextField* f) { textFieldDidEndEditing(f); };
-    field->shouldReturn = [this](ui::TextField* f) { return textFieldShouldReturn(f); };
-}
-
-void BaseViewController::moveViewTo(double originY, const char* /*animationName*/) {
-    ui::View* v = view();
-    const ui::Rect f = v->frame();
-    ui::animate(kKeyboardAnimationSeconds, [&] { v->setFrame(ui::Rect{0, originY, f.width, f.height}); });
+    lift_.adopt(field);
 }
 
 void BaseViewController::textFieldDidBeginEditing(ui::TextField* field) {
-    moveViewTo(layout::keyboardLiftOriginY(field->frame().y, layout::scaleY(), view()->frame().height),
-               "ResizeForKeyBoard");
+    lift_.fieldDidBeginEditing(field);
 }
 
-void BaseViewController::textFieldDidEndEditing(ui::TextField*) { touchesBegan(); }
+void BaseViewController::textFieldDidEndEditing(ui::TextField* field) {
+    lift_.fieldDidEndEditing(field);
+}
 
-bool BaseViewController::textFieldShouldReturn(ui::TextField*) {
-    touchesBegan();
-    return true;
+bool BaseViewController::textFieldShouldReturn(ui::TextField* field) {
+    return lift_.fieldShouldReturn(field);
 }
 
 void BaseViewController::touchesBegan() {
-    view()->endEditing();
-    moveViewTo(0, "ResizeForKeyboard");
+    lift_.touchesBegan();
 }

@@ -3,15 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "app/BaseTabBarController.h"
+#include "app/AppDelegate.h"
 #include "app/Gallery.h"
-#include "app/ViewController.h"
 #include "calls/SipCallEngine.h"
-#include "common/Palette.h"
-#include "platform/Settings.h"
+#include "platform/PushClient.h"
 #include "ui/ContactsAccessPrompt.h"
 #include "ui/Font.h"
-#include "ui/Window.h"
 
 namespace {
 
@@ -34,13 +31,11 @@ int main(int argc, char** argv) {
 
     ui::installContactsAccessPrompt();
     calls::installSipCallEngine();
-    using platform::Setting;
-    using platform::Settings;
-    ui::Window window(ui::Size{static_cast<double>(Settings::intValue(Setting::ScreenWidth)),
-                               static_cast<double>(Settings::intValue(Setting::ScreenHeight))});
-    window.setBackgroundColor(palette::accountBackground);
-    window.makeKeyAndVisible();
-    window.setRootViewController(new ViewController);
-    window.setRootViewController(new BaseTabBarController);
+    AppDelegate delegate;
+    QObject::connect(&app, &QApplication::aboutToQuit, [&delegate] {
+        delegate.applicationWillTerminate();
+        platform::PushClient::shared().stop();
+    });
+    delegate.didFinishLaunchingWithOptions(nlohmann::json::object());
     return app.exec();
 }

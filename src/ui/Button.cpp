@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 #include "ui/Qt.h"
 
@@ -95,9 +96,13 @@ void Button::setEnabled(bool enabled) {
     update();
 }
 
-void Button::addTouchUpInside(std::function<void()> action) { touchUpInside_.push_back(std::move(action)); }
+void Button::addTouchUpInside(std::function<void()> action) {
+    touchUpInside_.push_back(std::move(action));
+}
 
-void Button::addTouchDown(std::function<void()> action) { touchDown_.push_back(std::move(action)); }
+void Button::addTouchDown(std::function<void()> action) {
+    touchDown_.push_back(std::move(action));
+}
 
 void Button::sendTouchUpInside() {
     auto actions = touchUpInside_;  // an action may replace the button's actions or delete the screen
@@ -132,8 +137,18 @@ void Button::mouseReleaseEvent(QMouseEvent* event) {
     if (inside) sendTouchUpInside();
 }
 
+void Button::setRotation(double radians) {
+    rotation_ = radians;
+    update();
+}
+
 void Button::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    if (rotation_ != 0) {
+        painter.translate(width() / 2.0, height() / 2.0);
+        painter.rotate(rotation_ * 180.0 / M_PI);
+        painter.translate(-width() / 2.0, -height() / 2.0);
+    }
     paintBackground(painter);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

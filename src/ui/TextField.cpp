@@ -1,5 +1,7 @@
 #include "ui/TextField.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -18,20 +20,27 @@ TextField::TextField(QWidget* parent) : View(parent), edit_(new QLineEdit(this))
     setFont(font_);
     setTextColor(textColor_);
     setPlaceholderColor(placeholderColor_);
+    connect(edit_, &QLineEdit::textChanged, this, [this] { applyFont(); });
     connect(edit_, &QLineEdit::textEdited, this, [this] {
         if (onEditingChanged) onEditingChanged(this);
     });
 }
 
-void TextField::setText(const std::string& text) { edit_->setText(QString::fromStdString(text)); }
+void TextField::setText(const std::string& text) {
+    edit_->setText(QString::fromStdString(text));
+}
 
-std::string TextField::text() const { return edit_->text().toStdString(); }
+std::string TextField::text() const {
+    return edit_->text().toStdString();
+}
 
 void TextField::setPlaceholder(const std::string& placeholder) {
     edit_->setPlaceholderText(QString::fromStdString(placeholder));
 }
 
-std::string TextField::placeholder() const { return edit_->placeholderText().toStdString(); }
+std::string TextField::placeholder() const {
+    return edit_->placeholderText().toStdString();
+}
 
 void TextField::setPlaceholderColor(Color color) {
     placeholderColor_ = color;
@@ -42,7 +51,18 @@ void TextField::setPlaceholderColor(Color color) {
 
 void TextField::setFont(const Font& font) {
     font_ = font;
-    edit_->setFont(font.toQFont());
+    applyFont();
+}
+
+void TextField::setPlaceholderFont(const Font& font) {
+    placeholderFont_ = font;
+    applyFont();
+}
+
+void TextField::applyFont() {
+    // The editor draws its placeholder in its own font, so the font follows whether the placeholder shows.
+    const Font& f = placeholderFont_ && edit_->text().isEmpty() ? *placeholderFont_ : font_;
+    edit_->setFont(f.toQFont());
 }
 
 void TextField::setTextColor(Color color) {
@@ -56,11 +76,17 @@ void TextField::setSecureTextEntry(bool secure) {
     edit_->setEchoMode(secure ? QLineEdit::Password : QLineEdit::Normal);
 }
 
-bool TextField::isSecureTextEntry() const { return edit_->echoMode() == QLineEdit::Password; }
+bool TextField::isSecureTextEntry() const {
+    return edit_->echoMode() == QLineEdit::Password;
+}
 
-void TextField::setClearButton(bool shown) { edit_->setClearButtonEnabled(shown); }
+void TextField::setClearButton(bool shown) {
+    edit_->setClearButtonEnabled(shown);
+}
 
-void TextField::setMaxLength(int length) { edit_->setMaxLength(length > 0 ? length : 32767); }
+void TextField::setMaxLength(int length) {
+    edit_->setMaxLength(length > 0 ? length : 32767);
+}
 
 void TextField::setLeftView(View* view) {
     if (left_ && left_ != view) left_->deleteLater();
@@ -96,7 +122,10 @@ Rect TextField::textRectForBounds(Rect bounds) const {
 
 void TextField::relayout() {
     const Rect b = bounds();
-    edit_->setGeometry(toPixelRect(textRectForBounds(b)));
+    // The editor never reaches past the field's own frame, whatever rectangle a subclass gives the text.
+    const Rect t = textRectForBounds(b);
+    const double right = std::min(t.maxX(), b.maxX());
+    edit_->setGeometry(toPixelRect(Rect{t.x, t.y, std::max(0.0, right - t.x), t.height}));
     if (left_) left_->setFrame(leftViewRectForBounds(b));
     if (right_) right_->setFrame(rightViewRectForBounds(b));
 }
@@ -111,28 +140,32 @@ bool TextField::becomeFirstResponder() {
     return true;
 }
 
-void TextField::resignFirstResponder() { edit_->clearFocus(); }
+void TextField::resignFirstResponder() {
+    edit_->clearFocus();
+}
 
-bool TextField::isEditing() const { return edit_->hasFocus(); }
+bool TextField::isEditing() const {
+    return edit_->hasFocus();
+}
 
 bool TextField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edit_) {
         switch (event->type()) {
-        case QEvent::FocusIn:
-            if (onBeginEditing) onBeginEditing(this);
-            break;
-        case QEvent::FocusOut:
-            if (onEndEditing) onEndEditing(this);
-            break;
-        case QEvent::KeyPress: {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                if (shouldReturn && shouldReturn(this)) resignFirstResponder();
-                return true;
+            case QEvent::FocusIn:
+                if (onBeginEditing) onBeginEditing(this);
+                break;
+            case QEvent::FocusOut:
+                if (onEndEditing) onEndEditing(this);
+                break;
+            case QEvent::KeyPress: {
+                auto* key = static_cast<QKeyEvent*>(event);
+                if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                    if (shouldReturn && shouldReturn(this)) resignFirstResponder();
+                    return true;
+                }
+                break;
             }
-            break;
-        }
-        default: break;
+            default: break;
         }
     }
     return View::eventFilter(watched, event);
