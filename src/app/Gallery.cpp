@@ -131,8 +131,12 @@ CallViewController* dialPad(ui::ViewController* root) {
     return static_cast<CallViewController*>(nav->topViewController());
 }
 
-// Types a number on the dial pad and waits for its matches.
+void seedData();
+
+// Types a number on the dial pad and waits for its matches (in the gallery's phone book, whatever account the
+// login shots stored).
 void typeOnPad(ui::ViewController* root, const std::string& keys) {
+    seedData();
     CallViewController* pad = dialPad(root);
     for (char c : keys) pad->dialNumber(pad->keyButton(c == '0' ? 10 : c - '1'));
     settle(300);
