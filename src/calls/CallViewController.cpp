@@ -5,7 +5,6 @@
 #include "calls/DialKeys.h"
 #include "calls/NumberToContacts.h"
 #include "calls/OutgoingCall.h"
-#include "calls/OutgoingCallScreen.h"
 #include "calls/PhoneBookSearch.h"
 #include "common/Palette.h"
 #include "platform/Dispatch.h"

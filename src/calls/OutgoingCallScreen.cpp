@@ -5,17 +5,13 @@
 
 namespace calls {
 
-CallOutViewController* makeOutgoingCallScreen(const std::string& name, const std::string& number) {
+void presentOutgoingCallScreen(ui::ViewController* pad, const std::string& name, const std::string& number) {
     auto* screen = new CallOutViewController;
     screen->setPhoneNum(number);
     screen->setName(name);
-    return screen;
-}
-
-void presentOutgoingCallScreen(ui::ViewController* pad, const std::string& name, const std::string& number) {
     ui::ViewController* presenter = pad->navigationController();
     if (!presenter) presenter = pad;
-    presenter->presentViewController(makeOutgoingCallScreen(name, number), true);
+    presenter->presentViewController(screen, true);
 }
 
 }  // namespace calls
