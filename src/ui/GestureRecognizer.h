@@ -24,6 +24,8 @@ public:
     void attachTo(View* view);
     View* view() const;
     GestureState state() const { return state_; }
+    // How far (points) a touch may wander before a tap or a press fails.
+    static constexpr double kAllowableMovement = 10;
 
 protected:
     // Each returns whether the touch is taken from the view.

@@ -17,8 +17,6 @@ public:
 
     void setMinimumPressDuration(double seconds);
     double minimumPressDuration() const { return minimumDuration_; }
-    // How far (points) the touch may wander before the press fails.
-    static constexpr double kAllowableMovement = 10;
 
 protected:
     bool touchBegan(QMouseEvent* event) override;

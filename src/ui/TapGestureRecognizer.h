@@ -12,7 +12,6 @@ class TapGestureRecognizer : public GestureRecognizer {
     Q_OBJECT
 public:
     using GestureRecognizer::GestureRecognizer;
-    static constexpr double kAllowableMovement = 10;
 
 protected:
     bool touchBegan(QMouseEvent* event) override;
