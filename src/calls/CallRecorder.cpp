@@ -101,10 +101,9 @@ void CallRecorder::stop() {
         }
         // A recording that never had the call's audio holds silence only: it did not succeed, but is no error.
         const bool ok = hadAudio && converted;
-        dispatch::main_async([delegate, ok, converted, error] {
-            if (!converted && delegate.encodeErrorDidOccur) delegate.encodeErrorDidOccur(error);
-            if (delegate.didFinishRecording) delegate.didFinishRecording(ok);
-        });
+        // Told here rather than on the main thread: the app may be gone by now (a recording stopped as it quits).
+        if (!converted && delegate.encodeErrorDidOccur) delegate.encodeErrorDidOccur(error);
+        if (delegate.didFinishRecording) delegate.didFinishRecording(ok);
     });
 }
 

@@ -2,7 +2,7 @@
 // The audio recorder of the outgoing-call screen: it records the call's own audio (both parties, from the SIP
 // engine) into an AIFF file of the recording format. The file is claimed when recording starts, so an existing
 // file is never overwritten; the engine's WAV is turned into the AIFF in the background once recording stops.
-// Main thread only, except the delegate callbacks' work, which is handed back to the main thread.
+// Main thread only; the delegate is told on the background thread that completes the file.
 
 #include <filesystem>
 #include <functional>
@@ -32,7 +32,7 @@ public:
     bool isRecording() const { return recording_; }
     // Told at each confirmed state of the call: makes sure the engine records the call's audio.
     void callConnected();
-    // Stops; the AIFF is completed in the background and the delegate told on the main thread.
+    // Stops; the AIFF is completed in the background, where the delegate is then told.
     void stop();
 
     void setDelegate(Delegate delegate) { delegate_ = std::move(delegate); }

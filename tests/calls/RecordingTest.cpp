@@ -3,6 +3,7 @@
 
 #include <sndfile.h>
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 
@@ -50,13 +51,14 @@ protected:
     void TearDown() override { calls::setCallEngine(nullptr); }
 
     // Records with the fake engine and waits for the recorder to finish the file.
+    // The recorder's report once it finished the file (on its own thread); nothing when it never did.
     std::optional<bool> recordAndStop(calls::CallRecorder& recorder) {
-        std::optional<bool> finished;
-        recorder.setDelegate({[&](bool ok) { finished = ok; }, {}});
+        auto finished = std::make_shared<std::atomic<int>>(-1);
+        recorder.setDelegate({[finished](bool ok) { *finished = ok; }, {}});
         if (!recorder.record()) return std::nullopt;
         recorder.stop();
-        testsupport::waitUntil([&] { return finished.has_value(); });
-        return finished;
+        if (!testsupport::waitUntil([&] { return *finished >= 0; })) return std::nullopt;
+        return *finished == 1;
     }
 
     std::shared_ptr<FakeCallEngine> engine;
@@ -132,16 +134,16 @@ TEST_F(RecorderTest, RecordingStartedBeforeTheCallHasAudioBeginsWhenItConnects) 
     engine->canRecord = false;
     const fs::path file = folder / "early.aiff";
     calls::CallRecorder recorder(file);
-    std::optional<bool> finished;
-    recorder.setDelegate({[&](bool ok) { finished = ok; }, {}});
+    auto finished = std::make_shared<std::atomic<int>>(-1);
+    recorder.setDelegate({[finished](bool ok) { *finished = ok; }, {}});
     ASSERT_TRUE(recorder.record());
     EXPECT_TRUE(recorder.isRecording()) << "the file is claimed; the audio follows";
     engine->canRecord = true;
     recorder.callConnected();
     EXPECT_EQ(engine->recordings.size(), 1u);
     recorder.stop();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return finished.has_value(); }));
-    EXPECT_TRUE(*finished);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return *finished >= 0; }));
+    EXPECT_EQ(*finished, 1);
     EXPECT_GT(readAiff(file).peak, 0.1);
 }
 
