@@ -13,15 +13,20 @@
 #include "calls/CallEngine.h"
 #include "calls/CallInViewController.h"
 #include "calls/CallOutViewController.h"
+#include "calls/CallViewController.h"
+#include "calls/NumberToContacts.h"
 #include "common/Palette.h"
 #include "login/LoginOrRegisterViewController.h"
 #include "login/LoginViewController.h"
+#include "platform/ContactStore.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
+#include "store/Database.h"
 #include "ui/AlertView.h"
+#include "ui/NavigationController.h"
 #include "ui/Toast.h"
 #include "ui/Window.h"
 
@@ -120,6 +125,44 @@ const LoginForm* firstRunForm(ui::ViewController* vc) {
     return screen->form();
 }
 
+CallViewController* dialPad(ui::ViewController* root) {
+    auto* tabs = static_cast<ui::TabBarController*>(root);
+    auto* nav = static_cast<ui::NavigationController*>(tabs->viewControllers().front());
+    return static_cast<CallViewController*>(nav->topViewController());
+}
+
+void seedData();
+
+// Types a number on the dial pad and waits for its matches (in the gallery's phone book, whatever account the
+// login shots stored).
+void typeOnPad(ui::ViewController* root, const std::string& keys) {
+    seedData();
+    CallViewController* pad = dialPad(root);
+    for (char c : keys) pad->dialNumber(pad->keyButton(c == '0' ? 10 : c - '1'));
+    settle(300);
+}
+
+// A phone book and a few handset contacts for the screens that show them, in the gallery's own home.
+void seedData() {
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setString("account", "gallery");
+    defaults.setBool("book", true);
+    store::inDatabase([](store::Database& db) {
+        db.executeUpdate(store::kCreateBook);
+        const char* entries[][2] = {{"张三", "13800138000"}, {"李四", "13812345678"}, {"王五", "13855556666"},
+                                    {"赵六", "13866667777"}, {"前台", "13900001111"}};
+        for (const auto& e : entries) db.executeUpdate(store::kInsertBook, {e[0], e[1]});
+    });
+    auto& contacts = platform::ContactStore::shared();
+    contacts.setAuthorizationStatus(platform::ContactStore::AuthorizationStatus::Authorized);
+    if (contacts.enumerateContacts().value_or(std::vector<platform::Contact>{}).empty()) {
+        platform::Contact a{{}, "明", "陈", {{platform::kLabelPhoneNumberMobile, "13700001234"}}, {}, {}};
+        platform::Contact b{{}, "芳", "林", {{platform::kLabelHome, "01088889999"}}, {}, {}};
+        contacts.addContact(a);
+        contacts.addContact(b);
+    }
+}
+
 std::vector<Shot> shots() {
     return {
         {"launch", [] { return new ViewController; }, {}},
@@ -162,6 +205,23 @@ std::vector<Shot> shots() {
         {"tabs-me", tabs, [](ui::ViewController* vc) { selectTab(vc, 3); }},
         {"message", tabs, [](ui::ViewController*) { ui::showMessage("无法连接网络"); }},
         {"loading", tabs, [](ui::ViewController*) { ui::LoadingOverlay::show(); }},
+        {"dial-empty", tabs, {}},
+        {"dial-match", tabs, [](ui::ViewController* vc) { typeOnPad(vc, "138"); }},
+        {"dial-list", tabs,
+         [](ui::ViewController* vc) {
+             typeOnPad(vc, "138");
+             dialPad(vc)->anClicked();
+         }},
+        {"dial-no-match", tabs, [](ui::ViewController* vc) { typeOnPad(vc, "1399"); }},
+        {"dial-add-sheet", tabs,
+         [](ui::ViewController* vc) {
+             typeOnPad(vc, "1391234");
+             dialPad(vc)->addNum();
+         }},
+        {"contact-new", tabs,
+         [](ui::ViewController* vc) { calls::addNumberAsNewContact(dialPad(vc), "1391234"); }},
+        {"contact-picker", tabs,
+         [](ui::ViewController* vc) { calls::addNumberToExistingContact(dialPad(vc), "1391234"); }},
         {"call-in-waiting", tabs, callScreen(incomingCall, {})},
         {"call-in-connected", tabs,
          callScreen(
@@ -196,6 +256,7 @@ int render(const std::string& folder) {
     ::setenv("KELANG_HOME", home.c_str(), 1);
     platform::Settings::reload();
     platform::UserDefaults::standard().reload();
+    seedData();
     int failures = 0;
     for (const Shot& shot : shots()) {
         ui::Window window(ui::Size{375, 667});

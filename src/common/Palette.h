@@ -9,6 +9,8 @@ inline constexpr Color theme = Color::rgb(13, 49, 95);              // bars, tab
 inline constexpr Color navigationBar = theme.withAlpha(0.85f);      // navigation bar tint
 inline constexpr Color accent = Color::rgb(239, 140, 69);           // prompts, links, switch tints
 inline constexpr Color accountBackground = Color::rgb(223, 223, 223);  // account screens and the window
+inline constexpr Color dialPadBackground = Color::rgb(223, 223, 223);  // the dial pad, its banner and list
+inline constexpr Color gray = Color::rgb(128, 128, 128);             // secondary texts
 inline constexpr Color white = Color::rgb(255, 255, 255);
 inline constexpr Color black = Color::rgb(0, 0, 0);
 

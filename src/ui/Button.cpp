@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <cmath>
 
 #include "ui/Qt.h"
@@ -152,6 +153,7 @@ void Button::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF bounds(rect());
+    if (cornerRadius() > 0) painter.setClipPath(backgroundPath());  // images keep to the rounded corners too
 
     const Image background = currentBackgroundImage();
     if (!background.isNull()) painter.drawPixmap(bounds, background.pixmap(), QRectF(background.pixmap().rect()));

@@ -27,6 +27,9 @@ void NavigationBar::setTitleColor(Color color) {
 void NavigationBar::setTintColor(Color color) {
     tint_ = color;
     if (back_) back_->setTitleColor(color);
+    // Items already on the bar (shown before the container styled it) take the new tint too.
+    for (View* item : {left_, right_})
+        if (auto* b = qobject_cast<Button*>(item); b && !borrowed_.contains(item)) b->setTitleColor(color);
 }
 
 void NavigationBar::clearItems() {

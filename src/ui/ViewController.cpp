@@ -36,8 +36,21 @@ void ViewController::loadView() {
     setView(new View(Rect{0, 0, screenSize().width, screenSize().height}));
 }
 
+namespace {
+constexpr char kScreenProperty[] = "kelangScreen";
+}
+
 void ViewController::setView(View* view) {
     view_ = view;
+    if (view) view->setProperty(kScreenProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+}
+
+ViewController* ViewController::showing(const QWidget* view) {
+    for (const QWidget* w = view ? view->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto* screen = qobject_cast<ViewController*>(w->property(kScreenProperty).value<QObject*>()))
+            return screen;
+    }
+    return nullptr;
 }
 
 void ViewController::setTitle(const std::string& title) {

@@ -76,6 +76,10 @@ public:
     void beginAppearance(bool appearing, bool animated);
     void endAppearance();
 
+    // The screen that shows `view`: starting at the view's container, the first view up the chain that is a
+    // screen's own view gives that screen; null when the chain ends without one.
+    static ViewController* showing(const QWidget* view);
+
     // Takes `child` as a child screen (its view is placed by the caller).
     void addChildViewController(ViewController* child);
     std::vector<ViewController*> childViewControllers() const;

@@ -1,0 +1,137 @@
+// Keystroke to applied result on the dial pad over a phone book of 100,000 numbers: the key press, the search on
+// the pad's queue (opening the database for each search), the hop back to the main thread and the list's reload.
+// Each run types the first n-1 digits of a number in the book, waits for their result, then times the n-th key.
+// Reported per prefix length: the median and the worst keystroke (milliseconds), and the matches found.
+//
+//   build/bench/dialpad_benchmark [--benchmark_filter=...]
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "app/BaseNavigationController.h"
+#include "calls/CallViewController.h"
+#include "calls/PhoneBookSearch.h"
+#include "platform/UserDefaults.h"
+#include "store/Database.h"
+#include "ui/Window.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+
+std::vector<std::string>& bookNumbers() {
+    static std::vector<std::string> numbers;
+    return numbers;
+}
+
+// Mobile-like numbers: 13x, 15x and 18x followed by eight random digits.
+void fillPhoneBook() {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> digit(0, 9);
+    const char* heads[] = {"13", "15", "18"};
+    store::inDatabase([&](store::Database& db) {
+        db.executeUpdate(store::kDropBook);
+        db.executeUpdate(store::kCreateBook);
+        db.executeUpdate("BEGIN");
+        while (static_cast<int>(bookNumbers().size()) < kRows) {
+            std::string number = heads[random() % 3];
+            for (int i = 0; i < 9; ++i) number += static_cast<char>('0' + digit(random));
+            if (db.executeUpdate(store::kInsertBook, {"用户" + std::to_string(bookNumbers().size()), number}))
+                bookNumbers().push_back(number);
+        }
+        db.executeUpdate("COMMIT");
+    });
+}
+
+struct Pad {
+    ui::Window window{ui::Size{375, 667}};
+    CallViewController* pad = new CallViewController;
+    Pad() {
+        window.makeKeyAndVisible();
+        window.setRootViewController(new BaseNavigationController(pad));
+    }
+    void press(char c) { pad->dialNumber(pad->keyButton(c == '0' ? 10 : c - '1')); }
+    // Runs the main loop until the pad applies a result.
+    void awaitResult() {
+        const SearchModel sentinel{"", "\x01"};
+        pad->popView()->dataArray = {sentinel};
+        while (pad->popView()->dataArray.size() == 1 && pad->popView()->dataArray.front() == sentinel)
+            QApplication::processEvents(QEventLoop::AllEvents);
+    }
+    void clear() {
+        if (pad->typedNumber().empty()) return;
+        while (!pad->typedNumber().empty()) pad->deleteNum();
+        awaitResult();
+    }
+};
+
+Pad& pad() {
+    static Pad* p = new Pad;
+    return *p;
+}
+
+void BM_KeystrokeToAppliedResult(benchmark::State& state) {
+    const auto length = static_cast<size_t>(state.range(0));
+    std::mt19937 random(11);
+    std::vector<double> samples;
+    size_t matches = 0;
+    for (auto _ : state) {
+        const std::string& number = bookNumbers()[random() % bookNumbers().size()];
+        Pad& p = pad();
+        state.PauseTiming();
+        p.clear();
+        for (size_t i = 0; i + 1 < length; ++i) {
+            p.press(number[i]);
+            p.awaitResult();
+        }
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        p.press(number[length - 1]);
+        p.awaitResult();
+        const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
+        samples.push_back(elapsed.count());
+        matches = p.pad->popView()->dataArray.size();
+    }
+    std::sort(samples.begin(), samples.end());
+    state.counters["median_ms"] = samples[samples.size() / 2];
+    state.counters["worst_ms"] = samples.back();
+    state.counters["matches"] = static_cast<double>(matches);
+}
+BENCHMARK(BM_KeystrokeToAppliedResult)->DenseRange(1, 11)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The search alone, on the calling thread: where the keystroke's time goes.
+void BM_SearchOnly(benchmark::State& state) {
+    const std::string prefix = bookNumbers().front().substr(0, static_cast<size_t>(state.range(0)));
+    size_t matches = 0;
+    for (auto _ : state) matches = calls::searchPhoneBook(prefix).size();
+    state.counters["matches"] = static_cast<double>(matches);
+}
+BENCHMARK(BM_SearchOnly)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(7)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string home = (std::filesystem::temp_directory_path() / "kelang-bench-XXXXXX").string();
+    if (!::mkdtemp(home.data())) return 1;
+    ::setenv("KELANG_HOME", home.c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setString("account", "bench");
+    defaults.setBool("book", true);
+    fillPhoneBook();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+    return 0;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// One phone-book entry whose number begins with the typed number.
+
+#include <string>
+
+struct SearchModel {
+    std::string nameStr;
+    std::string numberStr;
+    bool operator==(const SearchModel&) const = default;
+};

@@ -1,0 +1,38 @@
+#include "ui/TableViewCell.h"
+
+#include <QPainter>
+
+namespace ui {
+
+namespace {
+constexpr Color kSelectedColor = Color::rgb(217, 217, 217);
+}
+
+TableViewCell::TableViewCell(std::string reuseIdentifier, QWidget* parent)
+    : View(parent), reuseIdentifier_(std::move(reuseIdentifier)), selectedCover_(new View(this)) {
+    setBackgroundColor(Color::rgb(255, 255, 255));
+    selectedCover_->setBackgroundColor(kSelectedColor);
+    selectedCover_->setUserInteractionEnabled(false);
+    selectedCover_->setAlpha(0);
+    content_ = new View(this);
+}
+
+void TableViewCell::setSelected(bool selected, bool animated) {
+    selected_ = selected;
+    if (animated)
+        animate(0.25, [&] { selectedCover_->setAlpha(selected ? 1 : 0); });
+    else
+        selectedCover_->setAlpha(selected ? 1 : 0);
+}
+
+void TableViewCell::resizeEvent(QResizeEvent*) {
+    selectedCover_->setFrame(bounds());
+    content_->setFrame(bounds());
+}
+
+void TableViewCell::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintBackground(painter);
+}
+
+}  // namespace ui
