@@ -1,0 +1,125 @@
+#include "store/Database.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string_view>
+
+#include "platform/Folders.h"
+#include "platform/Log.h"
+#include "platform/UserDefaults.h"
+
+namespace store {
+namespace {
+
+// Writers on other threads hold the file's lock for as long as one import takes; waiting that long beats losing a
+// call record to "database is locked".
+constexpr int kBusyTimeoutMs = 15000;
+
+// The account only names a file: "/" (and the escape character itself, so distinct accounts keep distinct files)
+// is written as %XX, and nothing a stored text holds can lead the path out of the Documents folder.
+std::string fileNameForAccount(std::string_view account) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string name;
+    name.reserve(account.size() + 11);
+    for (const char c : account) {
+        if (c == '/' || c == '%' || c == '\0') {
+            const auto byte = static_cast<unsigned char>(c);
+            name.push_back('%');
+            name.push_back(kHex[byte >> 4]);
+            name.push_back(kHex[byte & 0xF]);
+        } else {
+            name.push_back(c);
+        }
+    }
+    return name + "book.sqlite";
+}
+
+void logFailure(sqlite3* db, std::string_view what, const std::string& sql) {
+    platform::log(std::string(what) + " " + sqlite3_errmsg(db) + ": " + sql);
+}
+
+// Prepares and binds; nullptr (with a diagnostic line) on failure.
+sqlite3_stmt* prepare(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& args) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        logFailure(db, "数据库语句无法准备", sql);
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    for (size_t i = 0; i < args.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        const int rc = args[i] ? sqlite3_bind_text(stmt, index, args[i]->data(), static_cast<int>(args[i]->size()),
+                                                   SQLITE_TRANSIENT)
+                               : sqlite3_bind_null(stmt, index);
+        if (rc != SQLITE_OK) {
+            logFailure(db, "数据库参数无法绑定", sql);
+            sqlite3_finalize(stmt);
+            return nullptr;
+        }
+    }
+    return stmt;
+}
+
+}  // namespace
+
+bool Database::executeUpdate(const std::string& sql, const std::vector<SqlValue>& args) {
+    sqlite3_stmt* stmt = prepare(db_, sql, args);
+    if (!stmt) return false;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok) logFailure(db_, "数据库语句失败", sql);
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
+std::vector<Row> Database::executeQuery(const std::string& sql, const std::vector<SqlValue>& args) {
+    std::vector<Row> rows;
+    sqlite3_stmt* stmt = prepare(db_, sql, args);
+    if (!stmt) return rows;
+    const int columns = sqlite3_column_count(stmt);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        Row row;
+        for (int c = 0; c < columns; ++c) {
+            std::optional<std::string> value;
+            if (sqlite3_column_type(stmt, c) != SQLITE_NULL) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                value.emplace(text, static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
+            }
+            row.emplace(sqlite3_column_name(stmt, c), std::move(value));
+        }
+        rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) logFailure(db_, "数据库查询失败", sql);
+    sqlite3_finalize(stmt);
+    return rows;
+}
+
+std::int64_t Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+
+std::filesystem::path databasePath() {
+    return platform::folders::documents() / fileNameForAccount(platform::UserDefaults::standard().stringForKey("account"));
+}
+
+bool inDatabase(const std::function<void(Database&)>& block) {
+    const auto path = databasePath();
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        platform::log("数据库无法打开 " + path.string() + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+        sqlite3_close(db);
+        return false;
+    }
+    // Closed however the block ends.
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> connection(db, sqlite3_close_v2);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    Database database(db);
+    block(database);
+    return true;
+}
+
+}  // namespace store
