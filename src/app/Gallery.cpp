@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/BaseTabBarController.h"
+#include "app/PushMessageHandler.h"
 #include "app/ViewController.h"
 #include "common/Palette.h"
 #include "platform/Log.h"
@@ -30,6 +31,13 @@ void settle(int ms) {
 
 ui::ViewController* tabs() { return new BaseTabBarController; }
 
+// A forwarded-call notice as the push client would deliver it.
+void showNotice(ui::ViewController*) {
+    const nlohmann::json message = {
+        {"event", "transfer"}, {"accesstime", "20261214153648"}, {"ani", "13912345678"}, {"dnis", "13800138000"}};
+    PushMessageHandler({}).didReceiveMessage({{"content", message.dump()}});
+}
+
 void selectTab(ui::ViewController* vc, int index) { static_cast<ui::TabBarController*>(vc)->setSelectedIndex(index); }
 
 std::vector<Shot> shots() {
@@ -40,6 +48,7 @@ std::vector<Shot> shots() {
         {"tabs-contacts", tabs, [](ui::ViewController* vc) { selectTab(vc, 2); }},
         {"tabs-me", tabs, [](ui::ViewController* vc) { selectTab(vc, 3); }},
         {"message", tabs, [](ui::ViewController*) { ui::showMessage("无法连接网络"); }},
+        {"notice-card", tabs, showNotice},
         {"loading", tabs, [](ui::ViewController*) { ui::LoadingOverlay::show(); }},
     };
 }
