@@ -2,6 +2,7 @@
 // Base of the account screens (login, registration, verification, passwords): grey background, the navigation
 // bar shown, and the view lifted above the keyboard while one of its fields is edited.
 
+#include "app/KeyboardLift.h"
 #include "ui/TextField.h"
 #include "ui/ViewController.h"
 
@@ -22,5 +23,5 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
-    void moveViewTo(double originY, const char* animationName);
+    KeyboardLift lift_{this};
 };

@@ -3,13 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/BaseTabBarController.h"
+#include "app/AppDelegate.h"
 #include "app/Gallery.h"
-#include "app/ViewController.h"
-#include "common/Palette.h"
-#include "platform/Settings.h"
+#include "platform/PushClient.h"
 #include "ui/Font.h"
-#include "ui/Window.h"
 
 namespace {
 
@@ -30,13 +27,11 @@ int main(int argc, char** argv) {
     if (args.size() == 3 && args[1] == "--gallery") return gallery::render(args[2].toStdString());
     if (args.size() != 1) return usage();
 
-    using platform::Setting;
-    using platform::Settings;
-    ui::Window window(ui::Size{static_cast<double>(Settings::intValue(Setting::ScreenWidth)),
-                               static_cast<double>(Settings::intValue(Setting::ScreenHeight))});
-    window.setBackgroundColor(palette::accountBackground);
-    window.makeKeyAndVisible();
-    window.setRootViewController(new ViewController);
-    window.setRootViewController(new BaseTabBarController);
+    AppDelegate delegate;
+    QObject::connect(&app, &QApplication::aboutToQuit, [&delegate] {
+        delegate.applicationWillTerminate();
+        platform::PushClient::shared().stop();
+    });
+    delegate.didFinishLaunchingWithOptions(nlohmann::json::object());
     return app.exec();
 }

@@ -63,6 +63,8 @@ std::string transform(std::string_view name) {
 }
 
 std::string returnMD5String(std::string_view input) {
+    // The text is read as a C string: whatever follows a NUL is not part of it.
+    input = input.substr(0, input.find('\0'));
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(input.data(), input.size(), digest, &length, EVP_md5(), nullptr);

@@ -15,7 +15,7 @@ std::string RemoveSpecialCharacter(std::string_view number);
 // ("张三" -> "ZHANG SAN").
 std::string transform(std::string_view name);
 
-// Lower-case hexadecimal MD5 of the UTF-8 bytes.
+// Lower-case hexadecimal MD5 of the UTF-8 bytes, up to the first NUL.
 std::string returnMD5String(std::string_view text);
 
 }  // namespace text

@@ -27,6 +27,7 @@ public:
 
 private:
     UserData() = default;
+    std::string read(const std::string UserData::*field) const;
     mutable std::mutex mutex_;
     std::string result_, token_, extension_, password_, serverip_, serverport_, enterpriseid_, enterprisename_;
 };

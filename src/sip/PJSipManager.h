@@ -42,6 +42,10 @@ public:
     void setLost(bool lost);
     std::string callOperator() const;
 
+    // Whether the switch has accepted the account's registration (diagnostics and tests; nothing in the app waits
+    // on it).
+    bool registered() const;
+
     // Shows the incoming-call screen for a call that arrives while the app is active (the call screens install it;
     // it runs on the main thread with the call's id and the caller's number).
     void setIncomingCallPresenter(std::function<void(int callId, const std::string& number)> presenter);

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 
 #include "ui/Qt.h"
 
@@ -131,8 +132,18 @@ void Button::mouseReleaseEvent(QMouseEvent* event) {
     if (inside) sendTouchUpInside();
 }
 
+void Button::setRotation(double radians) {
+    rotation_ = radians;
+    update();
+}
+
 void Button::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    if (rotation_ != 0) {
+        painter.translate(width() / 2.0, height() / 2.0);
+        painter.rotate(rotation_ * 180.0 / M_PI);
+        painter.translate(-width() / 2.0, -height() / 2.0);
+    }
     paintBackground(painter);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

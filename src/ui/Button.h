@@ -37,6 +37,10 @@ public:
     Image currentBackgroundImage() const;
     const Font& titleFont() const { return font_; }
 
+    // Turns what the button draws (not its frame or touch area) about its centre, in radians.
+    void setRotation(double radians);
+    double rotation() const { return rotation_; }
+
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }
     void setEnabled(bool enabled);
@@ -67,6 +71,7 @@ private:
     Font font_ = Font::system(15);
     EdgeInsets imageInsets_, titleInsets_;
     bool selected_ = false, enabled_ = true, highlighted_ = false;
+    double rotation_ = 0;
     std::vector<std::function<void()>> touchUpInside_, touchDown_;
 };
 

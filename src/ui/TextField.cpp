@@ -1,5 +1,7 @@
 #include "ui/TextField.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -18,6 +20,7 @@ TextField::TextField(QWidget* parent) : View(parent), edit_(new QLineEdit(this))
     setFont(font_);
     setTextColor(textColor_);
     setPlaceholderColor(placeholderColor_);
+    connect(edit_, &QLineEdit::textChanged, this, [this] { applyFont(); });
     connect(edit_, &QLineEdit::textEdited, this, [this] {
         if (onEditingChanged) onEditingChanged(this);
     });
@@ -42,7 +45,18 @@ void TextField::setPlaceholderColor(Color color) {
 
 void TextField::setFont(const Font& font) {
     font_ = font;
-    edit_->setFont(font.toQFont());
+    applyFont();
+}
+
+void TextField::setPlaceholderFont(const Font& font) {
+    placeholderFont_ = font;
+    applyFont();
+}
+
+void TextField::applyFont() {
+    // The editor draws its placeholder in its own font, so the font follows whether the placeholder shows.
+    const Font& f = placeholderFont_ && edit_->text().isEmpty() ? *placeholderFont_ : font_;
+    edit_->setFont(f.toQFont());
 }
 
 void TextField::setTextColor(Color color) {
@@ -96,7 +110,10 @@ Rect TextField::textRectForBounds(Rect bounds) const {
 
 void TextField::relayout() {
     const Rect b = bounds();
-    edit_->setGeometry(toPixelRect(textRectForBounds(b)));
+    // The editor never reaches past the field's own frame, whatever rectangle a subclass gives the text.
+    const Rect t = textRectForBounds(b);
+    const double right = std::min(t.maxX(), b.maxX());
+    edit_->setGeometry(toPixelRect(Rect{t.x, t.y, std::max(0.0, right - t.x), t.height}));
     if (left_) left_->setFrame(leftViewRectForBounds(b));
     if (right_) right_->setFrame(rightViewRectForBounds(b));
 }

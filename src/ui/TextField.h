@@ -3,6 +3,7 @@
 // the placeholder and the side views sit is decided by the *RectForBounds functions, which subclasses override.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "ui/Font.h"
@@ -22,6 +23,8 @@ public:
     void setPlaceholder(const std::string& placeholder);
     std::string placeholder() const;
     void setPlaceholderColor(Color color);
+    // The font of the placeholder while the field is empty (by default the text's font).
+    void setPlaceholderFont(const Font& font);
     void setFont(const Font& font);
     const Font& font() const { return font_; }
     void setTextColor(Color color);
@@ -64,7 +67,10 @@ private:
     QLineEdit* edit_;
     View* left_ = nullptr;
     View* right_ = nullptr;
+    void applyFont();
+
     Font font_ = Font::system(17);
+    std::optional<Font> placeholderFont_;
     Color textColor_ = Color::rgb(0, 0, 0);
     Color placeholderColor_ = Color::rgb(199, 199, 205);
 };

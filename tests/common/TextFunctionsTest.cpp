@@ -37,6 +37,7 @@ TEST(MD5, GivesLowerCaseHexOfTheUtf8Bytes) {
     EXPECT_EQ(text::returnMD5String(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(text::returnMD5String("abc"), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(text::returnMD5String("中"), "aed1dfbc31703955e64806b799b67645");
+    EXPECT_EQ(text::returnMD5String(std::string("abc\0def", 7)), "900150983cd24fb0d6963f7d28e17f72");
 }
 
 TEST(CString, CopiesUtf8BytesAndKeepsNullAndEmptyApart) {

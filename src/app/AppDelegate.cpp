@@ -1,0 +1,226 @@
+#include "app/AppDelegate.h"
+
+#include "app/ApplicationStateTracker.h"
+#include "app/BaseTabBarController.h"
+#include "app/ViewController.h"
+#include "common/Palette.h"
+#include "login/LoginRules.h"
+#include "login/LoginSession.h"
+#include "login/LoginStacks.h"
+#include "net/Endpoints.h"
+#include "platform/Application.h"
+#include "platform/DesktopNotifications.h"
+#include "platform/Device.h"
+#include "platform/Dispatch.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
+#include "platform/UserDefaults.h"
+#include "sip/PJSipManager.h"
+#include "ui/Toast.h"
+#include "ui/Window.h"
+
+namespace {
+
+constexpr int kOrientationPortrait = 2;
+constexpr int kNotificationTypes = platform::kPushTypeBadge | platform::kPushTypeSound | platform::kPushTypeAlert;
+constexpr int kFetchResultNewData = 0;
+constexpr int kPresentationAlert = 4;
+constexpr const char* kAppTitle = "柯朗";
+
+std::string hex(const std::vector<std::uint8_t>& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string text;
+    for (std::uint8_t b : bytes) {
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate(platform::PushClient& push) : push_(push) {}
+
+AppDelegate::~AppDelegate() {
+    NetManager::setReturnToLogin({});
+    platform::application::setPresenter({});
+}
+
+ui::Window* AppDelegate::window() const { return window_.get(); }
+
+BaseTabBarController* AppDelegate::bvc() const { return bvc_; }
+
+int AppDelegate::supportedInterfaceOrientationsForWindow(ui::Window*) { return kOrientationPortrait; }
+
+bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOptions) {
+    dispatch::assert_main_thread("AppDelegate::didFinishLaunchingWithOptions");
+    using platform::Setting;
+    using platform::Settings;
+    window_ = std::make_unique<ui::Window>(ui::Size{static_cast<double>(Settings::intValue(Setting::ScreenWidth)),
+                                                    static_cast<double>(Settings::intValue(Setting::ScreenHeight))});
+    window_->setBackgroundColor(palette::accountBackground);
+    installPresenter();
+    NetManager::setReturnToLogin([this] {
+        if (window_) window_->setRootViewController(login::makeLoginStack());
+    });
+
+    window_->setRootViewController(new ViewController);
+    window_->makeKeyAndVisible();
+    tracker_ = new ApplicationStateTracker(window_.get(), [this](LifecycleEvent e) {
+        switch (e) {
+        case LifecycleEvent::WillResignActive: applicationWillResignActive(); break;
+        case LifecycleEvent::DidEnterBackground: applicationDidEnterBackground(); break;
+        case LifecycleEvent::WillEnterForeground: applicationWillEnterForeground(); break;
+        case LifecycleEvent::DidBecomeActive: applicationDidBecomeActive(); break;
+        }
+    });
+
+    auto& defaults = platform::UserDefaults::standard();
+    if (defaults.objectForKey("account").is_null()) {
+        window_->setRootViewController(login::makeFirstRunStack());
+    } else if (!defaults.boolForKey("loginState")) {
+        window_->setRootViewController(login::makeLoginStack());
+    } else {
+        sendRelogin(defaults.stringForKey("account"));
+    }
+
+    registerForRemoteNotifications();
+    push_.setupWithOption(launchOptions, Settings::value(Setting::PushAppKey), std::nullopt, false, std::nullopt);
+    messageObserver_ = platform::ObserverToken(platform::kPushDidReceiveMessageNotification,
+                                               [this](const platform::Notification& n) { networkDidReceiveMessage(n); });
+    push_.registrationIDCompletionHandler([](int resCode, const std::string& registrationID) {
+        platform::logf("resCode : %d,registrationID: %s", resCode, registrationID.c_str());
+    });
+    return true;
+}
+
+void AppDelegate::installPresenter() {
+    QPointer<ui::Window> window = window_.get();
+    platform::application::setPresenter(platform::application::Presenter{
+        [](const std::string& body) {
+            // Without a desktop notification service the message shows in the window.
+            if (!platform::desktop::notify(kAppTitle, body)) ui::showMessage(body, 2.0);
+        },
+        [] { platform::desktop::closeAll(); },
+        [window](int badge) {
+            dispatch::main_async([window, badge] {
+                if (!window) return;
+                const std::string title = badge > 0 ? std::string(kAppTitle) + " (" + std::to_string(badge) + ")"
+                                                    : std::string(kAppTitle);
+                window->setWindowTitle(QString::fromStdString(title));
+            });
+        }});
+}
+
+void AppDelegate::sendRelogin(const std::string& account) {
+    const login::RequestPairs pairs = login::reloginPairs(account);
+    NetManager::requestWithURLString(
+        endpoints::url(endpoints::kRelogin), pairs.keys, pairs.values,
+        [this](std::optional<Json> reply) { reloginSucceeded(reply); }, [this](std::optional<std::string>) {
+            reloginFailed();
+        });
+}
+
+void AppDelegate::registerForRemoteNotifications() {
+    const int system = platform::device::systemMajorVersion();
+    if (system < 8) return;
+    push_.registerForRemoteNotificationTypes(
+        kNotificationTypes,
+        [this](const std::vector<std::uint8_t>& token) { didRegisterForRemoteNotificationsWithDeviceToken(token); },
+        [this](const std::string& error) { didFailToRegisterForRemoteNotificationsWithError(error); });
+}
+
+void AppDelegate::reloginSucceeded(const std::optional<Json>& reply) {
+    if (!reply) {
+        // An unreadable reply logs nobody in: the user logs in again.
+        platform::log("重新登录回复无法识别");
+        dispatch::main_async([this] { reloginFailed(); });
+        return;
+    }
+    {
+        std::lock_guard lock(loginObserverMutex_);
+        loginObserver_ = platform::ObserverToken(platform::kPushDidLoginNotification,
+                                                 [this](const platform::Notification& n) { networkDidLogin(n); });
+    }
+    login::startSession(*reply);
+    dispatch::main_sync([this] {
+        bvc_ = new BaseTabBarController;
+        window_->setRootViewController(bvc_);
+    });
+}
+
+void AppDelegate::reloginFailed() {
+    dispatch::assert_main_thread("AppDelegate::reloginFailed");
+    window_->setRootViewController(login::makeLoginStack());
+}
+
+void AppDelegate::networkDidLogin(const platform::Notification&) {
+    platform::log("别名设置");
+    push_.setAlias(platform::UserDefaults::standard().stringForKey("account"));
+    std::lock_guard lock(loginObserverMutex_);
+    loginObserver_.reset();
+}
+
+void AppDelegate::networkDidReceiveMessage(const platform::Notification& notification) {
+    platform::log("推送消息 " + notification.userInfo.value("content", std::string()));
+}
+
+void AppDelegate::applicationWillResignActive() { platform::log("将要失去活跃"); }
+
+void AppDelegate::applicationDidEnterBackground() {
+    auto& sip = PJSipManager::shareManager();
+    if (sip.registe() && sip.deleteSip()) sip.registerAccountWithState(1);
+    platform::log("正在后台");
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    platform::application::setBadgeNumber(0);
+    platform::application::cancelAllLocalNotifications();
+    dispatch::global_async([] {
+        auto& sip = PJSipManager::shareManager();
+        if (sip.lost()) {
+            sip.setLost(false);
+            return;
+        }
+        if (sip.registe() && sip.deleteSip()) sip.registerAccountWithState(0);
+    });
+    platform::log("将要返回前台");
+}
+
+void AppDelegate::applicationDidBecomeActive() { platform::log("已经活跃"); }
+
+void AppDelegate::applicationWillTerminate() { platform::log("将要退出"); }
+
+void AppDelegate::applicationDidReceiveMemoryWarning() { platform::log("内存警告"); }
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<std::uint8_t>& token) {
+    platform::log("注册成功");
+    push_.registerDeviceToken(token);
+    platform::log("设备令牌 " + hex(token));
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(const std::string& error) {
+    platform::log("注册失败" + error);
+}
+
+void AppDelegate::didReceiveRemoteNotification(const nlohmann::json& userInfo,
+                                               const std::function<void(int)>& completionHandler) {
+    push_.handleRemoteNotification(userInfo);
+    if (completionHandler) completionHandler(kFetchResultNewData);
+}
+
+void AppDelegate::didReceiveRemoteNotification(const nlohmann::json& userInfo) {
+    platform::log("推过来的" + userInfo.dump());
+    push_.handleRemoteNotification(userInfo);
+}
+
+int AppDelegate::willPresentNotification(const nlohmann::json& userInfo, bool pushTrigger) {
+    if (pushTrigger) push_.handleRemoteNotification(userInfo);
+    return kPresentationAlert;
+}
+
+void AppDelegate::didReceiveNotificationResponse(const nlohmann::json& userInfo, bool pushTrigger,
+                                                 const std::function<void()>& completionHandler) {
+    if (pushTrigger) push_.handleRemoteNotification(userInfo);
+    if (completionHandler) completionHandler();
+}

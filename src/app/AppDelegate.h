@@ -1,0 +1,78 @@
+#pragma once
+// The application delegate: the launch sequence (window, launch screen, the first real screen, the relogin of a
+// user who is still logged in, the push client), the SIP account across background and foreground, the badge and
+// local notifications, and the hand-over of push registrations and messages.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QPointer>
+
+#include "net/NetManager.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PushClient.h"
+
+class ApplicationStateTracker;
+class BaseTabBarController;
+namespace ui {
+class Window;
+}
+
+class AppDelegate {
+public:
+    explicit AppDelegate(platform::PushClient& push = platform::PushClient::shared());
+    ~AppDelegate();
+    AppDelegate(const AppDelegate&) = delete;
+    AppDelegate& operator=(const AppDelegate&) = delete;
+
+    bool didFinishLaunchingWithOptions(const nlohmann::json& launchOptions);
+
+    void networkDidLogin(const platform::Notification& notification);
+    // Custom push messages; userInfo["content"] is the message's text.
+    void networkDidReceiveMessage(const platform::Notification& notification);
+
+    // Portrait only (mask 2), whatever the window.
+    static int supportedInterfaceOrientationsForWindow(ui::Window* window);
+
+    void applicationWillResignActive();
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+    void applicationDidBecomeActive();
+    void applicationWillTerminate();
+    void applicationDidReceiveMemoryWarning();
+
+    void didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<std::uint8_t>& token);
+    void didFailToRegisterForRemoteNotificationsWithError(const std::string& error);
+    // Completes with the new-data fetch result (0).
+    void didReceiveRemoteNotification(const nlohmann::json& userInfo, const std::function<void(int)>& completionHandler);
+    void didReceiveRemoteNotification(const nlohmann::json& userInfo);
+    // A notification about to show while the app is active: the presentation options (alert, 4).
+    int willPresentNotification(const nlohmann::json& userInfo, bool pushTrigger);
+    void didReceiveNotificationResponse(const nlohmann::json& userInfo, bool pushTrigger,
+                                        const std::function<void()>& completionHandler);
+
+    ui::Window* window() const;
+    BaseTabBarController* bvc() const;
+
+    // The relogin's continuations (public for the request; tests call them as the request would).
+    void reloginSucceeded(const std::optional<Json>& reply);
+    void reloginFailed();
+
+private:
+    void installPresenter();
+    void sendRelogin(const std::string& account);
+    void registerForRemoteNotifications();
+
+    platform::PushClient& push_;
+    std::unique_ptr<ui::Window> window_;
+    QPointer<BaseTabBarController> bvc_;
+    ApplicationStateTracker* tracker_ = nullptr;
+    platform::ObserverToken messageObserver_;
+    std::mutex loginObserverMutex_;
+    platform::ObserverToken loginObserver_;
+};

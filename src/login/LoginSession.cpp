@@ -1,0 +1,62 @@
+#include "login/LoginSession.h"
+
+#include <charconv>
+
+#include "app/BaseTabBarController.h"
+#include "common/CString.h"
+#include "net/UserData.h"
+#include "platform/Dispatch.h"
+#include "platform/Log.h"
+#include "platform/PushClient.h"
+#include "platform/UserDefaults.h"
+#include "sip/PJSipManager.h"
+#include "ui/Window.h"
+
+namespace login {
+namespace {
+
+constexpr const char* kSipKeys[] = {"extension", "password", "serverip", "serverport"};
+
+// The port's leading decimal digits, as the handset reads a text as an integer (0 when there are none).
+int portNumber(const std::string& text) {
+    int value = 0;
+    const char* begin = text.data();
+    while (begin < text.data() + text.size() && *begin == ' ') ++begin;
+    std::from_chars(begin, text.data() + text.size(), value);
+    return value;
+}
+
+}  // namespace
+
+bool startSession(const Json& reply) {
+    UserData::sharedInstance().setModel(reply);
+    for (const char* key : kSipKeys) {
+        if (!reply.is_object() || !reply.contains(key) || !reply[key].is_string()) {
+            platform::log(std::string("登录回复缺少 ") + key + "，不启动语音");
+            return false;
+        }
+    }
+    auto& sip = PJSipManager::shareManager();
+    const std::string port = reply["serverport"].get<std::string>();
+    sip.setCode(text::cStringFromNSString(reply["extension"].get<std::string>()));
+    sip.setPassWord(text::cStringFromNSString(reply["password"].get<std::string>()));
+    sip.setSipSever(text::cStringFromNSString(reply["serverip"].get<std::string>()));
+    sip.setPort_(text::cStringFromNSString(port));
+    sip.setPort(portNumber(port));
+    dispatch::SerialQueue::create("book")->async([] { PJSipManager::shareManager().registerOnServer(); });
+    return true;
+}
+
+void completeLogin(const std::string& number, const Json& reply) {
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setString("account", number);
+    defaults.setBool("loginState", true);
+    defaults.synchronize();
+    platform::PushClient::shared().setAlias(number);
+    startSession(reply);
+    dispatch::main_async([] {
+        if (ui::Window* window = ui::Window::keyWindow()) window->setRootViewController(new BaseTabBarController);
+    });
+}
+
+}  // namespace login

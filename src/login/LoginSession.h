@@ -1,0 +1,20 @@
+#pragma once
+// What a successful login or relogin does with the account server's reply: the login data, the SIP credentials
+// and the start of the SIP registration on a fresh serial queue labelled "book".
+
+#include <optional>
+
+#include "net/NetManager.h"
+
+namespace login {
+
+// Stores the reply in UserData and hands its SIP values to PJSipManager, then starts the registration. A reply
+// without the four SIP values as texts (extension, password, serverip, serverport) starts nothing; returns
+// whether the registration was started. Runs on any thread (the request's own queue).
+bool startSession(const Json& reply);
+
+// The login's own success on top of that (from the request's queue): the account and login state stored, the push
+// alias set, the session started, and a new tab shell made the key window's root on the main thread.
+void completeLogin(const std::string& number, const Json& reply);
+
+}  // namespace login

@@ -1,0 +1,76 @@
+#include "login/LoginViewController.h"
+
+#include <filesystem>
+
+#include "account/RegisterViewController.h"
+#include "platform/Dispatch.h"
+#include "platform/Folders.h"
+#include "platform/Log.h"
+#include "platform/UserDefaults.h"
+#include "ui/NavigationController.h"
+
+namespace {
+constexpr const char* kAvatarFile = "headImage.png";
+}
+
+LoginViewController::LoginViewController() = default;
+LoginViewController::~LoginViewController() = default;
+
+void LoginViewController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    setTitle("登录");
+    headView_ = new ui::ImageView;
+    headView_->setBackgroundColor(Color::clear());
+    LoginForm::Actions actions{[this] { textChange(); }, [this](ui::Button* b) { changeCipher(b); },
+                               [this] { login(); }, [this] { forgetButton(); }, [this] { registerButton(); }};
+    form_ = std::make_unique<LoginForm>(LoginForm::Kind::Login, view(), headView_, screenSize().width, actions);
+    form_->userField()->setText(platform::UserDefaults::standard().stringForKey("account"));
+    adoptTextField(form_->userField());
+    adoptTextField(form_->passwordField());
+    showHeadImage();
+}
+
+void LoginViewController::showHeadImage() {
+    QPointer<ui::ImageView> head = headView_;
+    dispatch::global_async([head] {
+        const auto path = platform::folders::documents() / kAvatarFile;
+        std::error_code ec;
+        const bool exists = std::filesystem::exists(path, ec);
+        dispatch::main_async([head, exists, path] {
+            if (!head) return;
+            if (!exists) {
+                head->setImage(ui::Image::named("logo@2x"));
+                return;
+            }
+            // The file holds JPEG data whatever its name says; the reader goes by the content.
+            head->setBorder(3, Color::rgb(255, 255, 255));
+            head->setShadow(ui::Shadow{Color::rgb(0, 0, 0), ui::Size{0, 0}, 0.5, 10});
+            head->setCornerRadius(6);
+            head->setImage(ui::Image(QPixmap(QString::fromStdString(path.string()))));
+        });
+    });
+}
+
+void LoginViewController::textChange() { LoginForm::textChange(view(), form_->loginButton()); }
+
+void LoginViewController::changeCipher(ui::Button* toggle) { LoginForm::changeCipher(toggle, form_->passwordField()); }
+
+void LoginViewController::login() {
+    LoginForm::login(view(), form_->userField()->text(), form_->passwordField()->text(), true, [] {});
+}
+
+void LoginViewController::pushRegister(const char* titleStr) {
+    auto* next = new RegisterViewController;
+    next->setTitleStr(titleStr);
+    if (auto* nav = navigationController()) nav->pushViewController(next, true);
+}
+
+void LoginViewController::forgetButton() {
+    platform::log("去找回");
+    pushRegister("找回密码");
+}
+
+void LoginViewController::registerButton() {
+    platform::log("去注册");
+    pushRegister("注册");
+}

@@ -1,0 +1,178 @@
+#include "sip/CoreSetup.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+
+#include <mediastreamer2/mssndcard.h>
+
+#include "sip/SoundCard.h"
+
+namespace sip {
+namespace {
+
+void prepareProcessOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Running as root must not make the audio thread real-time.
+        ::setenv("MS_AUDIO_PRIO", "NORMAL", 0);
+        // Engine logs come from several threads; one at a time, and only what needs a look.
+        linphone_core_serialize_logs();
+        linphone_logging_service_set_log_level(linphone_logging_service_get(), LinphoneLogLevelError);
+    });
+}
+
+std::string dir(const std::filesystem::path& p) {
+    std::string s = p.string();
+    if (s.empty() || s.back() != '/') s += '/';
+    return s;
+}
+
+// Whether a device other than ours can both capture and play: a machine with audio hardware.
+bool hasHardwareSound(LinphoneCore* core) {
+    MSSndCardManager* manager = ms_factory_get_snd_card_manager(linphone_core_get_ms_factory(core));
+    bool capture = false, playback = false;
+    for (const bctbx_list_t* it = ms_snd_card_manager_get_list(manager); it; it = it->next) {
+        auto* card = static_cast<MSSndCard*>(it->data);
+        const std::string id = ms_snd_card_get_string_id(card);
+        if (id == soundcard::kDeviceId) continue;
+        capture = capture || (card->capabilities & MS_SND_CARD_CAP_CAPTURE);
+        playback = playback || (card->capabilities & MS_SND_CARD_CAP_PLAYBACK);
+    }
+    return capture && playback;
+}
+
+}  // namespace
+
+LinphoneCore* createCore(const CoreOptions& options, CoreFailure& failure) {
+    prepareProcessOnce();
+    failure = CoreFailure::None;
+    std::error_code ec;
+    const std::filesystem::path plugins = options.folder / "plugins";
+    std::filesystem::create_directories(plugins, ec);
+    if (ec) {
+        failure = CoreFailure::Init;
+        return nullptr;
+    }
+
+    LinphoneFactory* factory = linphone_factory_get();
+    // Debian's one media plugin is a video display linked against another Qt: never load it.
+    linphone_factory_set_msplugins_dir(factory, dir(plugins).c_str());
+    linphone_factory_set_data_dir(factory, dir(options.folder).c_str());
+    linphone_factory_set_config_dir(factory, dir(options.folder).c_str());
+    linphone_factory_set_download_dir(factory, dir(options.folder).c_str());
+
+    const std::string f = options.folder.string();
+    std::string rc = "[sip]\n"
+                     "bind_address=" + options.bindAddress + "\n"
+                     "[rtp]\n"
+                     "bind_address=" + options.bindAddress + "\n"
+                     "[storage]\n"
+                     "uri=" + f + "/linphone.db\n"
+                     "call_logs_db_uri=" + f + "/call-history.db\n"
+                     "friends_db_uri=" + f + "/friends.db\n"
+                     "zrtp_secrets_file=" + f + "/zrtp-secrets\n"
+                     "[misc]\n"
+                     "max_calls=8\n"
+                     "[video]\n"
+                     "capture=0\ndisplay=0\nautomatically_initiate=0\nautomatically_accept=0\n";
+    LinphoneConfig* config = linphone_factory_create_config_from_string(factory, rc.c_str());
+    if (!config) {
+        failure = CoreFailure::Init;
+        return nullptr;
+    }
+    LinphoneCore* core = linphone_factory_create_core_with_config_3(factory, config, nullptr);
+    linphone_config_unref(config);
+    if (!core) {
+        failure = CoreFailure::Create;
+        return nullptr;
+    }
+    if (options.callbacks) linphone_core_add_callbacks(core, options.callbacks);
+    linphone_core_enable_video_capture(core, FALSE);
+    linphone_core_enable_video_display(core, FALSE);
+    linphone_core_enable_ipv6(core, FALSE);
+    // Incoming calls get their 180 from us, when we say so.
+    linphone_core_enable_auto_send_ringing(core, FALSE);
+    linphone_core_set_ring(core, nullptr);
+    linphone_core_set_ringback(core, nullptr);
+
+    LinphoneTransports* transports = linphone_factory_create_transports(factory);
+    linphone_transports_set_udp_port(transports, LC_SIP_TRANSPORT_DISABLED);
+    linphone_transports_set_tcp_port(transports, options.tcpPort);
+    linphone_transports_set_tls_port(transports, LC_SIP_TRANSPORT_DISABLED);
+    linphone_transports_set_dtls_port(transports, LC_SIP_TRANSPORT_DISABLED);
+    const LinphoneStatus transportStatus = linphone_core_set_transports(core, transports);
+    linphone_transports_unref(transports);
+    if (transportStatus != 0) {
+        failure = CoreFailure::Transport;
+        linphone_core_unref(core);
+        return nullptr;
+    }
+
+    soundcard::registerWith(linphone_core_get_ms_factory(core));
+    if (linphone_core_start(core) != 0) {
+        failure = CoreFailure::Start;
+        linphone_core_unref(core);
+        return nullptr;
+    }
+    if (options.ownSoundCard || !hasHardwareSound(core)) {
+        linphone_core_reload_sound_devices(core);
+        linphone_core_set_capture_device(core, soundcard::kDeviceId);
+        linphone_core_set_playback_device(core, soundcard::kDeviceId);
+        linphone_core_set_ringer_device(core, soundcard::kDeviceId);
+    }
+    if (boundTcpPort(core) == 0) {
+        failure = CoreFailure::Transport;
+        linphone_core_stop(core);
+        linphone_core_unref(core);
+        return nullptr;
+    }
+    return core;
+}
+
+int boundTcpPort(LinphoneCore* core) {
+    LinphoneTransports* used = linphone_core_get_transports_used(core);
+    const int port = linphone_transports_get_tcp_port(used);
+    linphone_transports_unref(used);
+    return port;
+}
+
+LinphoneAccount* addAccount(LinphoneCore* core, const AccountSpec& spec) {
+    LinphoneFactory* factory = linphone_factory_get();
+    LinphoneAddress* identity = linphone_factory_create_address(factory, spec.identity.c_str());
+    LinphoneAddress* registrar = linphone_factory_create_address(factory, spec.registrar.c_str());
+    LinphoneAddress* proxy = linphone_factory_create_address(factory, spec.proxy.c_str());
+    LinphoneAccount* account = nullptr;
+    if (identity && registrar && proxy) {
+        LinphoneAccountParams* params = linphone_core_create_account_params(core);
+        linphone_account_params_set_identity_address(params, identity);
+        linphone_account_params_set_server_address(params, registrar);
+        bctbx_list_t* routes = bctbx_list_append(nullptr, proxy);
+        linphone_account_params_set_routes_addresses(params, routes);
+        bctbx_list_free(routes);
+        linphone_account_params_set_expires(params, spec.expires);
+        linphone_account_params_set_register_enabled(params, TRUE);
+        LinphoneAuthInfo* auth = linphone_factory_create_auth_info(factory, spec.user.c_str(), nullptr,
+                                                                   spec.password.c_str(), nullptr,
+                                                                   spec.realm.c_str(), nullptr);
+        linphone_core_add_auth_info(core, auth);
+        linphone_auth_info_unref(auth);
+        account = linphone_core_create_account(core, params);
+        linphone_account_params_unref(params);
+        linphone_core_add_account(core, account);
+        linphone_core_set_default_account(core, account);
+    }
+    if (identity) linphone_address_unref(identity);
+    if (registrar) linphone_address_unref(registrar);
+    if (proxy) linphone_address_unref(proxy);
+    return account;
+}
+
+void removeAccount(LinphoneCore* core, LinphoneAccount* account) {
+    if (!account) return;
+    linphone_core_remove_account(core, account);
+    linphone_account_unref(account);
+    linphone_core_clear_all_auth_info(core);
+}
+
+}  // namespace sip

@@ -1,0 +1,95 @@
+#include "sip/EngineThread.h"
+
+#include <future>
+
+namespace sip {
+
+EngineThread::EngineThread(Task tick, std::chrono::milliseconds period) : tick_(std::move(tick)), period_(period) {
+    std::unique_lock lock(mutex_);
+    thread_ = std::thread([this] { run(); });
+    id_ = thread_.get_id();
+}
+
+EngineThread::~EngineThread() {
+    stop();
+    if (thread_.joinable()) {
+        if (isCurrent())
+            thread_.detach();
+        else
+            thread_.join();
+    }
+}
+
+bool EngineThread::post(Task task) {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return false;
+        tasks_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+    return true;
+}
+
+bool EngineThread::sync(Task task) {
+    if (isCurrent()) {
+        task();
+        return true;
+    }
+    std::promise<void> done;
+    auto finished = done.get_future();
+    if (!post([&] {
+            task();
+            done.set_value();
+        }))
+        return false;
+    finished.wait();
+    return true;
+}
+
+void EngineThread::stop(Task finish) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!stopping_) {
+            stopping_ = true;
+            finish_ = std::move(finish);
+        }
+    }
+    wake_.notify_one();
+    if (!isCurrent() && thread_.joinable()) thread_.join();
+}
+
+void EngineThread::run() {
+    {
+        // The constructor holds the lock until id_ is written, so isCurrent() is right from the first task on.
+        std::lock_guard lock(mutex_);
+    }
+    auto nextTick = std::chrono::steady_clock::now();
+    for (;;) {
+        Task task;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait_until(lock, nextTick, [this] { return !tasks_.empty() || stopping_; });
+            if (!tasks_.empty()) {
+                task = std::move(tasks_.front());
+                tasks_.pop_front();
+            } else if (stopping_) {
+                break;
+            }
+        }
+        if (task) task();
+        // Ticks keep their pace even while tasks keep arriving.
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= nextTick) {
+            if (tick_) tick_();
+            nextTick = now + period_;
+        }
+    }
+    Task finish;
+    {
+        std::lock_guard lock(mutex_);
+        finish = std::move(finish_);
+    }
+    if (finish) finish();
+}
+
+}  // namespace sip

@@ -1,0 +1,473 @@
+#include "sip/PJSipManager.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+#include "common/CString.h"
+#include "common/TextFunctions.h"
+#include "platform/Application.h"
+#include "platform/Dispatch.h"
+#include "platform/Folders.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Settings.h"
+#include "sip/AccountTexts.h"
+#include "sip/CarrierTable.h"
+#include "sip/CoreSetup.h"
+#include "sip/EngineThread.h"
+#include "sip/FatalExit.h"
+#include "sip/InviteState.h"
+#include "sip/MissedCalls.h"
+#include "sip/RemoteParty.h"
+#include "ui/Toast.h"
+
+namespace {
+
+constexpr auto kIteratePeriod = std::chrono::milliseconds(20);
+constexpr int kForegroundExpiry = 60;
+constexpr int kBackgroundExpiry = 700;
+
+std::string textOf(const char* c) { return c ? std::string(c) : std::string(); }
+
+struct CallEntry {
+    int id = 0;
+    LinphoneCall* call = nullptr;
+    sip::InviteState invite;
+    std::string recordFile;  // where the engine records this call when asked to
+};
+
+}  // namespace
+
+struct PJSipManager::Impl {
+    // Credentials: written before registerOnServer is queued, read on the engine thread.
+    mutable std::mutex credentialsMutex;
+    char* code = nullptr;
+    char* passWord = nullptr;
+    char* sipSever = nullptr;
+    char* port_ = nullptr;
+    std::atomic<int> port{0};
+    std::string sport;
+
+    std::atomic<bool> registe{false};
+    std::atomic<bool> lost{false};
+    std::atomic<bool> registered{false};
+    mutable std::mutex operatorMutex;
+    std::string callOperator;
+
+    std::mutex presenterMutex;
+    std::function<void(int, const std::string&)> presenter;
+
+    // The engine thread exists from registerOnServer to destory; the pointer is only swapped under the lock, and
+    // the lock is never held while the engine works.
+    std::mutex engineMutex;
+    std::shared_ptr<sip::EngineThread> engine;
+
+    // Engine-thread state.
+    LinphoneCore* core = nullptr;
+    LinphoneCoreCbs* callbacks = nullptr;
+    LinphoneAccount* account = nullptr;
+    std::map<LinphoneCall*, CallEntry> calls;
+    int nextCallId = 0;
+    // The call being recorded (null once it is gone), the engine's file of it and where it goes at the stop.
+    LinphoneCall* recordingCall = nullptr;
+    std::string recordingFile;
+    std::string recordingTarget;
+
+    void replace(char*& field, char* value) {
+        std::lock_guard lock(credentialsMutex);
+        if (field != value) text::freeCString(field);
+        field = value;
+    }
+
+    std::shared_ptr<sip::EngineThread> currentEngine() {
+        std::lock_guard lock(engineMutex);
+        return engine;
+    }
+
+    // Runs `work` on the engine thread and waits; false when no engine runs.
+    bool onEngine(const std::function<void()>& work) {
+        auto thread = currentEngine();
+        return thread && thread->sync([&] {
+                   if (core) work();
+               });
+    }
+
+    // --- engine thread ---
+
+    void startCore() {
+        sip::CoreOptions options;
+        options.folder = platform::folders::caches() / "sip";
+        options.bindAddress = platform::Settings::value(platform::Setting::SipBindAddress);
+        options.tcpPort = port > 0 ? port.load() : -1;
+        callbacks = linphone_factory_create_core_cbs(linphone_factory_get());
+        linphone_core_cbs_set_user_data(callbacks, this);
+        linphone_core_cbs_set_call_state_changed(callbacks, &Impl::callStateChanged);
+        linphone_core_cbs_set_account_registration_state_changed(callbacks, &Impl::registrationChanged);
+        options.callbacks = callbacks;
+        sip::CoreFailure failure;
+        core = sip::createCore(options, failure);
+        if (core) return;
+        linphone_core_cbs_unref(callbacks);
+        callbacks = nullptr;
+        switch (failure) {
+            case sip::CoreFailure::Create: sip::fatalExit("Error in pjsua_create()", -1); break;
+            case sip::CoreFailure::Init: sip::fatalExit("Error in pjsua_init()", -1); break;
+            case sip::CoreFailure::Transport: sip::fatalExit("Error creating transport", -1); break;
+            default: sip::fatalExit("Error starting pjsua", -1); break;
+        }
+    }
+
+    void stopCore() {
+        if (!core) return;
+        // Stopping ends every call; their End states still reach the observers.
+        linphone_core_stop(core);
+        for (auto& [call, entry] : calls) linphone_call_unref(call);
+        calls.clear();
+        recordingCall = nullptr;
+        if (callbacks) {
+            linphone_core_remove_callbacks(core, callbacks);
+            linphone_core_cbs_unref(callbacks);
+            callbacks = nullptr;
+        }
+        linphone_core_unref(core);
+        core = nullptr;
+        account = nullptr;
+        registered = false;
+    }
+
+    void removeAccount() {
+        sip::removeAccount(core, std::exchange(account, nullptr));
+        registered = false;
+    }
+
+    void addAccount(int expires) {
+        sip::AccountSpec spec;
+        std::string portText;
+        {
+            std::lock_guard lock(credentialsMutex);
+            spec.user = textOf(code);
+            spec.password = textOf(passWord);
+            spec.realm = textOf(sipSever);
+            portText = textOf(port_);
+        }
+        const sip::AccountTexts texts = sip::accountTexts(spec.user, spec.realm, portText, sport);
+        spec.identity = texts.identity;
+        spec.registrar = texts.registrar;
+        spec.proxy = texts.proxy;
+        spec.expires = expires;
+        account = sip::addAccount(core, spec);
+        if (!account) platform::log("PJSipManager: the account's addresses are not valid SIP addresses");
+    }
+
+    CallEntry& entryFor(LinphoneCall* call) {
+        auto it = calls.find(call);
+        if (it != calls.end()) return it->second;
+        CallEntry& entry = calls[call];
+        linphone_call_ref(call);
+        entry.call = call;
+        entry.id = nextCallId++;
+        entry.recordFile = (platform::folders::caches() / "sip" / ("call-" + std::to_string(entry.id) + ".wav")).string();
+        return entry;
+    }
+
+    CallEntry* entryWithId(int id) {
+        for (auto& [call, entry] : calls)
+            if (entry.id == id) return &entry;
+        return nullptr;
+    }
+
+    void missedCallStep() {
+        if (lost.exchange(false)) dispatch::main_async([] { sip::countMissedCall(); });
+    }
+
+    void report(int state) {
+        if (state == 6) missedCallStep();
+        platform::NotificationCenter::defaultCenter().post("callStateChange", std::to_string(state));
+    }
+
+    void incomingCall(CallEntry& entry) {
+        linphone_call_notify_ringing(entry.call);
+        entry.invite.ringingSent();
+        report(entry.invite.current());
+
+        char* remote = linphone_address_as_string(linphone_call_get_remote_address(entry.call));
+        const std::string number = sip::callerNumberFromRemoteInfo(textOf(remote));
+        bctbx_free(remote);
+        platform::logf("电话%s", number.c_str());
+
+        if (platform::application::state() != platform::application::State::Active) {
+            platform::application::presentLocalNotification("");
+            lost = true;
+            return;
+        }
+        std::function<void(int, const std::string&)> show;
+        {
+            std::lock_guard lock(presenterMutex);
+            show = presenter;
+        }
+        const int id = entry.id;
+        dispatch::main_async([show, id, number] {
+            if (show)
+                show(id, number);
+            else
+                platform::logf("PJSipManager: incoming call %d from %s", id, number.c_str());
+        });
+    }
+
+    void onCallState(LinphoneCall* call, LinphoneCallState state) {
+        CallEntry& entry = entryFor(call);
+        const std::vector<int> reports = entry.invite.onEngineState(state);
+        if (state == LinphoneCallStateIncomingReceived) {
+            incomingCall(entry);
+        } else {
+            for (int s : reports) report(s);
+        }
+        if (state == LinphoneCallStateReleased) {
+            if (recordingCall == call) recordingCall = nullptr;
+            linphone_call_unref(call);
+            calls.erase(call);
+        }
+    }
+
+    static Impl* from(LinphoneCore* core) {
+        return static_cast<Impl*>(linphone_core_cbs_get_user_data(linphone_core_get_current_callbacks(core)));
+    }
+
+    static void callStateChanged(LinphoneCore* core, LinphoneCall* call, LinphoneCallState state, const char*) {
+        from(core)->onCallState(call, state);
+    }
+
+    static void registrationChanged(LinphoneCore* core, LinphoneAccount* account, LinphoneRegistrationState state,
+                                    const char* message) {
+        Impl* self = from(core);
+        if (account != self->account) return;
+        self->registered = state == LinphoneRegistrationOk;
+        if (state == LinphoneRegistrationFailed) platform::logf("PJSipManager: registration failed: %s", message);
+    }
+};
+
+PJSipManager::PJSipManager() : impl_(std::make_unique<Impl>()) {}
+
+PJSipManager::~PJSipManager() { destory(); }
+
+PJSipManager& PJSipManager::shareManager() {
+    static PJSipManager* manager = new PJSipManager;  // lives to the end: callbacks may still reach it at exit
+    return *manager;
+}
+
+void PJSipManager::setCode(char* code) { impl_->replace(impl_->code, code); }
+void PJSipManager::setPassWord(char* password) { impl_->replace(impl_->passWord, password); }
+void PJSipManager::setSipSever(char* address) { impl_->replace(impl_->sipSever, address); }
+void PJSipManager::setPort_(char* port) { impl_->replace(impl_->port_, port); }
+void PJSipManager::setPort(int port) { impl_->port = port; }
+
+void PJSipManager::registerOnServer() {
+    {
+        std::lock_guard lock(impl_->credentialsMutex);
+        impl_->sport = "tcp";
+    }
+    std::shared_ptr<sip::EngineThread> thread;
+    {
+        std::lock_guard lock(impl_->engineMutex);
+        if (!impl_->engine) {
+            try {
+                impl_->engine = std::make_shared<sip::EngineThread>(
+                    [impl = impl_.get()] {
+                        if (impl->core) linphone_core_iterate(impl->core);
+                    },
+                    kIteratePeriod);
+            } catch (const std::system_error& e) {
+                sip::fatalExit("Error in pjsua_create()", e.code().value());
+                return;
+            }
+            thread = impl_->engine;
+        }
+    }
+    if (!thread) {
+        registerAccountWithState(0);
+        return;
+    }
+    bool started = false;
+    thread->sync([&] {
+        impl_->startCore();
+        started = impl_->core != nullptr;
+    });
+    if (!started) {
+        // Only reached when the fatal exit did not end the process (tests).
+        std::lock_guard lock(impl_->engineMutex);
+        if (impl_->engine == thread) impl_->engine.reset();
+        return;
+    }
+    registerAccountWithState(0);
+}
+
+void PJSipManager::registerAccountWithState(int state) {
+    const int expires = state == 0 ? kForegroundExpiry : kBackgroundExpiry;
+    const bool done = impl_->onEngine([&] {
+        impl_->removeAccount();
+        impl_->addAccount(expires);
+    });
+    if (!done) {
+        platform::log("PJSipManager: no account added, the SIP engine is not running");
+        return;
+    }
+    impl_->registe = true;
+}
+
+bool PJSipManager::deleteSip() {
+    impl_->onEngine([&] { impl_->removeAccount(); });
+    impl_->registe = false;
+    return true;
+}
+
+void PJSipManager::destory() {
+    std::shared_ptr<sip::EngineThread> thread;
+    {
+        std::lock_guard lock(impl_->engineMutex);
+        thread = impl_->engine;
+    }
+    if (thread && thread->isCurrent()) {
+        // An observer of a call state asked for it: the engine cannot end itself from inside.
+        dispatch::global_async([this] { destory(); });
+        return;
+    }
+    {
+        std::lock_guard lock(impl_->engineMutex);
+        thread = std::move(impl_->engine);
+    }
+    if (thread) thread->stop([impl = impl_.get()] { impl->stopCore(); });
+    impl_->registe = false;
+}
+
+void PJSipManager::isMobileNumber(const std::string& number) {
+    const auto carrier = sip::carrierOfNumber(number);
+    if (!carrier) return;
+    platform::log(carrier->englishName);
+    std::lock_guard lock(impl_->operatorMutex);
+    impl_->callOperator = carrier->label;
+}
+
+void PJSipManager::callOutWithNumber(const std::string& number) {
+    isMobileNumber(number);
+    const std::string cleaned = text::RemoveSpecialCharacter(number);
+    bool placed = false;
+    impl_->onEngine([&] {
+        std::string address, portText;
+        {
+            std::lock_guard lock(impl_->credentialsMutex);
+            address = textOf(impl_->sipSever);
+            portText = textOf(impl_->port_);
+        }
+        const std::string target = sip::callTarget(cleaned, address, portText);
+        LinphoneAddress* to = linphone_factory_create_address(linphone_factory_get(), target.c_str());
+        if (!to) {
+            platform::logf("PJSipManager: not a SIP address: %s", target.c_str());
+            return;
+        }
+        LinphoneCallParams* params = linphone_core_create_call_params(impl_->core, nullptr);
+        // The record file must be known before the call starts; each call gets its own.
+        const std::string recordFile =
+            (platform::folders::caches() / "sip" / ("call-" + std::to_string(impl_->nextCallId) + ".wav")).string();
+        linphone_call_params_set_record_file(params, recordFile.c_str());
+        LinphoneCall* call = linphone_core_invite_address_with_params(impl_->core, to, params);
+        linphone_call_params_unref(params);
+        linphone_address_unref(to);
+        placed = call != nullptr;
+        if (!placed) platform::logf("PJSipManager: the call to %s could not be placed", target.c_str());
+    });
+    if (!placed) ui::showMessage("当前网络不稳定", 3);
+}
+
+void PJSipManager::acceptWithCallId(int callId) {
+    const bool ran = impl_->onEngine([&] {
+        CallEntry* entry = impl_->entryWithId(callId);
+        LinphoneCallParams* params = entry ? linphone_core_create_call_params(impl_->core, entry->call) : nullptr;
+        if (!params) {
+            platform::logf("PJSipManager: no call %d to answer", callId);
+            return;
+        }
+        linphone_call_params_set_record_file(params, entry->recordFile.c_str());
+        if (linphone_call_accept_with_params(entry->call, params) != 0)
+            platform::logf("PJSipManager: answering call %d failed", callId);
+        linphone_call_params_unref(params);
+    });
+    if (!ran) platform::logf("PJSipManager: no call %d to answer, the SIP engine is not running", callId);
+}
+
+void PJSipManager::hangupCall() {
+    impl_->onEngine([&] { linphone_core_terminate_all_calls(impl_->core); });
+}
+
+void PJSipManager::mutethecall() {
+    if (!impl_->onEngine([&] { linphone_core_enable_mic(impl_->core, FALSE); }))
+        platform::log("PJSipManager: Error mutethecall: the SIP engine is not running");
+}
+
+void PJSipManager::unmutethecall() {
+    if (!impl_->onEngine([&] { linphone_core_enable_mic(impl_->core, TRUE); }))
+        platform::log("PJSipManager: Error unmutethecall: the SIP engine is not running");
+}
+
+bool PJSipManager::registe() const { return impl_->registe; }
+bool PJSipManager::lost() const { return impl_->lost; }
+void PJSipManager::setLost(bool lost) { impl_->lost = lost; }
+
+std::string PJSipManager::callOperator() const {
+    std::lock_guard lock(impl_->operatorMutex);
+    return impl_->callOperator;
+}
+
+bool PJSipManager::registered() const { return impl_->registered; }
+
+void PJSipManager::setIncomingCallPresenter(std::function<void(int, const std::string&)> presenter) {
+    std::lock_guard lock(impl_->presenterMutex);
+    impl_->presenter = std::move(presenter);
+}
+
+bool PJSipManager::startRecording(const std::string& wavPath) {
+    {
+        // The engine writes elsewhere and the file moves here at the stop; find out now whether it can.
+        std::ofstream probe(wavPath, std::ios::binary | std::ios::trunc);
+        if (!probe) return false;
+    }
+    bool started = false;
+    impl_->onEngine([&] {
+        LinphoneCall* call = linphone_core_get_current_call(impl_->core);
+        const char* file = call ? linphone_call_params_get_record_file(linphone_call_get_params(call)) : nullptr;
+        if (!file) return;
+        if (impl_->recordingCall) linphone_call_stop_recording(impl_->recordingCall);
+        linphone_call_start_recording(call);
+        impl_->recordingCall = call;
+        impl_->recordingFile = file;
+        impl_->recordingTarget = wavPath;
+        started = true;
+    });
+    if (!started) {
+        std::error_code ec;
+        std::filesystem::remove(wavPath, ec);
+    }
+    return started;
+}
+
+void PJSipManager::stopRecording() {
+    std::string from, to;
+    impl_->onEngine([&] {
+        if (impl_->recordingCall) linphone_call_stop_recording(impl_->recordingCall);
+        impl_->recordingCall = nullptr;
+        from = std::exchange(impl_->recordingFile, {});
+        to = std::exchange(impl_->recordingTarget, {});
+    });
+    if (from.empty()) return;
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    if (ec) {
+        std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+        std::filesystem::remove(from, ec);
+    }
+    if (ec) platform::logf("PJSipManager: the recording could not be moved to %s", to.c_str());
+}

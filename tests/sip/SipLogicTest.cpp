@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sip/AccountTexts.h"
+#include "sip/CarrierTable.h"
+#include "sip/InviteState.h"
+#include "sip/MissedCalls.h"
+#include "sip/RemoteParty.h"
+
+TEST(CarrierTable, ClassifiesTheNumberAsTyped) {
+    struct Case {
+        const char* number;
+        const char* label;  // null: no carrier, the previous label stays
+    };
+    const Case cases[] = {
+        {"13800138000", "中国移动"},
+        {"13400000000", "中国移动"},   // 134 is mobile up to 1348...
+        {"13490000000", "中国电信"},   // ...and 1349 is telecom
+        {"15000000000", "中国移动"},
+        {"18800000000", "中国移动"},
+        {"13300000000", "中国电信"},
+        {"15300000000", "中国电信"},
+        {"18000000000", "中国电信"},
+        {"18900000000", "中国电信"},
+        {"13000000000", "中国联通"},
+        {"15600000000", "中国联通"},
+        {"18500000000", "中国联通"},
+        {"01088881234", nullptr},      // fixed line
+        {"10086", nullptr},            // short number
+        {"138 0013 8000", nullptr},    // blanks: classified before cleaning
+        {"+8613800138000", nullptr},   // country prefix
+        {"138001380001", nullptr},     // twelve digits
+        {"14000000000", nullptr},      // outside the mobile pattern
+        {"15400000000", nullptr},      // 154 is no mobile prefix
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto carrier = sip::carrierOfNumber(c.number);
+        if (c.label) {
+            ASSERT_TRUE(carrier) << c.number;
+            EXPECT_EQ(carrier->label, c.label) << c.number;
+        } else {
+            EXPECT_FALSE(carrier) << c.number;
+        }
+    }
+    EXPECT_EQ(sip::carrierOfNumber("13800138000")->englishName, "China Mobile");
+    EXPECT_EQ(sip::carrierOfNumber("13300000000")->englishName, "China Telecom");
+    EXPECT_EQ(sip::carrierOfNumber("13000000000")->englishName, "China Unicom");
+}
+
+TEST(RemoteParty, TakesTheUserPartBeforeTheAt) {
+    struct Case {
+        const char* remote;
+        const char* number;
+    };
+    const Case cases[] = {
+        {"<sip:1002@127.0.0.2>", "1002"},
+        {"\"Zhang\" <sip:13800138000@10.0.0.1:5060>", "13800138000"},
+        {"sip:1002@127.0.0.2;transport=tcp", "1002"},
+        {"\"a:b\" <sip:1002@host>", "b\" <sip"},  // a colon in the display name wins, as the screen always had it
+        {"1002@host", ""},                         // no ":" before the "@"
+        {"<sip:1002>", "1002>"},                   // no "@": the whole text
+        {"sip:", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sip::callerNumberFromRemoteInfo(c.remote), c.number) << c.remote;
+}
+
+TEST(MissedCalls, CountsFromTheStoredText) {
+    struct Case {
+        const char* stored;
+        int next;
+    };
+    const Case cases[] = {
+        {"", 1}, {"1", 2}, {"41", 42}, {"abc", 1}, {"7abc", 8}, {" 3", 4}, {"-1", 0}, {"99999999999999", 2147483647},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sip::missedCallCountAfter(c.stored), c.next) << c.stored;
+}
+
+TEST(AccountTexts, FollowTheAccountFormsAndAreNeverCut) {
+    const auto texts = sip::accountTexts("1001", "10.0.0.1", "5060", "tcp");
+    EXPECT_EQ(texts.identity, "sip:1001@10.0.0.1:5060;transport=tcp");
+    EXPECT_EQ(texts.registrar, "sip:10.0.0.1:5060;transport=tcp");
+    EXPECT_EQ(texts.proxy, "sip:10.0.0.1:5060;transport=tcp");
+    EXPECT_EQ(sip::callTarget("13800138000", "10.0.0.1", "5060"), "sip:13800138000@10.0.0.1:5060");
+
+    // Longer than the 50 and 64 characters a fixed field would hold.
+    const std::string host(80, 'h');
+    const std::string user(40, 'u');
+    const auto longTexts = sip::accountTexts(user, host, "15060", "tcp");
+    EXPECT_EQ(longTexts.identity, "sip:" + user + "@" + host + ":15060;transport=tcp");
+    EXPECT_EQ(longTexts.proxy, "sip:" + host + ":15060;transport=tcp");
+}
+
+TEST(InviteState, ReportsTheCallScreensNumbersInOrder) {
+    struct Case {
+        const char* name;
+        std::vector<LinphoneCallState> engine;
+        std::vector<int> reported;
+    };
+    using S = LinphoneCallState;
+    const Case cases[] = {
+        {"outgoing, answered, hung up",
+         {S::LinphoneCallStateOutgoingInit, S::LinphoneCallStateOutgoingProgress, S::LinphoneCallStateOutgoingRinging,
+          S::LinphoneCallStateConnected, S::LinphoneCallStateStreamsRunning, S::LinphoneCallStateEnd,
+          S::LinphoneCallStateReleased},
+         {1, 3, 4, 5, 5, 6, 6}},
+        {"outgoing, refused",
+         {S::LinphoneCallStateOutgoingInit, S::LinphoneCallStateOutgoingProgress, S::LinphoneCallStateError,
+          S::LinphoneCallStateReleased},
+         {1, 6}},
+        {"media change of a confirmed call",
+         {S::LinphoneCallStateOutgoingInit, S::LinphoneCallStateConnected, S::LinphoneCallStateStreamsRunning,
+          S::LinphoneCallStateUpdatedByRemote, S::LinphoneCallStateStreamsRunning},
+         {1, 4, 5, 5, 5}},
+        {"incoming abandoned while ringing",
+         {S::LinphoneCallStateIncomingReceived, S::LinphoneCallStateEnd, S::LinphoneCallStateReleased},
+         {2, 6}},
+    };
+    for (const Case& c : cases) {
+        sip::InviteState invite;
+        std::vector<int> reported;
+        for (S s : c.engine)
+            for (int r : invite.onEngineState(s)) reported.push_back(r);
+        EXPECT_EQ(reported, c.reported) << c.name;
+    }
+
+    sip::InviteState incoming;
+    incoming.onEngineState(LinphoneCallStateIncomingReceived);
+    incoming.ringingSent();
+    EXPECT_EQ(incoming.current(), 3) << "an incoming call is early once our 180 is out";
+}

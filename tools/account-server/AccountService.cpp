@@ -1,0 +1,324 @@
+#include "AccountService.h"
+
+#include <openssl/rand.h>
+
+#include <chrono>
+#include <map>
+#include <stdexcept>
+
+#include "PasswordHash.h"
+#include "net/Signing.h"
+
+using Json = AccountService::Json;
+
+struct AccountService::Request {
+    std::map<std::string, std::string> values;
+    const std::string& operator[](const std::string& key) const { return values.at(key); }
+};
+
+namespace {
+
+enum class SignedWith { Constant, Session };
+
+struct Route {
+    const char* path;
+    std::vector<std::string> keys;  // the sent pairs, in order; the token pair follows them in the digest
+    SignedWith signedWith;
+    Json (AccountService::*handler)(const AccountService::Request&);
+};
+
+double now() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+Json reply(int code, const std::string& msg) { return Json{{"result", code}, {"msg", msg}}; }
+
+std::string randomHex(size_t bytes) {
+    std::vector<unsigned char> raw(bytes);
+    if (RAND_bytes(raw.data(), static_cast<int>(raw.size())) != 1) throw std::runtime_error("no random bytes");
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : raw) {
+        out.push_back(digits[b >> 4]);
+        out.push_back(digits[b & 15]);
+    }
+    return out;
+}
+
+std::string randomDigits(size_t count) {
+    std::string out;
+    while (out.size() < count) {
+        unsigned char b;
+        if (RAND_bytes(&b, 1) != 1) throw std::runtime_error("no random bytes");
+        if (b < 250) out.push_back(static_cast<char>('0' + b % 10));  // 250 keeps the digits uniform
+    }
+    return out;
+}
+
+}  // namespace
+
+class Routes {
+public:
+    static const std::vector<Route>& all() {
+        using S = AccountService;
+        static const std::vector<Route> routes{
+            {"/kdwlogin", {"user", "pwd", "appver", "imsi", "ip"}, SignedWith::Constant, &S::login},
+            {"/kdwrelogin", {"user", "appver", "imsi", "ip"}, SignedWith::Constant, &S::relogin},
+            {"/downenterprisephonebook", {"user"}, SignedWith::Session, &S::directory},
+            {"/requestverify", {"user", "appver", "bussiness"}, SignedWith::Constant, &S::requestVerify},
+            {"/verifyvalid", {"user", "appver", "validcode", "validid"}, SignedWith::Constant, &S::verifyValid},
+            {"/userregister", {"user", "pwd", "appver", "imsi", "mobilenum"}, SignedWith::Constant, &S::registerUser},
+            {"/kdwresetpwd", {"User", "Pwd", "appver", "validid"}, SignedWith::Constant, &S::resetPassword},
+            {"/kdwchangepwd", {"User", "Pwd", "newpwd"}, SignedWith::Session, &S::changePassword},
+            {"/getAppCallconfig", {"user"}, SignedWith::Session, &S::callConfig},
+            {"/kdwgettransfernum", {"user", "account", "appver"}, SignedWith::Session, &S::getTransferNumber},
+            {"/kdwcanceltransfer", {"user", "account", "appver"}, SignedWith::Session, &S::cancelTransfer},
+            {"/kdwsetani", {"User", "appver", "ani"}, SignedWith::Session, &S::setAni},
+        };
+        return routes;
+    }
+    static const Route* find(const std::string& path) {
+        for (const Route& r : all())
+            if (path == r.path) return &r;
+        return nullptr;
+    }
+};
+
+AccountService::AccountService(AccountStore& store, ServiceOptions options, Log log)
+    : store_(store), options_(std::move(options)), log_(std::move(log)) {}
+
+bool AccountService::knowsPath(const std::string& path) { return Routes::find(path) != nullptr; }
+
+Json AccountService::handle(const std::string& path, const std::string& body) {
+    Json out;
+    try {
+        out = dispatch(path, body);
+    } catch (const std::exception& e) {
+        log_(path + " failed: " + e.what());
+        out = reply(result::kServerError, "server error");
+    }
+    return out;
+}
+
+Json AccountService::dispatch(const std::string& path, const std::string& body) {
+    const Route* route = Routes::find(path);
+    if (!route) return reply(result::kBadRequest, "unknown path");
+    const auto values = signing::sentValues(body, route->keys);
+    if (!values) {
+        log_(path + ": malformed request");
+        return reply(result::kBadRequest, "bad request");
+    }
+    Request request;
+    for (size_t i = 0; i < route->keys.size(); ++i) request.values[route->keys[i]] = (*values)[i];
+    const std::string& number = values->front();
+
+    if (route->signedWith == SignedWith::Constant) {
+        if (!signing::digestMatches(body, "token", options_.signingConstant)) {
+            log_(path + " " + number + ": bad secret");
+            return reply(result::kBadSignature, "secret error");
+        }
+    } else if (auto refused = checkSession(body, number)) {
+        log_(path + " " + number + ": " + refused->value("msg", ""));
+        return *refused;
+    }
+    Json out = (this->*route->handler)(request);
+    log_(path + " " + number + " -> " + out["result"].dump());
+    return out;
+}
+
+std::optional<Json> AccountService::checkSession(const std::string& body, const std::string& number) {
+    const auto active = store_.activeSession(number);
+    if (active && signing::digestMatches(body, "token", active->token)) {
+        if (active->expires < now()) return reply(result::kWrongPassword, "session expired");
+        return std::nullopt;
+    }
+    for (const Session& s : store_.sessions(number)) {
+        if (s.active || !signing::digestMatches(body, "token", s.token)) continue;
+        if (active && active->imsi != s.imsi) return reply(result::kSignedInElsewhere, "wrong imsi!");
+        return reply(result::kWrongPassword, "session ended");
+    }
+    if (!active) return reply(result::kWrongPassword, "not logged in");
+    return reply(result::kBadSignature, "secret error");
+}
+
+std::optional<Json> AccountService::enterpriseOf(const User& user, Enterprise& out) {
+    auto e = user.enterpriseId ? store_.enterprise(*user.enterpriseId) : std::nullopt;
+    if (!e) return reply(result::kNoEnterprise, "user in no enterprise");
+    if (!e->appEnabled) return reply(result::kServiceClosed, "app service closed");
+    out = *e;
+    return std::nullopt;
+}
+
+Json AccountService::loginReply(const User& user, const std::string& imsi, bool relogin) {
+    Enterprise enterprise;
+    if (auto refused = enterpriseOf(user, enterprise)) return *refused;
+
+    const double expires = now() + options_.sessionLifetime;
+    const auto active = store_.activeSession(user.number);
+    std::string token;
+    if (relogin && active) {
+        token = active->token;
+        store_.extendSession(token, expires);
+    } else {
+        token = randomHex(16);
+        store_.startSession(Session{token, user.number, imsi, expires, true});
+        if (active && active->imsi != imsi && onSessionMoved_) onSessionMoved_(user.number, active->imsi, imsi);
+    }
+    return Json{{"result", result::kOk},
+                {"msg", "success"},
+                {"token", token},
+                {"extension", user.extension},
+                {"password", user.sipPassword},
+                {"serverip", options_.sipAddress},
+                {"serverport", options_.sipPort},
+                {"enterpriseid", enterprise.id},
+                {"enterprisename", enterprise.name}};
+}
+
+Json AccountService::login(const Request& r) {
+    const auto user = store_.user(r["user"]);
+    if (!user || !user->passwordHash || !passwords::verify(r["pwd"], *user->passwordHash))
+        return reply(result::kWrongPassword, "wrong user or password");
+    return loginReply(*user, r["imsi"], false);
+}
+
+Json AccountService::relogin(const Request& r) {
+    const auto user = store_.user(r["user"]);
+    const auto active = store_.activeSession(r["user"]);
+    if (!user || !active || active->expires < now()) return reply(result::kWrongPassword, "not logged in");
+    if (active->imsi != r["imsi"]) return reply(result::kSignedInElsewhere, "wrong imsi!");
+    return loginReply(*user, r["imsi"], true);
+}
+
+Json AccountService::directory(const Request& r) {
+    const auto user = store_.user(r["user"]);
+    Enterprise enterprise;
+    if (!user) return reply(result::kUnknownUser, "user not found");
+    if (auto refused = enterpriseOf(*user, enterprise)) return *refused;
+    Json out = reply(result::kOk, "success");
+    out.update(store_.directory(enterprise.id));
+    return out;
+}
+
+Json AccountService::requestVerify(const Request& r) {
+    const std::string& number = r["user"];
+    const std::string& business = r["bussiness"];
+    const auto user = store_.user(number);
+    const bool registered = user && user->passwordHash;
+    if (business == "1") {
+        if (registered) return reply(result::kAlreadyRegistered, "number already registered");
+    } else if (business == "forget") {
+        if (!registered) return reply(result::kUnknownUser, "user not found");
+    } else {
+        return reply(result::kBadRequest, "unknown business");
+    }
+    Verification v{randomHex(16), number, business, randomDigits(6), now() + options_.codeLifetime, 0, false, false};
+    store_.addVerification(v);
+    // In place of an SMS.
+    log_("验证码 " + number + " " + v.code);
+    Json out = reply(result::kOk, "success");
+    out["validid"] = v.validid;
+    return out;
+}
+
+Json AccountService::verifyValid(const Request& r) {
+    auto v = store_.verification(r["validid"]);
+    if (!v || v->number != r["user"] || v->used || v->expires < now() || v->failures >= options_.codeAttempts)
+        return reply(result::kWrongCode, "validcode error");
+    if (v->code != r["validcode"]) {
+        ++v->failures;
+        store_.saveVerification(*v);
+        return reply(result::kWrongCode, "validcode error");
+    }
+    v->verified = true;
+    store_.saveVerification(*v);
+    return reply(result::kOk, "success");
+}
+
+std::optional<Verification> AccountService::usableVerification(const std::string& validid, const std::string& number,
+                                                                const std::string& business) {
+    auto v = store_.verification(validid);
+    if (!v || v->number != number || v->business != business || !v->verified || v->used || v->expires < now())
+        return std::nullopt;
+    return v;
+}
+
+Json AccountService::registerUser(const Request& r) {
+    const std::string& number = r["user"];
+    if (r["pwd"].empty() || r["mobilenum"] != number) return reply(result::kBadRequest, "bad request");
+    const auto existing = store_.user(number);
+    if (existing && existing->passwordHash) return reply(result::kAlreadyRegistered, "number already registered");
+    // The registration request names no verification: the newest verified one of this number counts.
+    std::optional<Verification> verified;
+    for (const auto& candidate : store_.verificationsOf(number))
+        if ((verified = usableVerification(candidate, number, "1"))) break;
+    if (!verified) return reply(result::kNotVerified, "number not verified");
+    verified->used = true;
+    store_.saveVerification(*verified);
+    store_.addUser(number);
+    store_.setPasswordHash(number, passwords::hash(r["pwd"]));
+    return loginReply(*store_.user(number), r["imsi"], false);
+}
+
+Json AccountService::resetPassword(const Request& r) {
+    const std::string& number = r["User"];
+    if (r["Pwd"].empty()) return reply(result::kBadRequest, "bad request");
+    auto v = usableVerification(r["validid"], number, "forget");
+    if (!v) return reply(result::kNotVerified, "number not verified");
+    v->used = true;
+    store_.saveVerification(*v);
+    store_.setPasswordHash(number, passwords::hash(r["Pwd"]));
+    return reply(result::kOk, "success");
+}
+
+Json AccountService::changePassword(const Request& r) {
+    const auto user = store_.user(r["User"]);
+    if (!user || !user->passwordHash || !passwords::verify(r["Pwd"], *user->passwordHash))
+        return reply(result::kWrongPassword, "wrong password");
+    if (r["newpwd"].empty()) return reply(result::kBadRequest, "bad request");
+    store_.setPasswordHash(user->number, passwords::hash(r["newpwd"]));
+    return reply(result::kOk, "success");
+}
+
+Json AccountService::callConfig(const Request& r) {
+    const auto user = store_.user(r["user"]);
+    Enterprise enterprise;
+    if (!user) return reply(result::kUnknownUser, "user not found");
+    if (auto refused = enterpriseOf(*user, enterprise)) return *refused;
+    Json out = reply(result::kOk, "success");
+    out["code"] = store_.forwardingNumbers(enterprise.id);
+    return out;
+}
+
+Json AccountService::getTransferNumber(const Request& r) {
+    const auto user = store_.user(r["user"]);
+    Enterprise enterprise;
+    if (!user) return reply(result::kUnknownUser, "user not found");
+    if (auto refused = enterpriseOf(*user, enterprise)) return *refused;
+    if (r["account"] != enterprise.id) return reply(result::kBadRequest, "wrong enterprise");
+    if (!enterprise.transferCode) return reply(result::kNoTransferCode, "no transfer code");
+    store_.setTransfer(user->number, true);
+    Json out = reply(result::kOk, "success");
+    out["transfernum"] = *enterprise.transferCode;
+    return out;
+}
+
+Json AccountService::cancelTransfer(const Request& r) {
+    const auto user = store_.user(r["user"]);
+    if (!user) return reply(result::kUnknownUser, "user not found");
+    if (!user->enterpriseId || r["account"] != *user->enterpriseId)
+        return reply(result::kBadRequest, "wrong enterprise");
+    store_.setTransfer(user->number, false);
+    return reply(result::kOk, "success");
+}
+
+Json AccountService::setAni(const Request& r) {
+    const auto user = store_.user(r["User"]);
+    if (!user) return reply(result::kUnknownUser, "user not found");
+    const std::string& ani = r["ani"];
+    // Callees see either the user's own number or the enterprise's number.
+    if (ani != user->number && (!user->enterpriseId || ani != *user->enterpriseId))
+        return reply(result::kBadRequest, "bad ani");
+    store_.setAni(user->number, ani);
+    return reply(result::kOk, "success");
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The account server's data in SQLite: enterprises with their departments, directory entries, forwarding numbers
+// and transfer codes; users (app password as a salted hash, SIP credentials, transfer and caller-number state);
+// sessions (which device holds each); verification codes.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "SqliteDb.h"
+
+struct User {
+    std::string number;
+    std::optional<std::string> passwordHash;  // none until the user has registered with the app
+    std::string extension, sipPassword;
+    std::optional<std::string> enterpriseId;
+};
+
+struct Enterprise {
+    std::string id, name;
+    bool appEnabled = true;
+    std::optional<std::string> transferCode;
+};
+
+struct Session {
+    std::string token, number, imsi;
+    double expires = 0;
+    bool active = false;  // false: another login took its place
+};
+
+struct Verification {
+    std::string validid, number, business, code;
+    double expires = 0;
+    int failures = 0;
+    bool verified = false, used = false;
+};
+
+class AccountStore {
+public:
+    explicit AccountStore(const std::string& path);
+
+    bool isEmpty();
+    // Fills an empty store from the seed (format: dev/seed.json). Throws std::runtime_error when malformed.
+    void loadSeed(const nlohmann::json& seed);
+    // "extension password" of every user with SIP credentials.
+    std::vector<std::pair<std::string, std::string>> sipUsers();
+
+    std::optional<User> user(const std::string& number);
+    void addUser(const std::string& number);
+    void setPasswordHash(const std::string& number, const std::string& hash);
+    void setTransfer(const std::string& number, bool on);
+    void setAni(const std::string& number, const std::string& ani);
+
+    std::optional<Enterprise> enterprise(const std::string& id);
+    // The directory reply's two maps: "userInfo" key -> 14 texts, "department" key -> [parent key, name].
+    nlohmann::ordered_json directory(const std::string& enterpriseId);
+    // The forwarding numbers: a list of {"type", "num"}.
+    nlohmann::ordered_json forwardingNumbers(const std::string& enterpriseId);
+
+    std::optional<Session> activeSession(const std::string& number);
+    // Every session the user has held, newest first.
+    std::vector<Session> sessions(const std::string& number);
+    // Makes `token` the user's active session; any earlier one stops being active.
+    void startSession(const Session& session);
+    void extendSession(const std::string& token, double expires);
+
+    void addVerification(const Verification& v);
+    std::optional<Verification> verification(const std::string& validid);
+    // The verification ids of a number, newest first.
+    std::vector<std::string> verificationsOf(const std::string& number);
+    void saveVerification(const Verification& v);
+
+private:
+    SqliteDb db_;
+};

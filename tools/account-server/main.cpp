@@ -1,0 +1,212 @@
+// kelang-account-server: the reference account server. It speaks the app's signed-request protocol over HTTP and
+// keeps its data in SQLite, seeded from a JSON file.
+//
+//   --listen ADDR:PORT        where to listen (default 127.0.0.1:8002); port 0 picks a free port. The first line on
+//                             standard output is "listening ADDR:PORT" with the port in use.
+//   --seed FILE               seed data for an empty database (default: the repository's dev/seed.json)
+//   --db FILE                 database file (default: in memory)
+//   --sip-switch ADDR:PORT    the SIP switch the login reply hands out (default 127.0.0.1:5060)
+//   --signing-constant TEXT   the constant requests before login are signed with (default: $KELANG_SIGNING_CONSTANT,
+//                             else the build's setting)
+//   --session-lifetime SECS   how long a session lasts without a relogin (default one week)
+//   --print-sip-users         print "extension password" of every seeded user and exit
+//
+// Verification codes are written to the log (standard output) in place of an SMS.
+#include <httplib.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "AccountService.h"
+#include "AccountStore.h"
+
+namespace {
+
+// Requests are a few hundred bytes; anything near this is not one.
+constexpr size_t kMaxBody = 64 * 1024;
+
+struct Options {
+    std::string host = "127.0.0.1";
+    int port = 8002;
+    std::string seed = KELANG_DEFAULT_SEED;
+    std::string db = ":memory:";
+    std::string sipAddress = "127.0.0.1";
+    std::string sipPort = "5060";
+    std::string signingConstant;
+    double sessionLifetime = 7 * 24 * 3600;
+    bool printSipUsers = false;
+};
+
+std::mutex gOutput;
+
+void logLine(const std::string& text) {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::lock_guard lock(gOutput);
+    std::printf("%f %s\n", static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9, text.c_str());
+    std::fflush(stdout);
+}
+
+bool splitAddress(const std::string& text, std::string& host, std::string& port) {
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return false;
+    host = text.substr(0, colon);
+    port = text.substr(colon + 1);
+    return port.find_first_not_of("0123456789") == std::string::npos && port.size() <= 5;
+}
+
+int usage(const std::string& problem) {
+    std::cerr << "kelang-account-server: " << problem << "\n"
+              << "usage: kelang-account-server [--listen ADDR:PORT] [--seed FILE] [--db FILE] "
+                 "[--sip-switch ADDR:PORT] [--signing-constant TEXT] [--session-lifetime SECS] [--print-sip-users]\n";
+    return 2;
+}
+
+std::optional<Options> parse(int argc, char** argv, std::string& problem) {
+    Options o;
+    if (const char* env = std::getenv("KELANG_SIGNING_CONSTANT"); env && *env) o.signingConstant = env;
+    else o.signingConstant = KELANG_DEFAULT_SIGNING_CONSTANT;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--print-sip-users") {
+            o.printSipUsers = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            problem = arg + " needs a value";
+            return std::nullopt;
+        }
+        const std::string value = argv[++i];
+        std::string host, port;
+        if (arg == "--listen") {
+            if (!splitAddress(value, host, port)) return problem = "bad address " + value, std::nullopt;
+            o.host = host;
+            o.port = std::atoi(port.c_str());
+        } else if (arg == "--sip-switch") {
+            if (!splitAddress(value, host, port)) return problem = "bad address " + value, std::nullopt;
+            o.sipAddress = host;
+            o.sipPort = port;
+        } else if (arg == "--seed") {
+            o.seed = value;
+        } else if (arg == "--db") {
+            o.db = value;
+        } else if (arg == "--signing-constant") {
+            o.signingConstant = value;
+        } else if (arg == "--session-lifetime") {
+            o.sessionLifetime = std::atof(value.c_str());
+        } else {
+            problem = "unknown option " + arg;
+            return std::nullopt;
+        }
+    }
+    if (o.port < 0 || o.port > 65535) return problem = "bad port", std::nullopt;
+    return o;
+}
+
+void seedIfEmpty(AccountStore& store, const std::string& path) {
+    if (!store.isEmpty()) return;
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot read seed " + path);
+    const auto seed = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+    if (seed.is_discarded()) throw std::runtime_error("seed " + path + " is not JSON");
+    store.loadSeed(seed);
+}
+
+void reply(httplib::Response& res, int status, const nlohmann::ordered_json& body) {
+    res.status = status;
+    res.set_content(body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace),
+                    "application/json; charset=utf-8");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string problem;
+    const auto options = parse(argc, argv, problem);
+    if (!options) return usage(problem);
+
+    std::optional<AccountStore> store;
+    try {
+        store.emplace(options->db);
+        seedIfEmpty(*store, options->seed);
+    } catch (const std::exception& e) {
+        std::cerr << "kelang-account-server: " << e.what() << "\n";
+        return 1;
+    }
+    if (options->printSipUsers) {
+        for (const auto& [extension, password] : store->sipUsers()) std::printf("%s %s\n", extension.c_str(), password.c_str());
+        return 0;
+    }
+
+    // SIGINT and SIGTERM stop the server from a thread of their own, so no handler runs in the middle of a request.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    ServiceOptions serviceOptions;
+    serviceOptions.signingConstant = options->signingConstant;
+    serviceOptions.sipAddress = options->sipAddress;
+    serviceOptions.sipPort = options->sipPort;
+    serviceOptions.sessionLifetime = options->sessionLifetime;
+    AccountService service(*store, serviceOptions, logLine);
+    service.setOnSessionMoved([](const std::string& number, const std::string& from, const std::string& to) {
+        logLine("会话 " + number + " 从设备 " + from + " 移到 " + to);
+    });
+    std::mutex serviceMutex;
+
+    httplib::Server server;
+    server.set_payload_max_length(kMaxBody);
+    server.set_read_timeout(5);
+    server.set_write_timeout(5);
+    server.Post(".*", [&](const httplib::Request& req, httplib::Response& res) {
+        if (!AccountService::knowsPath(req.path)) {
+            reply(res, 404, {{"result", 404}, {"msg", "unknown path"}});
+            return;
+        }
+        std::lock_guard lock(serviceMutex);
+        reply(res, 200, service.handle(req.path, req.body));
+    });
+    server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (!res.body.empty()) return;
+        const char* msg = res.status == 413 ? "request too large" : res.status == 404 ? "unknown path" : "bad request";
+        reply(res, res.status, {{"result", res.status}, {"msg", msg}});
+    });
+    server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        reply(res, 500, {{"result", 500}, {"msg", "server error"}});
+    });
+
+    const int port = options->port == 0 ? server.bind_to_any_port(options->host)
+                                        : (server.bind_to_port(options->host, options->port) ? options->port : -1);
+    if (port <= 0) {
+        std::cerr << "kelang-account-server: cannot listen on " << options->host << ":" << options->port << "\n";
+        return 1;
+    }
+    {
+        std::lock_guard lock(gOutput);
+        std::printf("listening %s:%d\n", options->host.c_str(), port);
+        std::fflush(stdout);
+    }
+
+    std::thread stopper([&] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        server.stop();
+    });
+    const bool ok = server.listen_after_bind();
+    if (stopper.joinable()) {
+        if (!ok) kill(getpid(), SIGTERM);  // wakes the stopper when listening ended on its own
+        stopper.join();
+    }
+    logLine("stopped");
+    return ok ? 0 : 1;
+}
