@@ -11,6 +11,7 @@
 #include "app/ViewController.h"
 #include "common/Palette.h"
 #include "platform/Log.h"
+#include "ui/AlertView.h"
 #include "ui/Toast.h"
 #include "ui/Window.h"
 
@@ -38,6 +39,15 @@ void showNotice(ui::ViewController*) {
     PushMessageHandler({}).didReceiveMessage({{"content", message.dump()}});
 }
 
+// The alert of an "offline" message from another device.
+void showOfflineAlert(ui::ViewController*) {
+    const nlohmann::json message = {{"event", "offline"}, {"imsi", "another device"}};
+    PushMessageHandler({{}, [](const std::string& text, const std::string& button) {
+                            ui::AlertView::show("", text, {button});
+                        }})
+        .didReceiveMessage({{"content", message.dump()}});
+}
+
 void selectTab(ui::ViewController* vc, int index) { static_cast<ui::TabBarController*>(vc)->setSelectedIndex(index); }
 
 std::vector<Shot> shots() {
@@ -49,6 +59,7 @@ std::vector<Shot> shots() {
         {"tabs-me", tabs, [](ui::ViewController* vc) { selectTab(vc, 3); }},
         {"message", tabs, [](ui::ViewController*) { ui::showMessage("无法连接网络"); }},
         {"notice-card", tabs, showNotice},
+        {"offline-alert", tabs, showOfflineAlert},
         {"loading", tabs, [](ui::ViewController*) { ui::LoadingOverlay::show(); }},
     };
 }

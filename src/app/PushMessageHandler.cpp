@@ -28,10 +28,7 @@ void PushMessageHandler::offline(const nlohmann::json& fields) {
     // This device's own login reaches it too; only a login elsewhere ends this one.
     if (push::textField(fields, "imsi") == platform::device::identifierForVendor()) return;
     if (services_.setAlias) services_.setAlias("");
-    if (services_.showAlert)
-        services_.showAlert("您的账号已在别处登录，请注意账号安全", "确定", [logout = services_.forcedLogout] {
-            if (logout) logout();
-        });
+    if (services_.showAlert) services_.showAlert("您的账号已在别处登录，请注意账号安全", "确定");
 }
 
 void PushMessageHandler::transfer(const nlohmann::json& fields) {

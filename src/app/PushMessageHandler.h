@@ -14,11 +14,9 @@ class PushMessageHandler {
 public:
     struct Services {
         std::function<void(const std::string& alias)> setAlias;
-        // An alert without title, with one button; `pressed` runs when the button is pressed.
-        std::function<void(const std::string& message, const std::string& button, std::function<void()> pressed)>
-            showAlert;
-        // What the alert's button does: the forced logout.
-        std::function<void()> forcedLogout;
+        // The "offline" alert: no title, a message and one button, whose press leads to the forced logout (the
+        // alert's owner decides that; see AppDelegate::alertViewClickedButtonAtIndex).
+        std::function<void(const std::string& message, const std::string& button)> showAlert;
     };
 
     explicit PushMessageHandler(Services services);

@@ -49,16 +49,12 @@ struct PushHandler : ::testing::Test {
     std::vector<std::string> aliases;
     struct Alert {
         std::string message, button;
-        std::function<void()> pressed;
+        friend bool operator==(const Alert&, const Alert&) = default;
     };
     std::vector<Alert> alerts;
-    int logouts = 0;
     PushMessageHandler handler{PushMessageHandler::Services{
         [this](const std::string& alias) { aliases.push_back(alias); },
-        [this](const std::string& message, const std::string& button, std::function<void()> pressed) {
-            alerts.push_back({message, button, std::move(pressed)});
-        },
-        [this] { ++logouts; }}};
+        [this](const std::string& message, const std::string& button) { alerts.push_back({message, button}); }}};
 
     void SetUp() override {
         auto& defaults = platform::UserDefaults::standard();
@@ -146,7 +142,7 @@ TEST_F(PushHandler, OfflineFromThisDeviceIsIgnored) {
     EXPECT_FALSE(log.contains("我一定会执行"));
 }
 
-TEST_F(PushHandler, OfflineFromElsewhereEmptiesTheAliasAndItsAlertLogsOut) {
+TEST_F(PushHandler, OfflineFromElsewhereEmptiesTheAliasAndShowsTheAlert) {
     const json messages[] = {
         {{"event", "offline"}, {"imsi", "5D7C2A4E-0000-4000-8000-000000000001"}},
         {{"event", "offline"}},
@@ -155,15 +151,9 @@ TEST_F(PushHandler, OfflineFromElsewhereEmptiesTheAliasAndItsAlertLogsOut) {
     for (const json& message : messages) {
         aliases.clear();
         alerts.clear();
-        logouts = 0;
         handler.didReceiveMessage(userInfo(message));
         EXPECT_EQ(aliases, std::vector<std::string>{""}) << message;
-        ASSERT_EQ(alerts.size(), 1u) << message;
-        EXPECT_EQ(alerts[0].message, "您的账号已在别处登录，请注意账号安全");
-        EXPECT_EQ(alerts[0].button, "确定");
-        EXPECT_EQ(logouts, 0) << "the logout waits for the button";
-        alerts[0].pressed();
-        EXPECT_EQ(logouts, 1);
+        EXPECT_EQ(alerts, (std::vector<Alert>{{"您的账号已在别处登录，请注意账号安全", "确定"}})) << message;
     }
 }
 
