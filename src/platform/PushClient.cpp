@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include <unistd.h>
 
@@ -50,6 +53,32 @@ struct PushClient::Impl {
     std::string subscribedTopic;
     std::vector<std::uint8_t> token;
     std::atomic<bool> connected{false};
+    // The client's own thread: connects (retrying while the broker is not there), then runs the library's loop,
+    // which reconnects by itself after a lost connection.
+    std::thread thread;
+    std::mutex stopMutex;
+    std::condition_variable stopSignal;
+    bool stopping = false;
+    std::atomic<bool> finished{true};
+
+    void run(mosquitto* m, std::string host, int port) {
+        for (;;) {
+            {
+                std::unique_lock lock(stopMutex);
+                if (stopping) return;
+            }
+            if (mosquitto_connect(m, host.c_str(), port, kKeepAliveSeconds) == MOSQ_ERR_SUCCESS) {
+                {
+                    std::unique_lock lock(stopMutex);
+                    if (stopping) return;
+                }
+                mosquitto_loop_forever(m, 1000, 1);
+                // Returns on stop() (or a fatal error, after which connecting again is the only way on).
+            }
+            std::unique_lock lock(stopMutex);
+            if (stopSignal.wait_for(lock, std::chrono::seconds(1), [this] { return stopping; })) return;
+        }
+    }
 
     // Called with the mutex held.
     void resubscribeLocked() {
@@ -159,7 +188,6 @@ void PushClient::setupWithOption(const nlohmann::json&, const std::string& appKe
         log("推送客户端无法创建");
         return;
     }
-    mosquitto_threaded_set(impl_->mosq, true);
     mosquitto_connect_callback_set(impl_->mosq, &Impl::onConnect);
     mosquitto_disconnect_callback_set(impl_->mosq, &Impl::onDisconnect);
     mosquitto_message_callback_set(impl_->mosq, &Impl::onMessage);
@@ -167,9 +195,15 @@ void PushClient::setupWithOption(const nlohmann::json&, const std::string& appKe
     logf("推送启动 %s:%d channel=%s production=%d", host.c_str(), port, channel.value_or("").c_str(),
          apsForProduction ? 1 : 0);
     // A broker that is not there yet is not an error: the client's thread keeps trying.
-    const int rc = mosquitto_connect_async(impl_->mosq, host.c_str(), port, kKeepAliveSeconds);
-    if (rc != MOSQ_ERR_SUCCESS) logf("推送服务暂时无法连接 (%s)，稍后重试", mosquitto_strerror(rc));
-    mosquitto_loop_start(impl_->mosq);
+    {
+        std::lock_guard stopLock(impl_->stopMutex);
+        impl_->stopping = false;
+    }
+    impl_->finished = false;
+    impl_->thread = std::thread([impl = impl_.get(), m = impl_->mosq, h = host, p = port] {
+        impl->run(m, h, p);
+        impl->finished = true;
+    });
 }
 
 void PushClient::registrationIDCompletionHandler(std::function<void(int, const std::string&)> completion) {
@@ -215,8 +249,17 @@ void PushClient::stop() {
         impl_->subscribedTopic.clear();
     }
     if (!mosq) return;
-    mosquitto_disconnect(mosq);
-    mosquitto_loop_stop(mosq, true);
+    {
+        std::lock_guard stopLock(impl_->stopMutex);
+        impl_->stopping = true;
+    }
+    impl_->stopSignal.notify_all();
+    // A disconnect that lands while the thread is still connecting is lost; repeat it until the thread ends.
+    while (!impl_->finished) {
+        mosquitto_disconnect(mosq);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (impl_->thread.joinable()) impl_->thread.join();
     mosquitto_destroy(mosq);
     impl_->connected = false;
 }

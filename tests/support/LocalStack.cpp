@@ -1,0 +1,124 @@
+#include "support/LocalStack.h"
+
+#include <QProcess>
+#include <QTcpSocket>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Log.h"
+#include "platform/Settings.h"
+#include "support/TestSupport.h"
+
+namespace testsupport {
+namespace {
+
+using platform::Setting;
+using platform::Settings;
+
+// "extension password" of every seeded SIP user, as the account server prints them.
+std::string sipUsers() {
+    QProcess p;
+    p.start(KELANG_ACCOUNT_SERVER_BIN, {"--print-sip-users"});
+    p.waitForFinished(10000);
+    return p.readAllStandardOutput().toStdString();
+}
+
+std::string sipPasswordOf(const std::string& extension) {
+    std::istringstream in(sipUsers());
+    std::string user, password;
+    while (in >> user >> password)
+        if (user == extension) return password;
+    return {};
+}
+
+}  // namespace
+
+bool waitForPort(const std::string& host, int port, int milliseconds) {
+    return waitUntil(
+        [&] {
+            QTcpSocket socket;
+            socket.connectToHost(QString::fromStdString(host), static_cast<quint16>(port));
+            return socket.waitForConnected(100);
+        },
+        std::chrono::milliseconds(milliseconds));
+}
+
+LocalStack::~LocalStack() {
+    peers_.clear();
+    accountServer_.reset();
+    switch_.reset();
+    broker_.reset();
+}
+
+std::string LocalStack::folder() {
+    if (folder_.empty()) {
+        folder_ = (home() / "stack").string();
+        std::filesystem::create_directories(folder_);
+    }
+    return folder_;
+}
+
+bool LocalStack::startBroker() { return startBrokerOn(brokerPort_ ? brokerPort_ : freePort()); }
+
+bool LocalStack::startBrokerOn(int port) {
+    brokerPort_ = port;
+    const std::string conf = folder() + "/mosquitto.conf";
+    std::ofstream(conf) << "listener " << brokerPort_ << " 127.0.0.1\nallow_anonymous true\npersistence false\n";
+    broker_ = std::make_unique<ChildProcess>("mosquitto", std::vector<std::string>{"-c", conf});
+    Settings::set(Setting::PushBroker, "127.0.0.1:" + std::to_string(brokerPort_));
+    if (waitForPort("127.0.0.1", brokerPort_)) return true;
+    platform::log("测试: mosquitto 未启动");
+    return false;
+}
+
+void LocalStack::stopBroker() { broker_.reset(); }
+
+bool LocalStack::startSwitch() {
+    if (switch_) return true;
+    switchPort_ = freePort();
+    const std::string users = folder() + "/sip-users";
+    std::ofstream(users) << sipUsers();
+    switch_ = std::make_unique<ChildProcess>(
+        std::string(KELANG_SOURCE_DIR) + "/dev/start-kamailio",
+        std::vector<std::string>{"--address", switchAddress(), "--port", std::to_string(switchPort_), "--users", users,
+                                 "--rundir", folder() + "/kamailio"});
+    Settings::set(Setting::SipBindAddress, "127.0.0.1");
+    if (waitForPort(switchAddress(), switchPort_, 10000)) return true;
+    platform::log("测试: kamailio 未启动");
+    return false;
+}
+
+bool LocalStack::startAccountServer() {
+    if (!startSwitch()) return false;
+    accountServer_ = std::make_unique<ChildProcess>(
+        KELANG_ACCOUNT_SERVER_BIN,
+        std::vector<std::string>{"--listen", "127.0.0.1:0", "--sip-switch",
+                                 switchAddress() + ":" + std::to_string(switchPort_), "--signing-constant",
+                                 Settings::value(Setting::SigningConstant)});
+    if (!accountServer_->waitForLine("listening ")) {
+        platform::log("测试: 账户服务器未启动");
+        return false;
+    }
+    for (const auto& line : accountServer_->lines()) {
+        const auto at = line.find("listening ");
+        if (at == std::string::npos) continue;
+        Settings::set(Setting::AccountServer, "http://" + line.substr(at + 10));
+        return true;
+    }
+    return false;
+}
+
+bool LocalStack::startPeer(const std::string& extension) {
+    if (!startSwitch()) return false;
+    auto peer = std::make_unique<ChildProcess>(
+        KELANG_SIP_PEER_BIN,
+        std::vector<std::string>{"--user", extension, "--password", sipPasswordOf(extension), "--switch",
+                                 switchAddress() + ":" + std::to_string(switchPort_), "--bind", "127.0.0.3",
+                                 "--answer", "auto", "--tone", "440", "--folder", folder() + "/peer-" + extension});
+    const bool ok = peer->waitForLine("registered");
+    peers_.push_back(std::move(peer));
+    return ok;
+}
+
+}  // namespace testsupport
