@@ -2,6 +2,8 @@
 
 #include <QProcess>
 #include <QTcpSocket>
+#include <QUuid>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +17,9 @@ namespace {
 
 using platform::Setting;
 using platform::Settings;
+
+// The broker user the account server publishes as (dev/mosquitto/acl).
+constexpr const char* kPublisherUser = "account-server";
 
 // "extension password" of every seeded SIP user, as the account server prints them.
 std::string sipUsers() {
@@ -59,12 +64,31 @@ std::string LocalStack::folder() {
     return folder_;
 }
 
-bool LocalStack::startBroker() { return startBrokerOn(brokerPort_ ? brokerPort_ : freePort()); }
+bool LocalStack::startBroker(BrokerAccess access) {
+    return startBrokerOn(brokerPort_ ? brokerPort_ : freePort(), access);
+}
 
-bool LocalStack::startBrokerOn(int port) {
+bool LocalStack::startBrokerOn(int port, BrokerAccess access) {
     brokerPort_ = port;
     const std::string conf = folder() + "/mosquitto.conf";
-    std::ofstream(conf) << "listener " << brokerPort_ << " 127.0.0.1\nallow_anonymous true\npersistence false\n";
+    std::ofstream out(conf);
+    out << "listener " << brokerPort_ << " 127.0.0.1\nallow_anonymous true\npersistence false\n";
+    if (access == BrokerAccess::ServerPublishes) {
+        if (publisherPassword_.empty()) publisherPassword_ = QUuid::createUuid().toString(QUuid::Id128).toStdString();
+        const std::string passwords = folder() + "/mosquitto.passwd";
+        QProcess passwd;
+        passwd.start("mosquitto_passwd", {"-b", "-c", QString::fromStdString(passwords), kPublisherUser,
+                                          QString::fromStdString(publisherPassword_)});
+        if (!passwd.waitForFinished(10000) || passwd.exitCode() != 0) {
+            platform::log("测试: mosquitto_passwd 失败");
+            return false;
+        }
+        out << "password_file " << passwords << "\nacl_file " << KELANG_SOURCE_DIR << "/dev/mosquitto/acl\n";
+        // Started as root, the broker reads these files only after changing to its own user, which cannot enter
+        // the test's private folder: it keeps the user that started it.
+        if (::geteuid() == 0) out << "user root\n";
+    }
+    out.close();
     broker_ = std::make_unique<ChildProcess>("mosquitto", std::vector<std::string>{"-c", conf});
     Settings::set(Setting::PushBroker, "127.0.0.1:" + std::to_string(brokerPort_));
     if (waitForPort("127.0.0.1", brokerPort_)) return true;
@@ -91,22 +115,33 @@ bool LocalStack::startSwitch() {
 
 bool LocalStack::startAccountServer() {
     if (!startSwitch()) return false;
-    accountServer_ = std::make_unique<ChildProcess>(
-        KELANG_ACCOUNT_SERVER_BIN,
-        std::vector<std::string>{"--listen", "127.0.0.1:0", "--sip-switch",
-                                 switchAddress() + ":" + std::to_string(switchPort_), "--signing-constant",
-                                 Settings::value(Setting::SigningConstant)});
-    if (!accountServer_->waitForLine("listening ")) {
+    std::vector<std::string> arguments{"--listen", "127.0.0.1:0", "--sip-switch",
+                                       switchAddress() + ":" + std::to_string(switchPort_), "--signing-constant",
+                                       Settings::value(Setting::SigningConstant)};
+    if (broker_) {
+        arguments.insert(arguments.end(), {"--push-broker", "127.0.0.1:" + std::to_string(brokerPort_),
+                                           "--push-app-key", Settings::value(Setting::PushAppKey), "--admin-listen",
+                                           "0"});
+        if (!publisherPassword_.empty()) arguments.insert(arguments.end(), {"--push-user", kPublisherUser});
+    }
+    // The server reads the broker password from its environment, which it inherits.
+    qputenv("KELANG_PUSH_PASSWORD", QByteArray::fromStdString(publisherPassword_));
+    accountServer_ = std::make_unique<ChildProcess>(KELANG_ACCOUNT_SERVER_BIN, arguments);
+    if (!accountServer_->waitForLine("listening ") ||
+        (broker_ && (!accountServer_->waitForLine("admin ") || !accountServer_->waitForLine("push broker connected")))) {
         platform::log("测试: 账户服务器未启动");
         return false;
     }
+    bool listening = false;
     for (const auto& line : accountServer_->lines()) {
-        const auto at = line.find("listening ");
-        if (at == std::string::npos) continue;
-        Settings::set(Setting::AccountServer, "http://" + line.substr(at + 10));
-        return true;
+        if (const auto at = line.find("listening "); at != std::string::npos) {
+            Settings::set(Setting::AccountServer, "http://" + line.substr(at + 10));
+            listening = true;
+        }
+        if (const auto at = line.find("admin 127.0.0.1:"); at != std::string::npos)
+            adminPort_ = std::stoi(line.substr(at + 16));
     }
-    return false;
+    return listening;
 }
 
 bool LocalStack::startPeer(const std::string& extension) {
