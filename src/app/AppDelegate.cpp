@@ -124,9 +124,8 @@ void AppDelegate::sendRelogin(const std::string& account) {
     const login::RequestPairs pairs = login::reloginPairs(account);
     NetManager::requestWithURLString(
         endpoints::url(endpoints::kRelogin), pairs.keys, pairs.values,
-        [this](std::optional<Json> reply) { reloginSucceeded(reply); }, [this](std::optional<std::string>) {
-            reloginFailed();
-        });
+        guarded([this](std::optional<Json> reply) { reloginSucceeded(reply); }),
+        guarded([this](std::optional<std::string>) { reloginFailed(); }));
 }
 
 void AppDelegate::registerForRemoteNotifications() {
@@ -134,15 +133,15 @@ void AppDelegate::registerForRemoteNotifications() {
     if (system < 8) return;
     push_.registerForRemoteNotificationTypes(
         kNotificationTypes,
-        [this](const std::vector<std::uint8_t>& token) { didRegisterForRemoteNotificationsWithDeviceToken(token); },
-        [this](const std::string& error) { didFailToRegisterForRemoteNotificationsWithError(error); });
+        guarded([this](const std::vector<std::uint8_t>& token) { didRegisterForRemoteNotificationsWithDeviceToken(token); }),
+        guarded([this](const std::string& error) { didFailToRegisterForRemoteNotificationsWithError(error); }));
 }
 
 void AppDelegate::reloginSucceeded(const std::optional<Json>& reply) {
     if (!reply) {
         // An unreadable reply logs nobody in: the user logs in again.
         platform::log("重新登录回复无法识别");
-        dispatch::main_async([this] { reloginFailed(); });
+        dispatch::main_async(guarded([this] { reloginFailed(); }));
         return;
     }
     {
@@ -151,10 +150,10 @@ void AppDelegate::reloginSucceeded(const std::optional<Json>& reply) {
                                                  [this](const platform::Notification& n) { networkDidLogin(n); });
     }
     login::startSession(*reply);
-    dispatch::main_sync([this] {
+    dispatch::main_sync(guarded([this] {
         bvc_ = new BaseTabBarController;
         window_->setRootViewController(bvc_);
-    });
+    }));
 }
 
 void AppDelegate::reloginFailed() {

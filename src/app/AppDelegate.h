@@ -71,6 +71,15 @@ private:
     void sendRelogin(const std::string& account);
     void registerForRemoteNotifications();
 
+    // Runs `f` only while this delegate lives (callbacks may arrive after it is gone, e.g. in tests).
+    template <typename F>
+    auto guarded(F f) {
+        return [weak = std::weak_ptr<int>(alive_), f](auto&&... args) {
+            if (weak.lock()) f(std::forward<decltype(args)>(args)...);
+        };
+    }
+
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     platform::PushClient& push_;
     PushMessageHandler pushMessages_;
     std::unique_ptr<ui::Window> window_;

@@ -87,8 +87,7 @@ void LoginOrRegisterViewController::scrollViewDidEndDecelerating() {
     if (page != kPages - 1) {
         pc_->setAlpha(1);
         if (enterButton_) {
-            enterButton_->removeFromSuperview();
-            enterButton_->deleteLater();
+            delete enterButton_.data();
             enterButton_ = nullptr;
         }
         return;
@@ -129,11 +128,8 @@ void LoginOrRegisterViewController::enterLoginInterface() {
 
 void LoginOrRegisterViewController::removeObject() {
     if (form_) return;
-    for (ui::View* v : {static_cast<ui::View*>(scrollView_.data()), static_cast<ui::View*>(pc_.data())}) {
-        if (!v) continue;
-        v->removeFromSuperview();
-        v->deleteLater();
-    }
+    delete scrollView_.data();  // with the enter button inside it
+    delete pc_.data();
     scrollView_ = nullptr;
     pc_ = nullptr;
     enterButton_ = nullptr;

@@ -1,1 +1,249 @@
+// Start-up and lifecycle: the first screen, the relogin and its replies, the push alias, and the SIP account across
+// background and foreground. The account server is a canned one; the SIP engine a recorder.
 #include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "app/AppDelegate.h"
+#include "app/BaseTabBarController.h"
+#include "app/ViewController.h"
+#include "login/LoginOrRegisterViewController.h"
+#include "login/LoginViewController.h"
+#include "net/Signing.h"
+#include "net/UserData.h"
+#include "platform/Application.h"
+#include "platform/Device.h"
+#include "platform/Reachability.h"
+#include "platform/Settings.h"
+#include "platform/UserDefaults.h"
+#include "support/CannedServer.h"
+#include "support/ChildProcess.h"
+#include "support/TestSupport.h"
+#include "support/doubles/SipRecorder.h"
+#include "ui/NavigationController.h"
+#include "ui/Toast.h"
+#include "ui/Window.h"
+
+using platform::Setting;
+using platform::Settings;
+
+namespace {
+
+constexpr const char* kAccount = "13800000000";
+constexpr const char* kReplyWithSip =
+    R"({"result":"200","token":"t1","extension":"1000","password":"sip-pw","serverip":"127.0.0.2",)"
+    R"("serverport":"5060","enterpriseid":"10001","enterprisename":"柯朗科技"})";
+
+std::vector<std::string> whats(const std::vector<sipdouble::Call>& calls) {
+    std::vector<std::string> out;
+    for (const auto& c : calls) out.push_back(c.what);
+    return out;
+}
+
+struct Startup : ::testing::Test {
+    testsupport::CannedServer server;
+    std::unique_ptr<AppDelegate> app;
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+
+    void SetUp() override {
+        Settings::set(Setting::AccountServer, server.url());
+        Settings::set(Setting::PushBroker, "127.0.0.1:" + std::to_string(testsupport::freePort()));
+        platform::Reachability::forceStatus(true);
+        sipdouble::reset();
+        for (const char* key : {"account", "loginState", "userName"}) defaults.removeObjectForKey(key);
+    }
+    void TearDown() override {
+        app.reset();
+        platform::PushClient::shared().stop();
+        platform::Reachability::forceStatus(std::nullopt);
+    }
+
+    void storeAccount(bool loginState) {
+        defaults.setString("account", kAccount);
+        defaults.setBool("loginState", loginState);
+    }
+    void launch(bool settle = true) {
+        app = std::make_unique<AppDelegate>();
+        ASSERT_TRUE(app->didFinishLaunchingWithOptions(nlohmann::json::object()));
+        // The window's first activation is a change of state of its own; let it pass before a test looks.
+        if (settle) testsupport::spin(std::chrono::milliseconds(50));
+    }
+    ui::ViewController* root() const { return app->window()->rootViewController(); }
+    template <typename Screen>
+    bool rootStackShows() const {
+        auto* nav = dynamic_cast<ui::NavigationController*>(root());
+        return nav && !nav->viewControllers().empty() && dynamic_cast<Screen*>(nav->viewControllers().front());
+    }
+    bool waitForSipCall(const std::string& what) {
+        return testsupport::waitUntil([&] {
+            for (const auto& c : sipdouble::calls())
+                if (c.what == what) return true;
+            return false;
+        });
+    }
+};
+
+}  // namespace
+
+TEST_F(Startup, TheFirstScreenFollowsTheStoredAccountAndLoginState) {
+    testsupport::LogCapture log;
+    launch();
+    EXPECT_TRUE(rootStackShows<LoginOrRegisterViewController>()) << "no account: the first-run stack";
+    app.reset();
+
+    storeAccount(false);
+    launch();
+    EXPECT_TRUE(rootStackShows<LoginViewController>()) << "logged out: the login stack";
+    app.reset();
+
+    storeAccount(true);
+    server.reply("/kdwrelogin", "{}");
+    launch(false);
+    EXPECT_TRUE(dynamic_cast<ViewController*>(root())) << "logged in: the launch screen until the relogin ends";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.bodies("/kdwrelogin").size() == 1; }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return log.contains("resCode : 0,registrationID: "); }))
+        << "push set-up and the registration identifier run on every path";
+    EXPECT_TRUE(log.contains("注册成功"));
+    EXPECT_FALSE(platform::PushClient::shared().deviceToken().empty());
+}
+
+TEST_F(Startup, ASuccessfulReloginFillsTheSessionAndInstallsTheTabShell) {
+    storeAccount(true);
+    server.reply("/kdwrelogin", kReplyWithSip);
+    launch();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return app->bvc() && root() == app->bvc(); }));
+
+    ASSERT_EQ(server.bodies("/kdwrelogin").size(), 1u);
+    EXPECT_EQ(server.bodies("/kdwrelogin")[0],
+              signing::signedBody({"user", "appver", "imsi", "ip", "token"},
+                                  {kAccount, platform::device::shortVersion(), platform::device::identifierForVendor(),
+                                   "", Settings::value(Setting::SigningConstant)}));
+
+    ASSERT_TRUE(waitForSipCall("registerOnServer"));
+    const auto calls = sipdouble::calls();
+    EXPECT_EQ(whats(calls), (std::vector<std::string>{"setCode 1000", "setPassWord sip-pw", "setSipSever 127.0.0.2",
+                                                       "setPort_ 5060", "setPort 5060", "registerOnServer"}));
+    EXPECT_EQ(calls.back().queue, "book");
+    EXPECT_EQ(UserData::sharedInstance().extension(), "1000");
+    EXPECT_TRUE(defaults.boolForKey("loginState"));
+    EXPECT_EQ(defaults.stringForKey("account"), kAccount);
+}
+
+TEST_F(Startup, TheAliasIsSetAtTheNextPushLoginAfterTheReloginAndOnlyOnce) {
+    storeAccount(true);
+    server.reply("/kdwrelogin", kReplyWithSip);
+    auto& push = platform::PushClient::shared();
+    launch();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return app->bvc() != nullptr; }));
+    EXPECT_EQ(push.alias(), "") << "the relogin itself sets no alias";
+
+    platform::NotificationCenter::defaultCenter().post(platform::kPushDidLoginNotification);
+    EXPECT_EQ(push.alias(), kAccount);
+    push.setAlias("other");
+    platform::NotificationCenter::defaultCenter().post(platform::kPushDidLoginNotification);
+    EXPECT_EQ(push.alias(), "other") << "the observer is gone after its first call";
+}
+
+TEST_F(Startup, ReloginRepliesThatCannotStartTheEngine) {
+    struct Case {
+        const char* reply;
+        bool tabShell;
+    };
+    for (const Case& c : {Case{R"({"result":"200","token":"t1"})", true},
+                          Case{R"({"result":"200","extension":1000,"password":"p","serverip":"h","serverport":"1"})",
+                               true},
+                          Case{"<html>busy</html>", false}}) {
+        SCOPED_TRACE(c.reply);
+        sipdouble::reset();
+        storeAccount(true);
+        server.reply("/kdwrelogin", c.reply);
+        launch();
+        if (c.tabShell) {
+            EXPECT_TRUE(testsupport::waitUntil([&] { return app->bvc() && root() == app->bvc(); }));
+        } else {
+            EXPECT_TRUE(testsupport::waitUntil([&] { return rootStackShows<LoginViewController>(); }));
+        }
+        testsupport::spin(std::chrono::milliseconds(200));
+        EXPECT_TRUE(sipdouble::calls().empty()) << "no SIP value is handed on and no engine starts";
+        app.reset();
+    }
+}
+
+TEST_F(Startup, AWrongPasswordOrANetworkErrorBringsTheLoginStackAndClearsNothing) {
+    storeAccount(true);
+    server.reply("/kdwrelogin", R"({"result":"101"})");
+    launch();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return rootStackShows<LoginViewController>(); }));
+    EXPECT_TRUE(testsupport::waitUntil([] {
+        const auto shown = ui::visibleMessages();
+        return std::find(shown.begin(), shown.end(), "账户或密码错误") != shown.end();
+    }));
+    EXPECT_TRUE(defaults.boolForKey("loginState")) << "the next launch relogs in again";
+    app.reset();
+
+    Settings::set(Setting::AccountServer, "http://127.0.0.1:" + std::to_string(testsupport::freePort()));
+    launch();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return rootStackShows<LoginViewController>(); }));
+    EXPECT_EQ(defaults.stringForKey("account"), kAccount);
+    EXPECT_TRUE(sipdouble::calls().empty());
+}
+
+TEST_F(Startup, WithoutNetworkTheLaunchScreenStays) {
+    storeAccount(true);
+    platform::Reachability::forceStatus(false);
+    launch();
+    testsupport::spin(std::chrono::milliseconds(300));
+    EXPECT_TRUE(dynamic_cast<ViewController*>(root()));
+    EXPECT_TRUE(server.bodies("/kdwrelogin").empty());
+}
+
+TEST_F(Startup, BackgroundReRegistersForLongOnlyWithAnAccount) {
+    launch();
+    app->applicationDidEnterBackground();
+    EXPECT_TRUE(sipdouble::calls().empty()) << "no account added: nothing reaches the engine";
+
+    sipdouble::setRegiste(true);
+    app->applicationDidEnterBackground();
+    EXPECT_EQ(whats(sipdouble::calls()), (std::vector<std::string>{"deleteSip", "registerAccountWithState 1"}));
+}
+
+TEST_F(Startup, ForegroundClearsTheBadgeAndSkipsOneReRegistrationAfterACallRangInTheBackground) {
+    launch();
+    sipdouble::reset();
+    int cancelled = 0;
+    int shownBadge = -1;
+    platform::application::setPresenter({{}, [&] { ++cancelled; }, [&](int badge) { shownBadge = badge; }});
+    platform::application::setBadgeNumber(2);
+    defaults.setString("LostIcon", "2");
+    sipdouble::setRegiste(true);
+    sipdouble::setLostFlag(true);
+
+    app->applicationWillEnterForeground();
+    EXPECT_EQ(platform::application::badgeNumber(), 0);
+    EXPECT_EQ(shownBadge, 0);
+    EXPECT_EQ(cancelled, 1);
+    ASSERT_TRUE(waitForSipCall("setLost 0"));
+    testsupport::spin(std::chrono::milliseconds(100));
+    EXPECT_EQ(whats(sipdouble::calls()), std::vector<std::string>{"setLost 0"}) << "the account is not touched";
+    EXPECT_EQ(defaults.stringForKey("LostIcon"), "2");
+
+    app->applicationWillEnterForeground();
+    ASSERT_TRUE(waitForSipCall("registerAccountWithState 0"));
+    const auto calls = sipdouble::calls();
+    EXPECT_EQ(whats(calls), (std::vector<std::string>{"setLost 0", "deleteSip", "registerAccountWithState 0"}));
+    EXPECT_EQ(calls.back().queue, "global");
+}
+
+TEST_F(Startup, MinimisingAndRestoringTheWindowIsBackgroundAndForeground) {
+    launch();
+    sipdouble::setRegiste(true);
+    QApplication::setActiveWindow(app->window());
+    app->window()->showMinimized();
+    ASSERT_TRUE(waitForSipCall("registerAccountWithState 1"));
+    EXPECT_EQ(platform::application::state(), platform::application::State::Background);
+
+    app->window()->showNormal();
+    QApplication::setActiveWindow(app->window());
+    ASSERT_TRUE(waitForSipCall("registerAccountWithState 0"));
+    EXPECT_NE(platform::application::state(), platform::application::State::Background);
+}

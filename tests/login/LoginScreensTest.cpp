@@ -1,1 +1,311 @@
+// Both login screens driven offscreen: the guide, the form, the enabling rule, the refusal, the request and its
+// failure, the head image and the links. The account server is a canned one.
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+#include <fstream>
+
+#include "account/RegisterViewController.h"
+#include "app/BaseNavigationController.h"
+#include "app/BaseTabBarController.h"
+#include "login/LoginOrRegisterViewController.h"
+#include "login/LoginViewController.h"
+#include "net/Signing.h"
+#include "platform/Device.h"
+#include "platform/Folders.h"
+#include "platform/PushClient.h"
+#include "platform/Reachability.h"
+#include "platform/Settings.h"
+#include "platform/UserDefaults.h"
+#include "support/CannedServer.h"
+#include "support/TestSupport.h"
+#include "ui/Toast.h"
+#include "ui/Window.h"
+
+using platform::Setting;
+using platform::Settings;
+
+namespace {
+
+constexpr double W = 375, H = 667;
+
+bool messageShown(const std::string& text) {
+    const auto shown = ui::visibleMessages();
+    return std::find(shown.begin(), shown.end(), text) != shown.end();
+}
+
+// Types as a user does: the field's editing-changed event runs for each change.
+void type(ui::TextField* field, const std::string& text) { field->editor()->insert(QString::fromStdString(text)); }
+
+struct Screens : ::testing::Test {
+    testsupport::CannedServer server;
+    ui::Window window{ui::Size{W, H}};
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+
+    void SetUp() override {
+        Settings::set(Setting::AccountServer, server.url());
+        platform::Reachability::forceStatus(true);
+        for (const char* key : {"account", "loginState", "userName"}) defaults.removeObjectForKey(key);
+        window.makeKeyAndVisible();
+    }
+    void TearDown() override { platform::Reachability::forceStatus(std::nullopt); }
+
+    template <typename Screen>
+    Screen* show() {
+        auto* screen = new Screen;
+        window.setRootViewController(new BaseNavigationController(screen));
+        return screen;
+    }
+    ui::NavigationController* stack() const {
+        return dynamic_cast<ui::NavigationController*>(window.rootViewController());
+    }
+    // The first-run screen with its form built (as after the fade).
+    LoginOrRegisterViewController* firstRunForm() {
+        auto* screen = show<LoginOrRegisterViewController>();
+        screen->removeObject();
+        return screen;
+    }
+};
+
+}  // namespace
+
+TEST_F(Screens, TheLoginButtonFollowsTheLengthsOfBothFields) {
+    struct Case {
+        const char* number;
+        const char* password;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"13800000000", "123456", true},      {"1380000000", "123456", false},  {"138000000000", "123456", false},
+        {"13800000000", "12345", false},      {"", "", false},                 {"号码号码号码号码号码号", "abcdef", true},
+        {"😀😀😀😀😀1", "123456", true},  // five characters outside the basic plane are ten units
+    };
+    for (bool loginScreen : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(loginScreen ? "login screen " : "first run ") + c.number + " / " + c.password);
+            const LoginForm* form = loginScreen ? show<LoginViewController>()->form() : firstRunForm()->form();
+            form->userField()->setText("");
+            type(form->userField(), c.number);
+            type(form->passwordField(), c.password);
+            EXPECT_EQ(form->loginButton()->isEnabled(), c.enabled);
+        }
+    }
+}
+
+TEST_F(Screens, AStoredNumberIsTypedInButEnablesNothingUntilThePasswordIsLongEnough) {
+    defaults.setString("account", "13800000000");
+    const LoginForm* form = show<LoginViewController>()->form();
+    EXPECT_EQ(form->userField()->text(), "13800000000");
+    EXPECT_FALSE(form->loginButton()->isEnabled());
+    type(form->passwordField(), "12345");
+    EXPECT_FALSE(form->loginButton()->isEnabled());
+    type(form->passwordField(), "6");
+    EXPECT_TRUE(form->loginButton()->isEnabled());
+}
+
+TEST_F(Screens, TheLastGuidePageShowsAWigglingEnterButtonInPlaceOfTheDots) {
+    auto* screen = show<LoginOrRegisterViewController>();
+    ui::ScrollView* scroll = screen->scrollView();
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->contentSize().width, 4 * W);
+    EXPECT_EQ(screen->pc()->frame(), (ui::Rect{(W - 100) / 2, H - 30 - 44, 100, 44}));
+
+    scroll->setContentOffset(ui::Point{2 * W, 0});
+    scroll->dragBy(W);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->enterButton() != nullptr; }));
+    QPointer<ui::Button> first = screen->enterButton();
+    EXPECT_EQ(first->currentTitle(), "开启柯朗");
+    EXPECT_EQ(first->frame(), (ui::Rect{3 * W + (W - 100) / 2, H - 30 - 44, 100, 44}));
+    EXPECT_EQ(first->borderWidth(), 1);
+    EXPECT_EQ(first->cornerRadius(), 6);
+    EXPECT_EQ(screen->pc()->currentPage(), 3);
+    EXPECT_EQ(screen->pc()->alpha(), 0);
+    std::set<double> angles;
+    testsupport::waitUntil([&] {
+        angles.insert(first->rotation());
+        return angles.size() > 3;
+    });
+    EXPECT_GT(angles.size(), 3u) << "the button wiggles";
+    EXPECT_LE(*std::max_element(angles.begin(), angles.end()), 0.0437);
+    EXPECT_GE(*std::min_element(angles.begin(), angles.end()), -0.0437);
+
+    scroll->dragBy(-W);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->pc()->currentPage() == 2; }));
+    EXPECT_EQ(screen->enterButton(), nullptr);
+    EXPECT_EQ(screen->pc()->alpha(), 1);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return first.isNull(); })) << "the old button is gone";
+
+    scroll->dragBy(W);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->enterButton() != nullptr; }));
+}
+
+TEST_F(Screens, PullingTheLastPageMoreThanThirtyPointsEntersTheForm) {
+    for (double pull : {30.0, 31.0}) {
+        SCOPED_TRACE(pull);
+        auto* screen = show<LoginOrRegisterViewController>();
+        screen->scrollView()->setContentOffset(ui::Point{3 * W, 0});
+        screen->scrollView()->dragBy(pull);
+        testsupport::spin(std::chrono::milliseconds(1300));
+        EXPECT_EQ(screen->form() != nullptr, pull > 30);
+        EXPECT_EQ(screen->scrollView() == nullptr, pull > 30);
+    }
+}
+
+TEST_F(Screens, TheGuideFadesForASecondBeforeTheFormIsBuiltAndFadesIn) {
+    auto* screen = show<LoginOrRegisterViewController>();
+    screen->scrollView()->setContentOffset(ui::Point{3 * W, 0});
+    screen->scrollViewDidEndDecelerating();
+    ASSERT_TRUE(screen->enterButton());
+    screen->enterButton()->sendTouchUpInside();
+    screen->scrollView()->dragBy(40);  // a second way in while the first runs builds nothing more
+    EXPECT_EQ(screen->scrollView()->alpha(), 0);
+
+    testsupport::spin(std::chrono::milliseconds(850));
+    EXPECT_EQ(screen->form(), nullptr) << "no form during the fade-out";
+    EXPECT_TRUE(screen->scrollView());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->form() != nullptr; }, std::chrono::milliseconds(600)));
+    EXPECT_EQ(screen->scrollView(), nullptr);
+    EXPECT_EQ(screen->pc(), nullptr);
+    EXPECT_EQ(screen->view()->alpha(), 1);
+    EXPECT_EQ(screen->view()->findChildren<CustomTextField*>().size(), 2) << "one form";
+}
+
+TEST_F(Screens, BothFormsSitWhereTheyShould) {
+    const LoginForm* first = firstRunForm()->form();
+    EXPECT_EQ(first->userField()->frame(), (ui::Rect{20, 90 + 110 + 50, W - 40, 44}));
+    EXPECT_EQ(first->passwordField()->frame().y, 90 + 110 + 50 + 44 + 5);
+    EXPECT_EQ(first->loginButton()->frame(), (ui::Rect{20, 299 + 44 + 10, W - 40, 44}));
+    EXPECT_EQ(first->forgetLink()->frame().maxX(), W - 20);
+    EXPECT_EQ(first->forgetLink()->frame().y, 353 + 44);
+    EXPECT_EQ(first->registerLink()->frame(), (ui::Rect{20, 397 + 44, W - 40, 44}));
+    EXPECT_EQ(first->registerLink()->currentTitle(), "注  册");
+    EXPECT_EQ(first->loginButton()->currentTitle(), "登  录");
+    EXPECT_EQ(first->userField()->placeholder(), "请输入您的手机号");
+    EXPECT_EQ(first->passwordField()->placeholder(), "请输入您的密码");
+    EXPECT_EQ(first->userField()->tag(), 666);
+    EXPECT_EQ(first->passwordField()->tag(), 999);
+
+    auto* screen = show<LoginViewController>();
+    const LoginForm* login = screen->form();
+    EXPECT_EQ(screen->headView()->frame(), (ui::Rect{(W - 100) / 2, 120, 100, 100}));
+    EXPECT_EQ(login->userField()->frame(), (ui::Rect{20, 120 + 100 + 45, W - 40, 44}));
+    EXPECT_EQ(login->loginButton()->frame().y, 265 + 44 + 5 + 44 + 54);
+    EXPECT_EQ(login->forgetLink()->frame().y, 412 + 44 + 3);
+    EXPECT_EQ(login->registerLink()->frame().y, login->forgetLink()->frame().y);
+    EXPECT_EQ(login->registerLink()->frame().x, 20);
+    EXPECT_EQ(login->registerLink()->currentTitle(), "立即注册");
+    EXPECT_EQ(screen->title(), "登录");
+}
+
+TEST_F(Screens, TheTextFieldPlacesItsPartsFromItsBounds) {
+    CustomTextField field;
+    const ui::Rect b{0, 0, 335, 44};
+    EXPECT_EQ(field.textRectForBounds(b), (ui::Rect{40, 0, 335, 44}));
+    EXPECT_EQ(field.placeholderRectForBounds(b), field.textRectForBounds(b));
+    EXPECT_EQ(field.leftViewRectForBounds(b), (ui::Rect{10, 11, 20, 20}));
+    EXPECT_EQ(field.rightViewRectForBounds(b), (ui::Rect{305, 15, 20, 14}));
+    const ui::Rect caret = field.caretRectForPosition(ui::Rect{50, 10, 1, 20});
+    EXPECT_EQ(caret.y, 12);
+    EXPECT_EQ(caret.width, 2);
+
+    auto* screen = show<LoginViewController>();
+    ui::TextField* password = screen->form()->passwordField();
+    EXPECT_TRUE(password->isSecureTextEntry());
+    screen->form()->cipherToggle()->sendTouchUpInside();
+    EXPECT_FALSE(password->isSecureTextEntry());
+    EXPECT_TRUE(screen->form()->cipherToggle()->isSelected());
+    EXPECT_LE(password->editor()->geometry().right(), 335) << "the editor stays inside the field";
+}
+
+TEST_F(Screens, BothFieldsEmptyIsRefusedWithoutARequest) {
+    auto* screen = show<LoginViewController>();
+    screen->login();
+    EXPECT_TRUE(testsupport::waitUntil([] { return messageShown("请输入账号"); }));
+    testsupport::spin(std::chrono::milliseconds(300));
+    EXPECT_TRUE(server.bodies("/kdwlogin").empty());
+
+    type(screen->form()->passwordField(), "x");
+    screen->login();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return server.bodies("/kdwlogin").size() == 1; }))
+        << "one field filled is enough to ask";
+}
+
+TEST_F(Screens, TheLoginRequestCarriesTheSixPairsAndLogsNoSecret) {
+    testsupport::LogCapture log;
+    server.reply("/kdwlogin", R"({"result":"200"})");
+    auto* screen = show<LoginViewController>();
+    type(screen->form()->userField(), "13800000000");
+    type(screen->form()->passwordField(), "pa&ss=w0rd");
+    screen->form()->loginButton()->sendTouchUpInside();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.bodies("/kdwlogin").size() == 1; }));
+    const std::string constant = Settings::value(Setting::SigningConstant);
+    EXPECT_EQ(server.bodies("/kdwlogin")[0],
+              signing::signedBody({"user", "pwd", "appver", "imsi", "ip", "token"},
+                                  {"13800000000", "pa&ss=w0rd", platform::device::shortVersion(),
+                                   platform::device::identifierForVendor(), "", constant}));
+    bool logged = false;
+    for (const auto& line : log.lines()) {
+        if (line.find("参数") != std::string::npos) logged = true;
+        EXPECT_EQ(line.find("pa&ss=w0rd"), std::string::npos) << line;
+        EXPECT_EQ(line.find(constant), std::string::npos) << line;
+    }
+    EXPECT_TRUE(logged);
+
+    // The reply has no SIP values: the login still completes, without an engine.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return dynamic_cast<BaseTabBarController*>(window.rootViewController()); }));
+    EXPECT_EQ(defaults.stringForKey("account"), "13800000000");
+    EXPECT_TRUE(defaults.boolForKey("loginState"));
+    EXPECT_EQ(platform::PushClient::shared().alias(), "13800000000");
+}
+
+TEST_F(Screens, AReplyThatIsNotJsonLeavesTheFormAsItWas) {
+    server.reply("/kdwlogin", "<html>502</html>");
+    auto* screen = firstRunForm();
+    type(screen->form()->userField(), "13800000000");
+    type(screen->form()->passwordField(), "kelang123");
+    screen->login();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return defaults.stringForKey("userName") == "未知"; }));
+    EXPECT_EQ(stack()->topViewController(), screen);
+    EXPECT_EQ(screen->form()->userField()->text(), "13800000000");
+    EXPECT_EQ(screen->form()->passwordField()->text(), "kelang123");
+    EXPECT_FALSE(defaults.boolForKey("loginState"));
+    EXPECT_TRUE(defaults.objectForKey("account").is_null());
+}
+
+TEST_F(Screens, TheLoginScreenShowsTheSavedAvatarFramedOrElseTheLogo) {
+    auto* plain = show<LoginViewController>();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !plain->headView()->image().isNull(); }));
+    EXPECT_EQ(plain->headView()->borderWidth(), 0);
+
+    QImage avatar(60, 60, QImage::Format_RGB32);
+    avatar.fill(Qt::red);
+    const auto file = platform::folders::documents() / "headImage.png";
+    ASSERT_TRUE(avatar.save(QString::fromStdString(file.string()), "JPEG", 50));  // JPEG data, as saved
+    auto* framed = show<LoginViewController>();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !framed->headView()->image().isNull(); }));
+    EXPECT_EQ(framed->headView()->borderWidth(), 3);
+    EXPECT_EQ(framed->headView()->cornerRadius(), 6);
+    EXPECT_GT(framed->headView()->image().pixmap().toImage().pixelColor(30, 30).red(), 240);
+    std::filesystem::remove(file);
+}
+
+TEST_F(Screens, TheLinksOpenRegistrationWithTheirTitles) {
+    testsupport::LogCapture log;
+    struct Case {
+        bool loginScreen, forget;
+        const char* title;
+    };
+    for (const Case& c : {Case{false, true, "找回密码"}, Case{false, false, "注册"}, Case{true, true, "找回密码"},
+                          Case{true, false, "注册"}}) {
+        const LoginForm* form = c.loginScreen ? show<LoginViewController>()->form() : firstRunForm()->form();
+        (c.forget ? form->forgetLink() : form->registerLink())->sendTouchUpInside();
+        auto* next = dynamic_cast<RegisterViewController*>(stack()->topViewController());
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->titleStr(), c.title);
+    }
+    EXPECT_TRUE(log.contains("去找回"));
+    EXPECT_TRUE(log.contains("去注册"));
+}
