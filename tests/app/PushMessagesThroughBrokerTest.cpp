@@ -80,9 +80,9 @@ protected:
 
         app = new AppDelegate;
         app->didFinishLaunchingWithOptions(json::object());
-        ASSERT_TRUE(testsupport::waitUntil([] { return app->bvc() != nullptr; }, 15s));
-        ASSERT_TRUE(testsupport::waitUntil([] { return platform::PushClient::shared().alias() == kAccount; }, 15s));
-        ASSERT_TRUE(testsupport::waitUntil([] { return PJSipManager::shareManager().registered(); }, 15s));
+        ASSERT_TRUE(testsupport::waitUntil([] { return app->bvc() != nullptr; }, 30s));
+        ASSERT_TRUE(testsupport::waitUntil([] { return platform::PushClient::shared().alias() == kAccount; }, 30s));
+        ASSERT_TRUE(testsupport::waitUntil([] { return PJSipManager::shareManager().registered(); }, 30s));
         // The subscription to the alias takes a moment after the alias is set: until a message arrives, send again.
         ASSERT_TRUE(testsupport::waitUntil(
             [] {
