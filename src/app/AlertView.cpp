@@ -1,8 +1,8 @@
 #include "app/AlertView.h"
 
 #include <QPainter>
-#include <algorithm>
 #include <QPainterPath>
+#include <algorithm>
 
 #include "app/Layout.h"
 #include "app/NoticeText.h"
@@ -16,7 +16,9 @@ AlertView::AlertView(const ui::Rect& frame, QWidget* parent) : ui::View(frame, p
     buildUI();
 }
 
-AttributedText AlertView::textWithDic(const nlohmann::json& dic) { return notice::noticeText(dic); }
+AttributedText AlertView::textWithDic(const nlohmann::json& dic) {
+    return notice::noticeText(dic);
+}
 
 void AlertView::buildUI() {
     codeLable = new ui::Label("尊敬的用户您好：");
@@ -39,9 +41,13 @@ void AlertView::buildUI() {
     layoutSubviews();
 }
 
-void AlertView::disappear() { removeFromSuperview(); }
+void AlertView::disappear() {
+    removeFromSuperview();
+}
 
-ui::Rect AlertView::titleBandFrame() const { return ui::Rect{0, 0, frame().width, layout::sy(44)}; }
+ui::Rect AlertView::titleBandFrame() const {
+    return ui::Rect{0, 0, frame().width, layout::sy(44)};
+}
 
 void AlertView::layoutSubviews() {
     const double inset = layout::sy(15);

@@ -20,8 +20,10 @@ Message readMessage(const nlohmann::json& userInfo) {
     }
     message.fields = std::move(parsed);
     const auto event = textField(message.fields, "event");
-    if (event == "offline") message.event = Event::Offline;
-    else if (event == "transfer") message.event = Event::Transfer;
+    if (event == "offline")
+        message.event = Event::Offline;
+    else if (event == "transfer")
+        message.event = Event::Transfer;
     return message;
 }
 

@@ -18,9 +18,9 @@ void PushMessageHandler::didReceiveMessage(const nlohmann::json& userInfo) {
     const push::Message message = push::readMessage(userInfo);
     platform::log(message.fields.is_null() ? "(null)" : message.fields.dump());
     switch (message.event) {
-    case push::Event::Offline: return offline(message.fields);
-    case push::Event::Transfer: return transfer(message.fields);
-    case push::Event::Reminder: return remind(message);
+        case push::Event::Offline: return offline(message.fields);
+        case push::Event::Transfer: return transfer(message.fields);
+        case push::Event::Reminder: return remind(message);
     }
 }
 

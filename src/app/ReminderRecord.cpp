@@ -23,10 +23,14 @@ std::variant<std::vector<store::SqlValue>, std::string> reminderValues(const nlo
         disconnect->substr(*hours, *minutes - *hours) + ":" + disconnect->substr(*minutes, *end - *minutes);
 
     return std::vector<store::SqlValue>{
-        push::textField(fields, "ani"),        push::textField(fields, "accountno"),
-        startTime,                             "1",
-        push::textField(fields, "talkingtime"), "中国联通",
-        "remind",                              push::textField(fields, "dnis"),
+        push::textField(fields, "ani"),
+        push::textField(fields, "accountno"),
+        startTime,
+        "1",
+        push::textField(fields, "talkingtime"),
+        "中国联通",
+        "remind",
+        push::textField(fields, "dnis"),
     };
 }
 

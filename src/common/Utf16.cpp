@@ -4,9 +4,13 @@ namespace text {
 namespace {
 
 // The UTF-16 units of the character whose UTF-8 sequence starts with `lead`.
-std::size_t unitsOf(unsigned char lead) { return lead >= 0xF0 ? 2 : 1; }
+std::size_t unitsOf(unsigned char lead) {
+    return lead >= 0xF0 ? 2 : 1;
+}
 
-bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool isContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 }  // namespace
 

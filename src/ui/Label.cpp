@@ -10,9 +10,9 @@ namespace ui {
 
 Qt::Alignment toQtAlignment(TextAlignment alignment) {
     switch (alignment) {
-    case TextAlignment::Center: return Qt::AlignHCenter;
-    case TextAlignment::Right: return Qt::AlignRight;
-    case TextAlignment::Left: break;
+        case TextAlignment::Center: return Qt::AlignHCenter;
+        case TextAlignment::Right: return Qt::AlignRight;
+        case TextAlignment::Left: break;
     }
     return Qt::AlignLeft;
 }
@@ -78,9 +78,9 @@ void Label::paintEvent(QPaintEvent*) {
     const QRectF area(rect());
     if (attributed_) {
         const AttributedTextLayout layout(*attributed_, font_, lines_ == 1 ? 0 : area.width());
-        const double x = alignment_ == TextAlignment::Left ? 0
+        const double x = alignment_ == TextAlignment::Left     ? 0
                          : alignment_ == TextAlignment::Center ? (area.width() - layout.size().width) / 2
-                                                                : area.width() - layout.size().width;
+                                                               : area.width() - layout.size().width;
         layout.draw(painter, QPointF(x, (area.height() - layout.size().height) / 2), textColor_);
         return;
     }

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTest>
 #include <QElapsedTimer>
+#include <QTest>
 #include <atomic>
 
 #include "app/AlertView.h"
@@ -24,12 +24,12 @@ using nlohmann::json;
 
 namespace {
 
-json userInfo(const json& message) { return json{{"content", message.dump()}}; }
+json userInfo(const json& message) {
+    return json{{"content", message.dump()}};
+}
 
-const json kTransfer = {{"event", "transfer"},
-                        {"accesstime", "20261214153648"},
-                        {"ani", "13912345678"},
-                        {"dnis", "13800138000"}};
+const json kTransfer = {
+    {"event", "transfer"}, {"accesstime", "20261214153648"}, {"ani", "13912345678"}, {"dnis", "13800138000"}};
 
 std::vector<AlertView*> cards(QWidget* window) {
     std::vector<AlertView*> found;
@@ -52,9 +52,11 @@ struct PushHandler : ::testing::Test {
         friend bool operator==(const Alert&, const Alert&) = default;
     };
     std::vector<Alert> alerts;
-    PushMessageHandler handler{PushMessageHandler::Services{
-        [this](const std::string& alias) { aliases.push_back(alias); },
-        [this](const std::string& message, const std::string& button) { alerts.push_back({message, button}); }}};
+    PushMessageHandler handler{
+        PushMessageHandler::Services{[this](const std::string& alias) { aliases.push_back(alias); },
+                                     [this](const std::string& message, const std::string& button) {
+                                         alerts.push_back({message, button});
+                                     }}};
 
     void SetUp() override {
         auto& defaults = platform::UserDefaults::standard();
@@ -84,8 +86,8 @@ TEST_F(PushHandler, TransferShowsTheNoticeCardCentredOnTheWindow) {
     ASSERT_TRUE(card->label->attributedText().has_value());
     const AttributedText& text = *card->label->attributedText();
     EXPECT_EQ(text.text, "2026年12月14日15时36分48秒\n13912345678\n呼叫了您的400,转接号码是:\n13800138000");
-    EXPECT_EQ(text.colors, (std::vector<ColorRange>{{21, 11, palette::noticeHighlight},
-                                                    {48, 12, palette::noticeHighlight}}));
+    EXPECT_EQ(text.colors,
+              (std::vector<ColorRange>{{21, 11, palette::noticeHighlight}, {48, 12, palette::noticeHighlight}}));
     EXPECT_EQ(text.lineSpacing, 8);
     EXPECT_EQ(card->label->textColor(), palette::gray);
     EXPECT_EQ(card->label->frame().origin(), (ui::Point{15, 60}));
@@ -219,7 +221,8 @@ TEST_F(PushHandler, AFloodOfMessagesIsHandledWhileTheWindowKeepsRunning) {
     EXPECT_LT(elapsed.elapsed(), (kReminders + kTransfers) * 20);
     auto shown = cards(&window);
     ASSERT_EQ(shown.size(), static_cast<size_t>(kTransfers));
-    testsupport::tapAt(&window, shown.back()->mapTo(&window, ui::toPixelRect(shown.back()->cancelButton->frame()).center()));
+    testsupport::tapAt(&window,
+                       shown.back()->mapTo(&window, ui::toPixelRect(shown.back()->cancelButton->frame()).center()));
     EXPECT_TRUE(testsupport::waitUntil([&] { return cards(&window).size() == kTransfers - 1; }, 2s));
 }
 
@@ -238,7 +241,8 @@ TEST(ForcedLogoutTest, ClearsTheLoggedInStateAndKeepsTheAccount) {
     });
 
     std::atomic<bool> engineDestroyed = false, loginShown = false;
-    ForcedLogout{[&] { engineDestroyed = true; }, [&] {
+    ForcedLogout{[&] { engineDestroyed = true; },
+                 [&] {
                      EXPECT_TRUE(dispatch::is_main_thread());
                      loginShown = true;
                  }}

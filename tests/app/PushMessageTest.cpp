@@ -13,7 +13,9 @@ using nlohmann::json;
 
 namespace {
 
-json userInfo(const std::string& content) { return json{{"content", content}}; }
+json userInfo(const std::string& content) {
+    return json{{"content", content}};
+}
 
 }  // namespace
 
@@ -47,7 +49,8 @@ TEST(PushMessage, EventDecidesTheKindAndUnreadableContentIsAFailingReminder) {
 }
 
 TEST(PushMessage, FieldsReadAsTextNumbersInDecimalOtherTypesAsAbsent) {
-    const json fields = json::parse(R"({"a":"13800000000","n":15,"big":20261214153648,"f":1.5,"b":true,"o":{},"z":null})");
+    const json fields =
+        json::parse(R"({"a":"13800000000","n":15,"big":20261214153648,"f":1.5,"b":true,"o":{},"z":null})");
     EXPECT_EQ(push::textField(fields, "a"), "13800000000");
     EXPECT_EQ(push::textField(fields, "n"), "15");
     EXPECT_EQ(push::textField(fields, "big"), "20261214153648");
@@ -59,8 +62,8 @@ TEST(PushMessage, FieldsReadAsTextNumbersInDecimalOtherTypesAsAbsent) {
 }
 
 TEST(NoticeText, FullLengthMessageColoursTheTwoNumbersAtTheirFixedPlaces) {
-    const json fields = {{"event", "transfer"}, {"accesstime", "20261214153648"}, {"ani", "13912345678"},
-                         {"dnis", "13800138000"}};
+    const json fields = {
+        {"event", "transfer"}, {"accesstime", "20261214153648"}, {"ani", "13912345678"}, {"dnis", "13800138000"}};
     const AttributedText notice = notice::noticeText(fields);
     EXPECT_EQ(notice.text, "2026年12月14日15时36分48秒\n13912345678\n呼叫了您的400,转接号码是:\n13800138000");
     ASSERT_EQ(notice.colors.size(), 2u);
@@ -79,12 +82,16 @@ TEST(NoticeText, OtherLengthsAreWrittenAndColouredWithinTheText) {
     const Case cases[] = {
         {"short time", {{"accesstime", "20261214"}, {"ani", "10086"}, {"dnis", "12"}}, "2026年12月14日"},
         {"time too short for a unit", {{"accesstime", "202"}, {"ani", "1"}, {"dnis", "2"}}, "202"},
-        {"long time keeps its tail", {{"accesstime", "2026121415364899"}, {"ani", "1"}}, "2026年12月14日15时36分48秒99"},
+        {"long time keeps its tail",
+         {{"accesstime", "2026121415364899"}, {"ani", "1"}},
+         "2026年12月14日15时36分48秒99"},
         {"no fields", json::object(), ""},
-        {"numbers as numbers", {{"accesstime", 20261214153648}, {"ani", 13912345678}, {"dnis", 10086}},
+        {"numbers as numbers",
+         {{"accesstime", 20261214153648}, {"ani", 13912345678}, {"dnis", 10086}},
          "2026年12月14日15时36分48秒"},
         {"wrong types", {{"accesstime", json::array()}, {"ani", true}, {"dnis", json::object()}}, ""},
-        {"long numbers", {{"accesstime", "20261214153648"}, {"ani", std::string(5000, '9')}, {"dnis", "呼叫😀"}},
+        {"long numbers",
+         {{"accesstime", "20261214153648"}, {"ani", std::string(5000, '9')}, {"dnis", "呼叫😀"}},
          "2026年12月14日15时36分48秒"},
     };
     for (const Case& c : cases) {
@@ -102,12 +109,16 @@ TEST(NoticeText, OtherLengthsAreWrittenAndColouredWithinTheText) {
 }
 
 TEST(ReminderRecord, ValuesInTheInsertsOrder) {
-    const json fields = {{"event", "remind"},     {"ani", "13912345678"},          {"accountno", "4008008000"},
-                         {"dnis", "13800138000"}, {"disconnecttime", "20261214153648"}, {"talkingtime", "35"}};
+    const json fields = {{"event", "remind"},
+                         {"ani", "13912345678"},
+                         {"accountno", "4008008000"},
+                         {"dnis", "13800138000"},
+                         {"disconnecttime", "20261214153648"},
+                         {"talkingtime", "35"}};
     const auto values = reminder::reminderValues(fields);
     ASSERT_TRUE(std::holds_alternative<std::vector<store::SqlValue>>(values));
-    const std::vector<store::SqlValue> expected{"13912345678", "4008008000", "15:36", "1", "35",
-                                                "中国联通",    "remind",     "13800138000"};
+    const std::vector<store::SqlValue> expected{"13912345678", "4008008000", "15:36",  "1",
+                                                "35",          "中国联通",   "remind", "13800138000"};
     EXPECT_EQ(std::get<0>(values), expected);
 }
 

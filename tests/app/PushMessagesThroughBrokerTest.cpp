@@ -132,8 +132,9 @@ protected:
     static void sendMarkerAndWait() {
         static int count = 0;
         const std::string ani = "marker-" + std::to_string(++count);
-        ASSERT_EQ(sendToAlias(kAccount, json{{"event", "remind"}, {"ani", ani}, {"disconnecttime", "202612140000"}}.dump()),
-                  200);
+        ASSERT_EQ(
+            sendToAlias(kAccount, json{{"event", "remind"}, {"ani", ani}, {"disconnecttime", "202612140000"}}.dump()),
+            200);
         ASSERT_TRUE(testsupport::waitUntil(
             [&] {
                 const auto rows = records();
@@ -147,8 +148,8 @@ protected:
 
 TEST_F(ThroughBroker, TransferShowsACardPerMessageEachClosedByItsOwnButton) {
     ui::Window* window = app->window();
-    const json transfer = {{"event", "transfer"}, {"accesstime", "20261214153648"}, {"ani", "13912345678"},
-                           {"dnis", "13800138000"}};
+    const json transfer = {
+        {"event", "transfer"}, {"accesstime", "20261214153648"}, {"ani", "13912345678"}, {"dnis", "13800138000"}};
     ASSERT_EQ(sendToAlias(kAccount, transfer.dump()), 200);
     json second = transfer;
     second["ani"] = "13700000000";
@@ -158,8 +159,8 @@ TEST_F(ThroughBroker, TransferShowsACardPerMessageEachClosedByItsOwnButton) {
     auto shown = cards(window);
     const AttributedText& text = *shown[0]->label->attributedText();
     EXPECT_EQ(text.text, "2026年12月14日15时36分48秒\n13912345678\n呼叫了您的400,转接号码是:\n13800138000");
-    EXPECT_EQ(text.colors, (std::vector<ColorRange>{{21, 11, palette::noticeHighlight},
-                                                    {48, 12, palette::noticeHighlight}}));
+    EXPECT_EQ(text.colors,
+              (std::vector<ColorRange>{{21, 11, palette::noticeHighlight}, {48, 12, palette::noticeHighlight}}));
     EXPECT_EQ(shown[0]->frame().width, window->size().width - 60);
     EXPECT_EQ(shown[0]->center(), (ui::Point{window->size().width / 2, window->size().height / 2}));
 
@@ -184,8 +185,11 @@ TEST_F(ThroughBroker, RemindersAreStoredAndBadContentIsNot) {
                                         .dump()),
               200);
     const std::string bad[] = {
-        "not json", R"([{"event":"remind","disconnecttime":"20261214153648"}])", R"({"event":"remind"})",
-        R"({"event":"remind","disconnecttime":"20261214"})", R"({"event":"remind","disconnecttime":[1]})",
+        "not json",
+        R"([{"event":"remind","disconnecttime":"20261214153648"}])",
+        R"({"event":"remind"})",
+        R"({"event":"remind","disconnecttime":"20261214"})",
+        R"({"event":"remind","disconnecttime":[1]})",
         R"({"event":"transfer","accesstime":"2026","ani":null,"dnis":{}})",
         json{{"event", "remind"}, {"ani", std::string(20000, '8')}, {"disconnecttime", "202612141200"}}.dump(),
     };
@@ -194,15 +198,9 @@ TEST_F(ThroughBroker, RemindersAreStoredAndBadContentIsNot) {
 
     const auto rows = records();
     ASSERT_EQ(rows.size(), 3u) << "the reminder, the very long one and the marker";
-    const store::Row expected{{"id", rows[0].at("id")},
-                              {"name", injected},
-                              {"number", "4008008000"},
-                              {"callState", "1"},
-                              {"startTime", "15:36"},
-                              {"duration", "35"},
-                              {"operator", "中国联通"},
-                              {"stype", "remind"},
-                              {"code", "13800138000"}};
+    const store::Row expected{{"id", rows[0].at("id")}, {"name", injected},     {"number", "4008008000"},
+                              {"callState", "1"},       {"startTime", "15:36"}, {"duration", "35"},
+                              {"operator", "中国联通"}, {"stype", "remind"},    {"code", "13800138000"}};
     EXPECT_EQ(rows[0], expected);
     EXPECT_EQ(rows[1].at("name")->size(), 20000u);
     EXPECT_EQ(rows[1].at("startTime"), "12:00");
@@ -214,10 +212,11 @@ TEST_F(ThroughBroker, RemindersAreStoredAndBadContentIsNot) {
 TEST_F(ThroughBroker, AFloodOfMessagesIsEachHandled) {
     constexpr int kMessages = 150;
     for (int i = 0; i < kMessages; ++i)
-        ASSERT_EQ(sendToAlias(kAccount, json{{"event", "remind"}, {"ani", std::to_string(i)},
-                                              {"disconnecttime", "20261214153648"}}
-                                             .dump()),
-                  200);
+        ASSERT_EQ(
+            sendToAlias(
+                kAccount,
+                json{{"event", "remind"}, {"ani", std::to_string(i)}, {"disconnecttime", "20261214153648"}}.dump()),
+            200);
     sendMarkerAndWait();
     const auto rows = records();
     ASSERT_EQ(rows.size(), kMessages + 1u);
@@ -229,19 +228,20 @@ TEST_F(ThroughBroker, OnlyTheAccountServerMayPublishToAnAlias) {
     mosquitto_lib_init();
     mosquitto* intruder = mosquitto_new(nullptr, true, nullptr);
     ASSERT_EQ(mosquitto_connect(intruder, "127.0.0.1", stack->brokerPort(), 10), MOSQ_ERR_SUCCESS);
-    const std::string topic = platform::PushClient::topicForAlias(
-        platform::Settings::value(platform::Setting::PushAppKey), kAccount);
+    const std::string topic =
+        platform::PushClient::topicForAlias(platform::Settings::value(platform::Setting::PushAppKey), kAccount);
     const std::string payload = json{{"content", json{{"event", "offline"}, {"imsi", "INTRUDER"}}.dump()}}.dump();
-    ASSERT_EQ(mosquitto_publish(intruder, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1,
-                                false),
-              MOSQ_ERR_SUCCESS);
+    ASSERT_EQ(
+        mosquitto_publish(intruder, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1, false),
+        MOSQ_ERR_SUCCESS);
     for (int i = 0; i < 20; ++i) mosquitto_loop(intruder, 20, 1);
     mosquitto_disconnect(intruder);
     mosquitto_destroy(intruder);
 
     // Nor does the server's own "offline" naming this device.
-    ASSERT_EQ(sendToAlias(kAccount, json{{"event", "offline"}, {"imsi", platform::device::identifierForVendor()}}.dump()),
-              200);
+    ASSERT_EQ(
+        sendToAlias(kAccount, json{{"event", "offline"}, {"imsi", platform::device::identifierForVendor()}}.dump()),
+        200);
     sendMarkerAndWait();
     EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
     EXPECT_EQ(platform::PushClient::shared().alias(), kAccount);

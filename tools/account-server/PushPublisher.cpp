@@ -19,14 +19,12 @@ PushPublisher::PushPublisher(PushPublisherOptions options, Log log)
     mosquitto_connect_callback_set(mosq_, [](mosquitto*, void* self, int rc) {
         auto* publisher = static_cast<PushPublisher*>(self);
         publisher->connected_ = rc == 0;
-        publisher->log_(rc == 0 ? "push broker connected" : std::string("push broker refused: ") +
-                                                                   mosquitto_connack_string(rc));
+        publisher->log_(rc == 0 ? "push broker connected"
+                                : std::string("push broker refused: ") + mosquitto_connack_string(rc));
     });
-    mosquitto_disconnect_callback_set(mosq_, [](mosquitto*, void* self, int) {
-        static_cast<PushPublisher*>(self)->connected_ = false;
-    });
-    if (!options_.user.empty())
-        mosquitto_username_pw_set(mosq_, options_.user.c_str(), options_.password.c_str());
+    mosquitto_disconnect_callback_set(
+        mosq_, [](mosquitto*, void* self, int) { static_cast<PushPublisher*>(self)->connected_ = false; });
+    if (!options_.user.empty()) mosquitto_username_pw_set(mosq_, options_.user.c_str(), options_.password.c_str());
     mosquitto_reconnect_delay_set(mosq_, 1, 10, false);
     // An unreachable broker is retried by the loop thread; messages published meanwhile wait in the queue.
     mosquitto_connect_async(mosq_, options_.host.c_str(), options_.port, kKeepAliveSeconds);
