@@ -11,6 +11,7 @@
 #include "app/AppDelegate.h"
 #include "app/BaseNavigationController.h"
 #include "app/BaseTabBarController.h"
+#include "app/PushMessageProbes.h"
 #include "common/Palette.h"
 #include "login/LoginRules.h"
 #include "login/LoginViewController.h"
@@ -29,30 +30,19 @@
 
 using namespace std::chrono_literals;
 using nlohmann::json;
+using probes::noticeCards;
+using probes::records;
 
 namespace {
 
 const std::string kAccount = "13800000000";  // the seed's demo account
 const std::string kPassword = "kelang123";
 
-std::vector<store::Row> records() {
-    std::vector<store::Row> rows;
-    store::inDatabase([&](store::Database& db) { rows = db.executeQuery("select * from t_records order by id"); });
-    return rows;
-}
-
 bool hasTable(const std::string& name) {
     bool found = false;
     store::inDatabase([&](store::Database& db) {
         found = !db.executeQuery("select name from sqlite_master where name = ?", {name}).empty();
     });
-    return found;
-}
-
-std::vector<AlertView*> cards(QWidget* window) {
-    std::vector<AlertView*> found;
-    for (QObject* child : window->children())
-        if (auto* card = qobject_cast<AlertView*>(child); card && card->isVisible()) found.push_back(card);
     return found;
 }
 
@@ -154,9 +144,9 @@ TEST_F(ThroughBroker, TransferShowsACardPerMessageEachClosedByItsOwnButton) {
     json second = transfer;
     second["ani"] = "13700000000";
     ASSERT_EQ(sendToAlias(kAccount, second.dump()), 200);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return cards(window).size() == 2; }, 10s));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return noticeCards(window).size() == 2; }, 10s));
 
-    auto shown = cards(window);
+    auto shown = noticeCards(window);
     const AttributedText& text = *shown[0]->label->attributedText();
     EXPECT_EQ(text.text, "2026年12月14日15时36分48秒\n13912345678\n呼叫了您的400,转接号码是:\n13800138000");
     EXPECT_EQ(text.colors,
@@ -168,10 +158,10 @@ TEST_F(ThroughBroker, TransferShowsACardPerMessageEachClosedByItsOwnButton) {
     EXPECT_NE(top->label->text().find("13700000000"), std::string::npos);
     const QPoint closeAt = top->mapTo(window, ui::toPixelRect(top->cancelButton->frame()).center());
     testsupport::tapAt(window, closeAt);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return cards(window).size() == 1; }, 2s));
-    EXPECT_EQ(cards(window)[0], shown[0]);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return noticeCards(window).size() == 1; }, 2s));
+    EXPECT_EQ(noticeCards(window)[0], shown[0]);
     testsupport::tapAt(window, closeAt);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return cards(window).empty(); }, 2s));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return noticeCards(window).empty(); }, 2s));
 }
 
 TEST_F(ThroughBroker, RemindersAreStoredAndBadContentIsNot) {
@@ -205,8 +195,8 @@ TEST_F(ThroughBroker, RemindersAreStoredAndBadContentIsNot) {
     EXPECT_EQ(rows[1].at("name")->size(), 20000u);
     EXPECT_EQ(rows[1].at("startTime"), "12:00");
     // The short transfer still shows its card, written within its text.
-    ASSERT_EQ(cards(app->window()).size(), 1u);
-    cards(app->window())[0]->disappear();
+    ASSERT_EQ(noticeCards(app->window()).size(), 1u);
+    noticeCards(app->window())[0]->disappear();
 }
 
 TEST_F(ThroughBroker, AFloodOfMessagesIsEachHandled) {
