@@ -2,14 +2,21 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <vector>
 
+#include "app/BaseNavigationController.h"
 #include "app/BaseTabBarController.h"
 #include "app/PushMessageHandler.h"
 #include "app/ViewController.h"
 #include "common/Palette.h"
+#include "login/LoginOrRegisterViewController.h"
+#include "login/LoginViewController.h"
+#include "platform/Folders.h"
+#include "platform/Settings.h"
+#include "platform/UserDefaults.h"
 #include "platform/Log.h"
 #include "ui/AlertView.h"
 #include "ui/Toast.h"
@@ -50,9 +57,72 @@ void showOfflineAlert(ui::ViewController*) {
 
 void selectTab(ui::ViewController* vc, int index) { static_cast<ui::TabBarController*>(vc)->setSelectedIndex(index); }
 
+ui::ViewController* firstRun() { return new BaseNavigationController(new LoginOrRegisterViewController); }
+
+ui::ViewController* loginStack() { return new BaseNavigationController(new LoginViewController); }
+
+template <typename Screen>
+Screen* rootOf(ui::ViewController* vc) {
+    return static_cast<Screen*>(static_cast<ui::NavigationController*>(vc)->viewControllers().front());
+}
+
+void guidePage(ui::ViewController* vc, int page) {
+    auto* screen = rootOf<LoginOrRegisterViewController>(vc);
+    screen->scrollView()->setContentOffset(ui::Point{page * screen->scrollView()->frame().width, 0});
+    screen->scrollViewDidEndDecelerating();
+}
+
+// Types into the form as a user would, so the enabling rule runs.
+void fill(const LoginForm* form, const std::string& number, const std::string& password) {
+    form->userField()->setText(number);
+    form->passwordField()->setText(password);
+    form->userField()->onEditingChanged(form->userField());
+}
+
+const LoginForm* firstRunForm(ui::ViewController* vc) {
+    auto* screen = rootOf<LoginOrRegisterViewController>(vc);
+    // The form as it stands after its fade-in.
+    ui::setAnimationsEnabled(false);
+    screen->removeObject();
+    ui::setAnimationsEnabled(true);
+    return screen->form();
+}
+
 std::vector<Shot> shots() {
     return {
         {"launch", [] { return new ViewController; }, {}},
+        {"first-run-guide-1", firstRun, {}},
+        {"first-run-guide-2", firstRun, [](ui::ViewController* vc) { guidePage(vc, 1); }},
+        {"first-run-guide-3", firstRun, [](ui::ViewController* vc) { guidePage(vc, 2); }},
+        {"first-run-guide-4-enter", firstRun, [](ui::ViewController* vc) { guidePage(vc, 3); }},
+        {"first-run-form", firstRun, [](ui::ViewController* vc) { firstRunForm(vc); }},
+        {"first-run-form-enabled", firstRun,
+         [](ui::ViewController* vc) { fill(firstRunForm(vc), "13800000000", "kelang123"); }},
+        {"first-run-form-refused", firstRun,
+         [](ui::ViewController* vc) {
+             firstRunForm(vc);
+             rootOf<LoginOrRegisterViewController>(vc)->login();
+         }},
+        {"login-logo", loginStack, {}},
+        {"login-stored-number", [] {
+             platform::UserDefaults::standard().setString("account", "13800000000");
+             return loginStack();
+         },
+         {}},
+        {"login-enabled-password-shown", loginStack,
+         [](ui::ViewController* vc) {
+             auto* screen = rootOf<LoginViewController>(vc);
+             fill(screen->form(), "13800000000", "kelang123");
+             screen->form()->cipherToggle()->sendTouchUpInside();
+         }},
+        {"login-avatar",
+         [] {
+             // A saved avatar (kept for the shots after this one): JPEG data under the PNG name.
+             const auto file = platform::folders::documents() / "headImage.png";
+             ui::Image::named("头像").pixmap().save(QString::fromStdString(file.string()), "JPEG", 50);
+             return loginStack();
+         },
+         {}},
         {"tabs-dial", tabs, {}},
         {"tabs-records", tabs, [](ui::ViewController* vc) { selectTab(vc, 1); }},
         {"tabs-contacts", tabs, [](ui::ViewController* vc) { selectTab(vc, 2); }},
@@ -69,6 +139,12 @@ std::vector<Shot> shots() {
 int render(const std::string& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
+    // The screens read and write the user defaults: render them in a home of their own, never the user's.
+    std::string home = (std::filesystem::temp_directory_path() / "kelang-gallery-XXXXXX").string();
+    if (!::mkdtemp(home.data())) return 1;
+    ::setenv("KELANG_HOME", home.c_str(), 1);
+    platform::Settings::reload();
+    platform::UserDefaults::standard().reload();
     int failures = 0;
     for (const Shot& shot : shots()) {
         ui::Window window(ui::Size{375, 667});
@@ -85,6 +161,7 @@ int render(const std::string& folder) {
             ++failures;
         }
     }
+    std::filesystem::remove_all(home, ec);
     return failures == 0 ? 0 : 1;
 }
 

@@ -1,5 +1,6 @@
 #include "login/LoginViewController.h"
 
+#include <QImage>
 #include <filesystem>
 
 #include "account/RegisterViewController.h"
@@ -35,18 +36,19 @@ void LoginViewController::showHeadImage() {
     dispatch::global_async([head] {
         const auto path = platform::folders::documents() / kAvatarFile;
         std::error_code ec;
-        const bool exists = std::filesystem::exists(path, ec);
-        dispatch::main_async([head, exists, path] {
+        // The file holds JPEG data whatever its name says; the reader goes by the content.
+        QImage avatar;
+        if (std::filesystem::exists(path, ec)) avatar.load(QString::fromStdString(path.string()));
+        dispatch::main_async([head, avatar] {
             if (!head) return;
-            if (!exists) {
+            if (avatar.isNull()) {
                 head->setImage(ui::Image::named("logo@2x"));
                 return;
             }
-            // The file holds JPEG data whatever its name says; the reader goes by the content.
             head->setBorder(3, Color::rgb(255, 255, 255));
             head->setShadow(ui::Shadow{Color::rgb(0, 0, 0), ui::Size{0, 0}, 0.5, 10});
             head->setCornerRadius(6);
-            head->setImage(ui::Image(QPixmap(QString::fromStdString(path.string()))));
+            head->setImage(ui::Image(QPixmap::fromImage(avatar)));
         });
     });
 }

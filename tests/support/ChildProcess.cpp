@@ -65,10 +65,16 @@ void ChildProcess::stop() {
     }
 }
 
-int freePort() {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
+int freePort(const char* alsoFree) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        const quint16 port = server.serverPort();
+        if (!alsoFree) return port;
+        QTcpServer other;
+        if (other.listen(QHostAddress(QString(alsoFree)), port)) return port;
+    }
+    return 0;
 }
 
 }  // namespace testsupport

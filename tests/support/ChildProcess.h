@@ -33,7 +33,7 @@ private:
     std::vector<std::string> lines_;
 };
 
-// A TCP port on 127.0.0.1 that nothing listens on right now.
-int freePort();
+// A TCP port that nothing holds right now on 127.0.0.1 (and on `alsoFree`, when given).
+int freePort(const char* alsoFree = nullptr);
 
 }  // namespace testsupport

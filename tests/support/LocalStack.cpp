@@ -100,16 +100,23 @@ void LocalStack::stopBroker() { broker_.reset(); }
 
 bool LocalStack::startSwitch() {
     if (switch_) return true;
-    switchPort_ = freePort();
     const std::string users = folder() + "/sip-users";
-    std::ofstream(users) << sipUsers();
-    switch_ = std::make_unique<ChildProcess>(
-        std::string(KELANG_SOURCE_DIR) + "/dev/start-kamailio",
-        std::vector<std::string>{"--address", switchAddress(), "--port", std::to_string(switchPort_), "--users", users,
-                                 "--rundir", folder() + "/kamailio"});
+    const std::string userLines = sipUsers();
+    if (userLines.empty()) platform::log("测试: 没有 SIP 用户");
+    std::ofstream(users) << userLines;
     Settings::set(Setting::SipBindAddress, "127.0.0.1");
-    if (waitForPort(switchAddress(), switchPort_, 10000)) return true;
-    platform::log("测试: kamailio 未启动");
+    // Other programs on this machine may take the port between our look and the switch's bind: try another.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        switchPort_ = freePort(switchAddress().c_str());
+        switch_ = std::make_unique<ChildProcess>(
+            std::string(KELANG_SOURCE_DIR) + "/dev/start-kamailio",
+            std::vector<std::string>{"--address", switchAddress(), "--port", std::to_string(switchPort_), "--users",
+                                     users, "--rundir", folder() + "/kamailio-" + std::to_string(switchPort_)});
+        if (waitForPort(switchAddress(), switchPort_, 20000)) return true;
+        platform::log("测试: kamailio 未启动");
+        for (const auto& line : switch_->lines()) platform::log("kamailio: " + line);
+        switch_.reset();
+    }
     return false;
 }
 
