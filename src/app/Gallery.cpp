@@ -37,7 +37,9 @@ void settle(int ms) {
     while (timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-ui::ViewController* tabs() { return new BaseTabBarController; }
+ui::ViewController* tabs() {
+    return new BaseTabBarController;
+}
 
 // A forwarded-call notice as the push client would deliver it.
 void showNotice(ui::ViewController*) {
@@ -55,7 +57,9 @@ void showOfflineAlert(ui::ViewController*) {
         .didReceiveMessage({{"content", message.dump()}});
 }
 
-void selectTab(ui::ViewController* vc, int index) { static_cast<ui::TabBarController*>(vc)->setSelectedIndex(index); }
+void selectTab(ui::ViewController* vc, int index) {
+    static_cast<ui::TabBarController*>(vc)->setSelectedIndex(index);
+}
 
 ui::ViewController* firstRun() { return new BaseNavigationController(new LoginOrRegisterViewController); }
 
@@ -131,6 +135,14 @@ std::vector<Shot> shots() {
         {"notice-card", tabs, showNotice},
         {"offline-alert", tabs, showOfflineAlert},
         {"loading", tabs, [](ui::ViewController*) { ui::LoadingOverlay::show(); }},
+        {"alert", tabs,
+         [](ui::ViewController*) {
+             ui::AlertView::show("", "您尚未加入任何企业，请联系公司管理员或拨打柯朗客服电话：400-800-8001", {"确定"});
+         }},
+        {"alert-two-buttons", tabs,
+         [](ui::ViewController*) {
+             ui::AlertView::show("提示", "您的账号已在别处登录，请注意账号安全", {"取消", "确定"});
+         }},
     };
 }
 

@@ -3,17 +3,17 @@
 #include <memory>
 
 #include <openssl/evp.h>
+#include <unicode/locid.h>
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
-#include <unicode/locid.h>
 
 namespace text {
 namespace {
 
 // The punctuation removed from numbers, one character each (duplicates in the list do no harm).
 const icu::UnicodeString& punctuation() {
-    static const icu::UnicodeString set = icu::UnicodeString::fromUTF8(
-        "+ - ,.？、 ~￥#&<>《》()[]{}【】^@/￡¤|§¨「」『』￠￢￣~@#&*（）——+|《》$_€；;");
+    static const icu::UnicodeString set =
+        icu::UnicodeString::fromUTF8("+ - ,.？、 ~￥#&<>《》()[]{}【】^@/￡¤|§¨「」『』￠￢￣~@#&*（）——+|《》$_€；;");
     return set;
 }
 

@@ -18,6 +18,8 @@ namespace {
 using platform::Setting;
 using platform::Settings;
 
+constexpr double kDefaultTimeoutSeconds = 10;
+
 std::mutex gHookMutex;
 std::function<void()> gReturnToLogin;
 
@@ -28,11 +30,15 @@ void returnToLogin() {
         std::lock_guard lock(gHookMutex);
         hook = gReturnToLogin;
     }
-    if (hook) hook();
-    else platform::log("没有登录界面可以返回");
+    if (hook)
+        hook();
+    else
+        platform::log("没有登录界面可以返回");
 }
 
-void alert(const std::string& message) { ui::AlertView::show("", message, {"确定"}); }
+void alert(const std::string& message) {
+    ui::AlertView::show("", message, {"确定"});
+}
 
 // On the request's own queue.
 void dispatchReply(std::optional<Json> reply, const NetManager::Success& success) {
@@ -41,9 +47,7 @@ void dispatchReply(std::optional<Json> reply, const NetManager::Success& success
         case Action::Success:
             if (success) success(std::move(reply));
             break;
-        case Action::AlreadyRegistered:
-            ui::showMessage("该号码已注册", 1.0);
-            break;
+        case Action::AlreadyRegistered: ui::showMessage("该号码已注册", 1.0); break;
         case Action::NoEnterprise:
             alert("您尚未加入任何企业，请联系公司管理员或拨打柯朗客服电话：" +
                   Settings::value(Setting::CustomerService));
@@ -54,17 +58,14 @@ void dispatchReply(std::optional<Json> reply, const NetManager::Success& success
                 ui::showMessage("账户或密码错误", 1.0);
             });
             break;
-        case Action::ServiceClosed:
-            alert("您的app业务已关闭，请联系企业管理员");
-            break;
+        case Action::ServiceClosed: alert("您的app业务已关闭，请联系企业管理员"); break;
         case Action::SignedInElsewhere:
             dispatch::main_async([] {
                 returnToLogin();
                 alert("您的账号已在别处登录，请注意账号安全");
             });
             break;
-        case Action::Ignore:
-            break;
+        case Action::Ignore: break;
     }
 }
 
@@ -106,7 +107,8 @@ void NetManager::requestWithURLString(const std::string& url, const std::vector<
     dispatch::SerialQueue::create("net.request")->async([=] {
         const std::string body = signing::signedBody(keys, values);
         std::vector<std::string> headers{"Content-Type: text/html", "Content-Length: " + std::to_string(body.size())};
-        const double timeout = Settings::doubleValue(Setting::RequestTimeout);
+        double timeout = Settings::doubleValue(Setting::RequestTimeout);
+        if (!(timeout > 0)) timeout = kDefaultTimeoutSeconds;  // never wait without end on a broken setting
         // The transfer and its completion run on a queue of their own, as a URL session's would.
         dispatch::global_async([=, headers = std::move(headers)] {
             complete(http::post(url, body, headers, timeout), overlay, success, failure);

@@ -15,9 +15,12 @@ bool nestsTooDeep(std::string_view data) {
     bool inString = false, escaped = false;
     for (char c : data) {
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -89,6 +92,8 @@ Action classify(const std::optional<Json>& reply) {
     return Action::Ignore;
 }
 
-bool isLoggable(const std::optional<Json>& reply) { return !reply || !reply->contains("password"); }
+bool isLoggable(const std::optional<Json>& reply) {
+    return !reply || !reply->contains("password");
+}
 
 }  // namespace reply

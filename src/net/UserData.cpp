@@ -35,11 +35,27 @@ std::string UserData::read(const std::string UserData::*field) const {
     return this->*field;
 }
 
-std::string UserData::result() const { return read(&UserData::result_); }
-std::string UserData::token() const { return read(&UserData::token_); }
-std::string UserData::extension() const { return read(&UserData::extension_); }
-std::string UserData::password() const { return read(&UserData::password_); }
-std::string UserData::serverip() const { return read(&UserData::serverip_); }
-std::string UserData::serverport() const { return read(&UserData::serverport_); }
-std::string UserData::enterpriseid() const { return read(&UserData::enterpriseid_); }
-std::string UserData::enterprisename() const { return read(&UserData::enterprisename_); }
+std::string UserData::result() const {
+    return read(&UserData::result_);
+}
+std::string UserData::token() const {
+    return read(&UserData::token_);
+}
+std::string UserData::extension() const {
+    return read(&UserData::extension_);
+}
+std::string UserData::password() const {
+    return read(&UserData::password_);
+}
+std::string UserData::serverip() const {
+    return read(&UserData::serverip_);
+}
+std::string UserData::serverport() const {
+    return read(&UserData::serverport_);
+}
+std::string UserData::enterpriseid() const {
+    return read(&UserData::enterpriseid_);
+}
+std::string UserData::enterprisename() const {
+    return read(&UserData::enterprisename_);
+}

@@ -96,7 +96,8 @@ bool Reachability::isReachable() {
     }
     m.measured.wait_for(lock, kCallerWait, [&] { return !m.probing || m.forced; });
     if (m.forced) return *m.forced;
-    return m.last.value_or(true);
+    if (!m.last || m.lastUrl != url) return true;  // not measured yet: let the request find out
+    return *m.last;
 }
 
 void Reachability::forceStatus(std::optional<bool> reachable) {
@@ -127,10 +128,14 @@ std::optional<Reachability::Target> Reachability::targetOf(const std::string& ur
         t.host = authority.substr(0, colon);
         if (colon != std::string::npos) rest = authority.substr(colon);
     }
-    if (rest.starts_with(":") && rest.size() > 1) t.port = rest.substr(1);
-    else if (scheme == "https") t.port = "443";
-    else if (scheme == "http") t.port = "80";
-    else return std::nullopt;
+    if (rest.starts_with(":") && rest.size() > 1)
+        t.port = rest.substr(1);
+    else if (scheme == "https")
+        t.port = "443";
+    else if (scheme == "http")
+        t.port = "80";
+    else
+        return std::nullopt;
     if (t.host.empty()) return std::nullopt;
     return t;
 }

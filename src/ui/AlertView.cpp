@@ -89,7 +89,9 @@ void AlertView::showOnKeyWindow() {
     animate(0.2, [this] { setAlpha(1); });
 }
 
-Rect AlertView::boxFrame() const { return box_ ? box_->frame() : Rect{}; }
+Rect AlertView::boxFrame() const {
+    return box_ ? box_->frame() : Rect{};
+}
 
 void AlertView::pressButton(int index) {
     if (dismissed_ || index < 0 || index >= static_cast<int>(buttonTitles_.size())) return;

@@ -19,8 +19,7 @@ public:
     AlertView(std::string title, std::string message, std::vector<std::string> buttons, Handler handler = {});
 
     // Shows a new alert over the key window (from any thread; it is made on the main thread).
-    static void show(std::string title, std::string message, std::vector<std::string> buttons,
-                     Handler handler = {});
+    static void show(std::string title, std::string message, std::vector<std::string> buttons, Handler handler = {});
     // Puts this alert over the key window; main thread.
     void showOnKeyWindow();
 

@@ -11,16 +11,16 @@ TEST(RemoveSpecialCharacter, CleansNumbers) {
         const char* expected;
     };
     const Case cases[] = {
-        {"+86 138-0013-8000", "13800138000"},       // prefix, blanks and hyphens
-        {"+8 613800138000", "13800138000"},         // the prefix split by a blank closes up, then goes
-        {"(010)8888-1234", "01088881234"},          // parentheses, one per pass
-        {"（010）【8888】1234#", "01088881234"},    // full-width brackets and a trailing "#"
-        {"1380+86138", "1380138"},                  // the prefix wherever it stands
-        {"+(86)138", "86138"},                      // "+86" only as one sequence
-        {"+8+86", "8"},                             // the prefix goes first, then the lone "+"
-        {"()#《》；", ""},                           // special characters only
-        {"ABC-12 d", "ABC12d"},                     // letters stay
-        {"１３８", "１３８"},                          // characters outside the set stay
+        {"+86 138-0013-8000", "13800138000"},     // prefix, blanks and hyphens
+        {"+8 613800138000", "13800138000"},       // the prefix split by a blank closes up, then goes
+        {"(010)8888-1234", "01088881234"},        // parentheses, one per pass
+        {"（010）【8888】1234#", "01088881234"},  // full-width brackets and a trailing "#"
+        {"1380+86138", "1380138"},                // the prefix wherever it stands
+        {"+(86)138", "86138"},                    // "+86" only as one sequence
+        {"+8+86", "8"},                           // the prefix goes first, then the lone "+"
+        {"()#《》；", ""},                        // special characters only
+        {"ABC-12 d", "ABC12d"},                   // letters stay
+        {"１３８", "１３８"},                     // characters outside the set stay
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(text::RemoveSpecialCharacter(c.input), c.expected) << c.input;

@@ -10,7 +10,9 @@
 
 namespace testsupport {
 
-std::filesystem::path home() { return std::getenv("KELANG_HOME"); }
+std::filesystem::path home() {
+    return std::getenv("KELANG_HOME");
+}
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     QElapsedTimer timer;
@@ -42,7 +44,9 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { platform::setLogSink({}); }
+LogCapture::~LogCapture() {
+    platform::setLogSink({});
+}
 
 std::vector<std::string> LogCapture::lines() const {
     std::lock_guard lock(mutex_);

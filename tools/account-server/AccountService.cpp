@@ -1,12 +1,11 @@
 #include "AccountService.h"
 
-#include <openssl/rand.h>
-
 #include <chrono>
 #include <map>
 #include <stdexcept>
 
 #include "PasswordHash.h"
+#include "Random.h"
 #include "net/Signing.h"
 
 using Json = AccountService::Json;
@@ -31,28 +30,16 @@ double now() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-Json reply(int code, const std::string& msg) { return Json{{"result", code}, {"msg", msg}}; }
-
-std::string randomHex(size_t bytes) {
-    std::vector<unsigned char> raw(bytes);
-    if (RAND_bytes(raw.data(), static_cast<int>(raw.size())) != 1) throw std::runtime_error("no random bytes");
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : raw) {
-        out.push_back(digits[b >> 4]);
-        out.push_back(digits[b & 15]);
-    }
+// A number from a request as it may stand in a log line: no line breaks or other control characters of its own.
+std::string printable(const std::string& text) {
+    std::string out = text.substr(0, 64);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     return out;
 }
 
-std::string randomDigits(size_t count) {
-    std::string out;
-    while (out.size() < count) {
-        unsigned char b;
-        if (RAND_bytes(&b, 1) != 1) throw std::runtime_error("no random bytes");
-        if (b < 250) out.push_back(static_cast<char>('0' + b % 10));  // 250 keeps the digits uniform
-    }
-    return out;
+Json reply(int code, const std::string& msg) {
+    return Json{{"result", code}, {"msg", msg}};
 }
 
 }  // namespace
@@ -87,7 +74,9 @@ public:
 AccountService::AccountService(AccountStore& store, ServiceOptions options, Log log)
     : store_(store), options_(std::move(options)), log_(std::move(log)) {}
 
-bool AccountService::knowsPath(const std::string& path) { return Routes::find(path) != nullptr; }
+bool AccountService::knowsPath(const std::string& path) {
+    return Routes::find(path) != nullptr;
+}
 
 Json AccountService::handle(const std::string& path, const std::string& body) {
     Json out;
@@ -111,18 +100,19 @@ Json AccountService::dispatch(const std::string& path, const std::string& body) 
     Request request;
     for (size_t i = 0; i < route->keys.size(); ++i) request.values[route->keys[i]] = (*values)[i];
     const std::string& number = values->front();
+    const std::string shown = printable(number);
 
     if (route->signedWith == SignedWith::Constant) {
         if (!signing::digestMatches(body, "token", options_.signingConstant)) {
-            log_(path + " " + number + ": bad secret");
+            log_(path + " " + shown + ": bad secret");
             return reply(result::kBadSignature, "secret error");
         }
     } else if (auto refused = checkSession(body, number)) {
-        log_(path + " " + number + ": " + refused->value("msg", ""));
+        log_(path + " " + shown + ": " + refused->value("msg", ""));
         return *refused;
     }
     Json out = (this->*route->handler)(request);
-    log_(path + " " + number + " -> " + out["result"].dump());
+    log_(path + " " + shown + " -> " + out["result"].dump());
     return out;
 }
 
@@ -149,6 +139,13 @@ std::optional<Json> AccountService::enterpriseOf(const User& user, Enterprise& o
     return std::nullopt;
 }
 
+std::optional<Json> AccountService::memberOf(const std::string& number, User& user, Enterprise& enterprise) {
+    auto found = store_.user(number);
+    if (!found) return reply(result::kUnknownUser, "user not found");
+    user = *found;
+    return enterpriseOf(user, enterprise);
+}
+
 Json AccountService::loginReply(const User& user, const std::string& imsi, bool relogin) {
     Enterprise enterprise;
     if (auto refused = enterpriseOf(user, enterprise)) return *refused;
@@ -160,7 +157,7 @@ Json AccountService::loginReply(const User& user, const std::string& imsi, bool 
         token = active->token;
         store_.extendSession(token, expires);
     } else {
-        token = randomHex(16);
+        token = secure_random::hexToken(16);
         store_.startSession(Session{token, user.number, imsi, expires, true});
         if (active && active->imsi != imsi && onSessionMoved_) onSessionMoved_(user.number, active->imsi, imsi);
     }
@@ -191,10 +188,9 @@ Json AccountService::relogin(const Request& r) {
 }
 
 Json AccountService::directory(const Request& r) {
-    const auto user = store_.user(r["user"]);
+    User user;
     Enterprise enterprise;
-    if (!user) return reply(result::kUnknownUser, "user not found");
-    if (auto refused = enterpriseOf(*user, enterprise)) return *refused;
+    if (auto refused = memberOf(r["user"], user, enterprise)) return *refused;
     Json out = reply(result::kOk, "success");
     out.update(store_.directory(enterprise.id));
     return out;
@@ -212,10 +208,11 @@ Json AccountService::requestVerify(const Request& r) {
     } else {
         return reply(result::kBadRequest, "unknown business");
     }
-    Verification v{randomHex(16), number, business, randomDigits(6), now() + options_.codeLifetime, 0, false, false};
+    Verification v{secure_random::hexToken(16),   number, business, secure_random::digits(6),
+                   now() + options_.codeLifetime, 0,      false,    false};
     store_.addVerification(v);
     // In place of an SMS.
-    log_("验证码 " + number + " " + v.code);
+    log_("验证码 " + printable(number) + " " + v.code);
     Json out = reply(result::kOk, "success");
     out["validid"] = v.validid;
     return out;
@@ -236,7 +233,7 @@ Json AccountService::verifyValid(const Request& r) {
 }
 
 std::optional<Verification> AccountService::usableVerification(const std::string& validid, const std::string& number,
-                                                                const std::string& business) {
+                                                               const std::string& business) {
     auto v = store_.verification(validid);
     if (!v || v->number != number || v->business != business || !v->verified || v->used || v->expires < now())
         return std::nullopt;
@@ -281,23 +278,21 @@ Json AccountService::changePassword(const Request& r) {
 }
 
 Json AccountService::callConfig(const Request& r) {
-    const auto user = store_.user(r["user"]);
+    User user;
     Enterprise enterprise;
-    if (!user) return reply(result::kUnknownUser, "user not found");
-    if (auto refused = enterpriseOf(*user, enterprise)) return *refused;
+    if (auto refused = memberOf(r["user"], user, enterprise)) return *refused;
     Json out = reply(result::kOk, "success");
     out["code"] = store_.forwardingNumbers(enterprise.id);
     return out;
 }
 
 Json AccountService::getTransferNumber(const Request& r) {
-    const auto user = store_.user(r["user"]);
+    User user;
     Enterprise enterprise;
-    if (!user) return reply(result::kUnknownUser, "user not found");
-    if (auto refused = enterpriseOf(*user, enterprise)) return *refused;
+    if (auto refused = memberOf(r["user"], user, enterprise)) return *refused;
     if (r["account"] != enterprise.id) return reply(result::kBadRequest, "wrong enterprise");
     if (!enterprise.transferCode) return reply(result::kNoTransferCode, "no transfer code");
-    store_.setTransfer(user->number, true);
+    store_.setTransfer(user.number, true);
     Json out = reply(result::kOk, "success");
     out["transfernum"] = *enterprise.transferCode;
     return out;

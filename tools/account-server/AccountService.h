@@ -77,6 +77,8 @@ private:
     Json setAni(const Request& r);
 
     std::optional<Json> enterpriseOf(const User& user, Enterprise& out);
+    // The user and the enterprise whose app service the user may use; otherwise the refusal.
+    std::optional<Json> memberOf(const std::string& number, User& user, Enterprise& enterprise);
     std::optional<Verification> usableVerification(const std::string& validid, const std::string& number,
                                                    const std::string& business);
 

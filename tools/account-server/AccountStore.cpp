@@ -1,5 +1,6 @@
 #include "AccountStore.h"
 
+#include <future>
 #include <stdexcept>
 
 #include "PasswordHash.h"
@@ -29,8 +30,8 @@ create table if not exists verification (validid text primary key, number text n
 )";
 
 // The 14 directory texts of a person, in the order the app reads them.
-constexpr const char* kDirectoryFields[14] = {"department", "name",   "sex",   "cornet", "mobile",
-                                              "fixedLine",  "mail",   "fax",   "social", "web",
+constexpr const char* kDirectoryFields[14] = {"department", "name",     "sex",    "cornet", "mobile",
+                                              "fixedLine",  "mail",     "fax",    "social", "web",
                                               "other",      "position", "leader", "number"};
 
 std::string text(const Json& object, const char* key, const std::string& fallback = {}) {
@@ -61,7 +62,9 @@ Verification verificationFrom(const SqliteDb::Row& r) {
     return Verification{*r[0], *r[1], *r[2], *r[3], std::stod(*r[4]), std::stoi(*r[5]), *r[6] == "1", *r[7] == "1"};
 }
 
-std::string real(double value) { return std::to_string(value); }
+std::string real(double value) {
+    return std::to_string(value);
+}
 
 }  // namespace
 
@@ -70,20 +73,34 @@ AccountStore::AccountStore(const std::string& path) : db_(path) {
     db_.script(kSchema);
 }
 
-bool AccountStore::isEmpty() { return !db_.scalar("select 1 from enterprise union select 1 from user limit 1"); }
+bool AccountStore::isEmpty() {
+    return !db_.scalar("select 1 from enterprise union select 1 from user limit 1");
+}
 
 void AccountStore::loadSeed(const Json& seed) {
     if (!seed.is_object()) throw std::runtime_error("seed: not a JSON object");
+    // Hashing is deliberately slow; the seed's passwords are hashed side by side so the server starts at once.
+    std::vector<std::future<std::string>> hashing;
+    auto startHashing = [&](const Json& person) {
+        if (const auto password = optionalText(person, "password"))
+            hashing.push_back(std::async(std::launch::async, [p = *password] { return passwords::hash(p); }));
+    };
+    for (const Json& e : list(seed, "enterprises"))
+        for (const Json& p : list(e, "people")) startHashing(p);
+    for (const Json& u : list(seed, "users")) startHashing(u);
+    size_t nextHash = 0;
+
     db_.script("begin");
     try {
         auto addUser = [&](const Json& p, const std::optional<std::string>& enterpriseId) {
             const std::string mobile = text(p, "mobile");
             if (mobile.empty()) throw std::runtime_error("seed: a person without \"mobile\"");
             const auto password = optionalText(p, "password");
-            db_.exec("insert into user (number, password_hash, extension, sip_password, enterprise_id) "
-                     "values (?,?,?,?,?)",
-                     {mobile, password ? std::optional(passwords::hash(*password)) : std::nullopt,
-                      text(p, "extension"), text(p, "sipPassword"), enterpriseId});
+            db_.exec(
+                "insert into user (number, password_hash, extension, sip_password, enterprise_id) "
+                "values (?,?,?,?,?)",
+                {mobile, password ? std::optional(hashing.at(nextHash++).get()) : std::nullopt, text(p, "extension"),
+                 text(p, "sipPassword"), enterpriseId});
         };
         for (const Json& e : list(seed, "enterprises")) {
             const std::string id = text(e, "id");
@@ -172,24 +189,24 @@ nlohmann::ordered_json AccountStore::directory(const std::string& enterpriseId) 
 
 nlohmann::ordered_json AccountStore::forwardingNumbers(const std::string& enterpriseId) {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
-    for (const auto& r : db_.query("select type, num from forwarding_number where enterprise_id = ? order by position",
-                                   {enterpriseId}))
+    for (const auto& r :
+         db_.query("select type, num from forwarding_number where enterprise_id = ? order by position", {enterpriseId}))
         out.push_back({{"type", std::stoi(*r[0])}, {"num", *r[1]}});
     return out;
 }
 
 std::optional<Session> AccountStore::activeSession(const std::string& number) {
-    const auto rows = db_.query(
-        "select token, number, imsi, expires, active from session where number = ? and active = 1", {number});
+    const auto rows =
+        db_.query("select token, number, imsi, expires, active from session where number = ? and active = 1", {number});
     if (rows.empty()) return std::nullopt;
     return sessionFrom(rows.front());
 }
 
 std::vector<Session> AccountStore::sessions(const std::string& number) {
     std::vector<Session> out;
-    for (const auto& r : db_.query(
-             "select token, number, imsi, expires, active from session where number = ? order by started desc",
-             {number}))
+    for (const auto& r :
+         db_.query("select token, number, imsi, expires, active from session where number = ? order by started desc",
+                   {number}))
         out.push_back(sessionFrom(r));
     return out;
 }
@@ -206,16 +223,18 @@ void AccountStore::extendSession(const std::string& token, double expires) {
 }
 
 void AccountStore::addVerification(const Verification& v) {
-    db_.exec("insert into verification (validid, number, business, code, expires, failures, verified, used) "
-             "values (?,?,?,?,?,?,?,?)",
-             {v.validid, v.number, v.business, v.code, real(v.expires), std::to_string(v.failures),
-              v.verified ? "1" : "0", v.used ? "1" : "0"});
+    db_.exec(
+        "insert into verification (validid, number, business, code, expires, failures, verified, used) "
+        "values (?,?,?,?,?,?,?,?)",
+        {v.validid, v.number, v.business, v.code, real(v.expires), std::to_string(v.failures), v.verified ? "1" : "0",
+         v.used ? "1" : "0"});
 }
 
 std::optional<Verification> AccountStore::verification(const std::string& validid) {
-    const auto rows = db_.query("select validid, number, business, code, expires, failures, verified, used "
-                                "from verification where validid = ?",
-                                {validid});
+    const auto rows = db_.query(
+        "select validid, number, business, code, expires, failures, verified, used "
+        "from verification where validid = ?",
+        {validid});
     if (rows.empty()) return std::nullopt;
     return verificationFrom(rows.front());
 }

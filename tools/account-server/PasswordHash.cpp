@@ -1,8 +1,9 @@
 #include "PasswordHash.h"
 
+#include "Random.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -15,16 +16,6 @@ constexpr int kIterations = 20000;
 constexpr size_t kSaltBytes = 16;
 constexpr size_t kHashBytes = 32;
 constexpr std::string_view kScheme = "pbkdf2-sha256";
-
-std::string toHex(const std::vector<unsigned char>& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out.push_back(digits[b >> 4]);
-        out.push_back(digits[b & 15]);
-    }
-    return out;
-}
 
 bool fromHex(std::string_view hex, std::vector<unsigned char>& out) {
     if (hex.size() % 2) return false;
@@ -55,10 +46,9 @@ std::vector<unsigned char> derive(std::string_view password, const std::vector<u
 }  // namespace
 
 std::string hash(std::string_view password) {
-    std::vector<unsigned char> salt(kSaltBytes);
-    if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1) throw std::runtime_error("no random bytes");
-    return std::string(kScheme) + "$" + std::to_string(kIterations) + "$" + toHex(salt) + "$" +
-           toHex(derive(password, salt, kIterations, kHashBytes));
+    const std::vector<unsigned char> salt = secure_random::bytes(kSaltBytes);
+    return std::string(kScheme) + "$" + std::to_string(kIterations) + "$" + secure_random::hex(salt) + "$" +
+           secure_random::hex(derive(password, salt, kIterations, kHashBytes));
 }
 
 bool verify(std::string_view password, std::string_view stored) {

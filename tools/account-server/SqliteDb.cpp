@@ -35,7 +35,9 @@ SqliteDb::SqliteDb(const std::string& path) {
     sqlite3_busy_timeout(db_, 2000);
 }
 
-SqliteDb::~SqliteDb() { sqlite3_close(db_); }
+SqliteDb::~SqliteDb() {
+    sqlite3_close(db_);
+}
 
 void SqliteDb::exec(const std::string& sql, const std::vector<Value>& args) {
     Statement stmt = prepare(db_, sql, args);
@@ -81,4 +83,6 @@ void SqliteDb::script(const std::string& sql) {
     }
 }
 
-int SqliteDb::changes() const { return sqlite3_changes(db_); }
+int SqliteDb::changes() const {
+    return sqlite3_changes(db_);
+}

@@ -86,8 +86,10 @@ int usage(const std::string& problem) {
 
 std::optional<Options> parse(int argc, char** argv, std::string& problem) {
     Options o;
-    if (const char* env = std::getenv("KELANG_SIGNING_CONSTANT"); env && *env) o.signingConstant = env;
-    else o.signingConstant = KELANG_DEFAULT_SIGNING_CONSTANT;
+    if (const char* env = std::getenv("KELANG_SIGNING_CONSTANT"); env && *env)
+        o.signingConstant = env;
+    else
+        o.signingConstant = KELANG_DEFAULT_SIGNING_CONSTANT;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--print-sip-users") {
@@ -196,7 +198,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (options->printSipUsers) {
-        for (const auto& [extension, password] : store->sipUsers()) std::printf("%s %s\n", extension.c_str(), password.c_str());
+        for (const auto& [extension, password] : store->sipUsers())
+            std::printf("%s %s\n", extension.c_str(), password.c_str());
         return 0;
     }
 

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "net/Reply.h"
+
+using reply::Action;
+
+TEST(Reply, OnlyAJsonObjectIsAReply) {
+    struct Case {
+        std::string data;
+        bool isReply;
+    };
+    const std::vector<Case> cases{
+        {R"({"result":200,"msg":"ok"})", true},
+        {R"({"result":200,"msg":)", false},  // truncated
+        {"<html><body>500 Internal Server Error</body></html>", false},
+        {R"([{"result":200}])", false},
+        {"200", false},
+        {"\"text\"", false},
+        {"", false},
+        {"{\"a\":\"\xff\"}", false},  // not UTF-8
+        {std::string(100000, '[') + std::string(100000, ']'), false},
+        {"{\"a\":" + std::string(100, '[') + std::string(100, ']') + "}", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data.substr(0, 40));
+        EXPECT_EQ(reply::read(c.data).has_value(), c.isReply);
+    }
+    const auto kept = reply::read(R"({"z":1,"a":2,"m":3})");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->dump(), R"({"z":1,"a":2,"m":3})") << "the server's key order stays";
+}
+
+TEST(Reply, ResultReadsAsAnInteger) {
+    struct Case {
+        Json value;
+        long long expected;
+    };
+    const std::vector<Case> cases{
+        {200, 200},
+        {"200", 200},
+        {" 200", 200},
+        {"200abc", 200},
+        {200.9, 200},
+        {"abc", 0},
+        {"", 0},
+        {nullptr, 0},
+        {Json::array(), 0},
+        {true, 1},
+        {"-5", -5},
+        {"99999999999999999999", LLONG_MAX},
+        {18446744073709551615ull, LLONG_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.dump());
+        EXPECT_EQ(reply::integerValue(c.value), c.expected);
+    }
+}
+
+TEST(Reply, DispatchTableFirstMatchingRowWins) {
+    struct Case {
+        std::optional<Json> reply;
+        Action expected;
+    };
+    const std::vector<Case> cases{
+        {Json{{"result", 200}}, Action::Success},
+        {Json{{"result", "200"}}, Action::Success},
+        {Json{{"msg", "no result"}}, Action::Success},
+        {std::nullopt, Action::Success},
+        {Json{{"result", 118}}, Action::AlreadyRegistered},
+        {Json{{"result", 121}}, Action::NoEnterprise},
+        {Json{{"result", "101"}}, Action::WrongPassword},
+        {Json{{"result", 101}, {"msg", "wrong imsi!"}}, Action::WrongPassword},
+        {Json{{"result", 122}}, Action::ServiceClosed},
+        {Json{{"result", 102}, {"msg", "wrong imsi!"}}, Action::SignedInElsewhere},
+        {Json{{"result", 102}, {"msg", "wrong imsi! "}}, Action::Ignore},
+        {Json{{"result", 200}, {"msg", "wrong imsi!"}}, Action::Success},
+        {Json{{"result", 500}}, Action::Ignore},
+        {Json{{"result", "abc"}}, Action::Ignore},
+        {Json{{"result", nullptr}}, Action::Ignore},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply ? c.reply->dump() : "nothing");
+        EXPECT_EQ(reply::classify(c.reply), c.expected);
+    }
+}
+
+TEST(Reply, ARepliedPasswordKeepsTheReplyOutOfTheLog) {
+    EXPECT_TRUE(reply::isLoggable(Json{{"result", 200}}));
+    EXPECT_TRUE(reply::isLoggable(std::nullopt));
+    EXPECT_FALSE(reply::isLoggable(Json{{"result", 200}, {"password", "x"}}));
+}
