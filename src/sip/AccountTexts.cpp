@@ -4,7 +4,8 @@ namespace sip {
 
 AccountTexts accountTexts(std::string_view user, std::string_view address, std::string_view port,
                           std::string_view transport) {
-    const std::string hostPart = std::string(address) + ":" + std::string(port) + ";transport=" + std::string(transport);
+    const std::string hostPart =
+        std::string(address) + ":" + std::string(port) + ";transport=" + std::string(transport);
     AccountTexts texts;
     texts.identity = "sip:" + std::string(user) + "@" + hostPart;
     texts.registrar = "sip:" + hostPart;

@@ -28,14 +28,24 @@ std::string dir(const std::filesystem::path& p) {
     return s;
 }
 
-// Whether a device other than ours can both capture and play: a machine with audio hardware.
+MSSndCard* ourCard(LinphoneCore* core) {
+    MSSndCardManager* manager = ms_factory_get_snd_card_manager(linphone_core_get_ms_factory(core));
+    for (const bctbx_list_t* it = ms_snd_card_manager_get_list(manager); it; it = it->next)
+        if (soundcard::isOurs(static_cast<MSSndCard*>(it->data))) return static_cast<MSSndCard*>(it->data);
+    return nullptr;
+}
+
+// Whether a device other than ours can both capture and play: a machine with audio hardware. ALSA's "default"
+// device is listed whether or not anything stands behind it, so it does not count.
 bool hasHardwareSound(LinphoneCore* core) {
     MSSndCardManager* manager = ms_factory_get_snd_card_manager(linphone_core_get_ms_factory(core));
     bool capture = false, playback = false;
     for (const bctbx_list_t* it = ms_snd_card_manager_get_list(manager); it; it = it->next) {
         auto* card = static_cast<MSSndCard*>(it->data);
-        const std::string id = ms_snd_card_get_string_id(card);
-        if (id == soundcard::kDeviceId) continue;
+        if (soundcard::isOurs(card)) continue;
+        if (std::string(ms_snd_card_get_driver_type(card)) == "ALSA" &&
+            std::string(ms_snd_card_get_name(card)) == "default")
+            continue;
         capture = capture || (card->capabilities & MS_SND_CARD_CAP_CAPTURE);
         playback = playback || (card->capabilities & MS_SND_CARD_CAP_PLAYBACK);
     }
@@ -62,20 +72,25 @@ LinphoneCore* createCore(const CoreOptions& options, CoreFailure& failure) {
     linphone_factory_set_config_dir(factory, dir(options.folder).c_str());
     linphone_factory_set_download_dir(factory, dir(options.folder).c_str());
 
+    std::string rc;
+    const auto section = [&](const char* name) { rc += std::string("[") + name + "]\n"; };
+    const auto entry = [&](const char* key, const std::string& value) { rc += std::string(key) + "=" + value + "\n"; };
     const std::string f = options.folder.string();
-    std::string rc = "[sip]\n"
-                     "bind_address=" + options.bindAddress + "\n"
-                     "[rtp]\n"
-                     "bind_address=" + options.bindAddress + "\n"
-                     "[storage]\n"
-                     "uri=" + f + "/linphone.db\n"
-                     "call_logs_db_uri=" + f + "/call-history.db\n"
-                     "friends_db_uri=" + f + "/friends.db\n"
-                     "zrtp_secrets_file=" + f + "/zrtp-secrets\n"
-                     "[misc]\n"
-                     "max_calls=8\n"
-                     "[video]\n"
-                     "capture=0\ndisplay=0\nautomatically_initiate=0\nautomatically_accept=0\n";
+    section("sip");
+    entry("bind_address", options.bindAddress);
+    // A switch that was down is tried again after 10 s rather than the library's minute.
+    entry("refresher_retry_after", "10000");
+    section("rtp");
+    entry("bind_address", options.bindAddress);
+    section("storage");
+    entry("uri", f + "/linphone.db");
+    entry("call_logs_db_uri", f + "/call-history.db");
+    entry("friends_db_uri", f + "/friends.db");
+    entry("zrtp_secrets_file", f + "/zrtp-secrets");
+    section("misc");
+    entry("max_calls", "8");
+    section("video");
+    for (const char* key : {"capture", "display", "automatically_initiate", "automatically_accept"}) entry(key, "0");
     LinphoneConfig* config = linphone_factory_create_config_from_string(factory, rc.c_str());
     if (!config) {
         failure = CoreFailure::Init;
@@ -91,10 +106,10 @@ LinphoneCore* createCore(const CoreOptions& options, CoreFailure& failure) {
     linphone_core_enable_video_capture(core, FALSE);
     linphone_core_enable_video_display(core, FALSE);
     linphone_core_enable_ipv6(core, FALSE);
+    // Any free port for RTP: several engines (tests, peers) may share one machine.
+    linphone_core_set_audio_port(core, -1);
     // Incoming calls get their 180 from us, when we say so.
     linphone_core_enable_auto_send_ringing(core, FALSE);
-    linphone_core_set_ring(core, nullptr);
-    linphone_core_set_ringback(core, nullptr);
 
     LinphoneTransports* transports = linphone_factory_create_transports(factory);
     linphone_transports_set_udp_port(transports, LC_SIP_TRANSPORT_DISABLED);
@@ -115,11 +130,17 @@ LinphoneCore* createCore(const CoreOptions& options, CoreFailure& failure) {
         linphone_core_unref(core);
         return nullptr;
     }
+    // The app rings with its own screen, and no tone files are installed.
+    linphone_core_set_ring(core, nullptr);
+    linphone_core_set_ringback(core, nullptr);
     if (options.ownSoundCard || !hasHardwareSound(core)) {
-        linphone_core_reload_sound_devices(core);
-        linphone_core_set_capture_device(core, soundcard::kDeviceId);
-        linphone_core_set_playback_device(core, soundcard::kDeviceId);
-        linphone_core_set_ringer_device(core, soundcard::kDeviceId);
+        if (MSSndCard* card = ourCard(core)) {
+            const char* id = ms_snd_card_get_string_id(card);
+            linphone_core_set_capture_device(core, id);
+            linphone_core_set_playback_device(core, id);
+            linphone_core_set_ringer_device(core, id);
+            linphone_core_set_media_device(core, id);
+        }
     }
     if (boundTcpPort(core) == 0) {
         failure = CoreFailure::Transport;
@@ -137,11 +158,11 @@ int boundTcpPort(LinphoneCore* core) {
     return port;
 }
 
-LinphoneAccount* addAccount(LinphoneCore* core, const AccountSpec& spec) {
+LinphoneAccount* addAccount(LinphoneCore* core, const AccountSettings& settings) {
     LinphoneFactory* factory = linphone_factory_get();
-    LinphoneAddress* identity = linphone_factory_create_address(factory, spec.identity.c_str());
-    LinphoneAddress* registrar = linphone_factory_create_address(factory, spec.registrar.c_str());
-    LinphoneAddress* proxy = linphone_factory_create_address(factory, spec.proxy.c_str());
+    LinphoneAddress* identity = linphone_factory_create_address(factory, settings.identity.c_str());
+    LinphoneAddress* registrar = linphone_factory_create_address(factory, settings.registrar.c_str());
+    LinphoneAddress* proxy = linphone_factory_create_address(factory, settings.proxy.c_str());
     LinphoneAccount* account = nullptr;
     if (identity && registrar && proxy) {
         LinphoneAccountParams* params = linphone_core_create_account_params(core);
@@ -150,11 +171,11 @@ LinphoneAccount* addAccount(LinphoneCore* core, const AccountSpec& spec) {
         bctbx_list_t* routes = bctbx_list_append(nullptr, proxy);
         linphone_account_params_set_routes_addresses(params, routes);
         bctbx_list_free(routes);
-        linphone_account_params_set_expires(params, spec.expires);
+        linphone_account_params_set_expires(params, settings.expires);
         linphone_account_params_set_register_enabled(params, TRUE);
-        LinphoneAuthInfo* auth = linphone_factory_create_auth_info(factory, spec.user.c_str(), nullptr,
-                                                                   spec.password.c_str(), nullptr,
-                                                                   spec.realm.c_str(), nullptr);
+        LinphoneAuthInfo* auth =
+            linphone_factory_create_auth_info(factory, settings.user.c_str(), nullptr, settings.password.c_str(),
+                                              nullptr, settings.realm.c_str(), nullptr);
         linphone_core_add_auth_info(core, auth);
         linphone_auth_info_unref(auth);
         account = linphone_core_create_account(core, params);

@@ -28,7 +28,7 @@ LinphoneCore* createCore(const CoreOptions& options, CoreFailure& failure);
 // The TCP port the core listens on (0 when it could not bind).
 int boundTcpPort(LinphoneCore* core);
 
-struct AccountSpec {
+struct AccountSettings {
     std::string identity, registrar, proxy;  // SIP URIs
     std::string user, password, realm;       // digest credentials
     int expires = 3600;
@@ -36,7 +36,7 @@ struct AccountSpec {
 
 // Adds a registering account with its credentials and makes it the default; null (nothing added) when one of the
 // URIs is not a SIP address. The caller owns the reference.
-LinphoneAccount* addAccount(LinphoneCore* core, const AccountSpec& spec);
+LinphoneAccount* addAccount(LinphoneCore* core, const AccountSettings& settings);
 
 // Removes the account and every credential; unreferences it.
 void removeAccount(LinphoneCore* core, LinphoneAccount* account);

@@ -12,12 +12,8 @@ EngineThread::EngineThread(Task tick, std::chrono::milliseconds period) : tick_(
 
 EngineThread::~EngineThread() {
     stop();
-    if (thread_.joinable()) {
-        if (isCurrent())
-            thread_.detach();
-        else
-            thread_.join();
-    }
+    std::lock_guard lock(joinMutex_);
+    if (thread_.joinable() && isCurrent()) thread_.detach();
 }
 
 bool EngineThread::post(Task task) {
@@ -55,7 +51,9 @@ void EngineThread::stop(Task finish) {
         }
     }
     wake_.notify_one();
-    if (!isCurrent() && thread_.joinable()) thread_.join();
+    if (isCurrent()) return;
+    std::lock_guard lock(joinMutex_);
+    if (thread_.joinable()) thread_.join();
 }
 
 void EngineThread::run() {

@@ -41,6 +41,7 @@ private:
     std::deque<Task> tasks_;
     Task finish_;
     bool stopping_ = false;
+    std::mutex joinMutex_;  // stop() may come from two threads at once; one joins
     std::thread thread_;
     std::thread::id id_;
 };

@@ -32,7 +32,28 @@ constexpr auto kIteratePeriod = std::chrono::milliseconds(20);
 constexpr int kForegroundExpiry = 60;
 constexpr int kBackgroundExpiry = 700;
 
-std::string textOf(const char* c) { return c ? std::string(c) : std::string(); }
+std::string textOf(const char* c) {
+    return c ? std::string(c) : std::string();
+}
+
+// The engine's own reports join the app's diagnostic lines (one thread-safe sink, one format).
+void routeEngineLogsOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        LinphoneLoggingServiceCbs* cbs = linphone_factory_create_logging_service_cbs(linphone_factory_get());
+        linphone_logging_service_cbs_set_log_message_written(
+            cbs, [](LinphoneLoggingService*, const char* domain, LinphoneLogLevel, const char* message) {
+                platform::logf("%s: %s", domain ? domain : "sip", message ? message : "");
+            });
+        linphone_logging_service_add_callbacks(linphone_logging_service_get(), cbs);
+        linphone_logging_service_cbs_unref(cbs);
+    });
+}
+
+// Where the engine records a call when asked to; the file moves to the caller's path when the recording stops.
+std::string recordFileFor(int callId) {
+    return (platform::folders::caches() / "sip" / ("call-" + std::to_string(callId) + ".wav")).string();
+}
 
 struct CallEntry {
     int id = 0;
@@ -93,13 +114,14 @@ struct PJSipManager::Impl {
     bool onEngine(const std::function<void()>& work) {
         auto thread = currentEngine();
         return thread && thread->sync([&] {
-                   if (core) work();
-               });
+            if (core) work();
+        });
     }
 
     // --- engine thread ---
 
     void startCore() {
+        routeEngineLogsOnce();
         sip::CoreOptions options;
         options.folder = platform::folders::caches() / "sip";
         options.bindAddress = platform::Settings::value(platform::Setting::SipBindAddress);
@@ -146,21 +168,22 @@ struct PJSipManager::Impl {
     }
 
     void addAccount(int expires) {
-        sip::AccountSpec spec;
-        std::string portText;
+        sip::AccountSettings settings;
+        std::string portText, transport;
         {
             std::lock_guard lock(credentialsMutex);
-            spec.user = textOf(code);
-            spec.password = textOf(passWord);
-            spec.realm = textOf(sipSever);
+            settings.user = textOf(code);
+            settings.password = textOf(passWord);
+            settings.realm = textOf(sipSever);
             portText = textOf(port_);
+            transport = sport;
         }
-        const sip::AccountTexts texts = sip::accountTexts(spec.user, spec.realm, portText, sport);
-        spec.identity = texts.identity;
-        spec.registrar = texts.registrar;
-        spec.proxy = texts.proxy;
-        spec.expires = expires;
-        account = sip::addAccount(core, spec);
+        const sip::AccountTexts texts = sip::accountTexts(settings.user, settings.realm, portText, transport);
+        settings.identity = texts.identity;
+        settings.registrar = texts.registrar;
+        settings.proxy = texts.proxy;
+        settings.expires = expires;
+        account = sip::addAccount(core, settings);
         if (!account) platform::log("PJSipManager: the account's addresses are not valid SIP addresses");
     }
 
@@ -171,7 +194,7 @@ struct PJSipManager::Impl {
         linphone_call_ref(call);
         entry.call = call;
         entry.id = nextCallId++;
-        entry.recordFile = (platform::folders::caches() / "sip" / ("call-" + std::to_string(entry.id) + ".wav")).string();
+        entry.recordFile = recordFileFor(entry.id);
         return entry;
     }
 
@@ -253,18 +276,30 @@ struct PJSipManager::Impl {
 
 PJSipManager::PJSipManager() : impl_(std::make_unique<Impl>()) {}
 
-PJSipManager::~PJSipManager() { destory(); }
+PJSipManager::~PJSipManager() {
+    destory();
+}
 
 PJSipManager& PJSipManager::shareManager() {
     static PJSipManager* manager = new PJSipManager;  // lives to the end: callbacks may still reach it at exit
     return *manager;
 }
 
-void PJSipManager::setCode(char* code) { impl_->replace(impl_->code, code); }
-void PJSipManager::setPassWord(char* password) { impl_->replace(impl_->passWord, password); }
-void PJSipManager::setSipSever(char* address) { impl_->replace(impl_->sipSever, address); }
-void PJSipManager::setPort_(char* port) { impl_->replace(impl_->port_, port); }
-void PJSipManager::setPort(int port) { impl_->port = port; }
+void PJSipManager::setCode(char* code) {
+    impl_->replace(impl_->code, code);
+}
+void PJSipManager::setPassWord(char* password) {
+    impl_->replace(impl_->passWord, password);
+}
+void PJSipManager::setSipSever(char* address) {
+    impl_->replace(impl_->sipSever, address);
+}
+void PJSipManager::setPort_(char* port) {
+    impl_->replace(impl_->port_, port);
+}
+void PJSipManager::setPort(int port) {
+    impl_->port = port;
+}
 
 void PJSipManager::registerOnServer() {
     {
@@ -272,6 +307,7 @@ void PJSipManager::registerOnServer() {
         impl_->sport = "tcp";
     }
     std::shared_ptr<sip::EngineThread> thread;
+    int threadError = 0;
     {
         std::lock_guard lock(impl_->engineMutex);
         if (!impl_->engine) {
@@ -281,12 +317,15 @@ void PJSipManager::registerOnServer() {
                         if (impl->core) linphone_core_iterate(impl->core);
                     },
                     kIteratePeriod);
+                thread = impl_->engine;
             } catch (const std::system_error& e) {
-                sip::fatalExit("Error in pjsua_create()", e.code().value());
-                return;
+                threadError = e.code().value();
             }
-            thread = impl_->engine;
         }
+    }
+    if (threadError) {
+        sip::fatalExit("Error in pjsua_create()", threadError);
+        return;
     }
     if (!thread) {
         registerAccountWithState(0);
@@ -370,10 +409,8 @@ void PJSipManager::callOutWithNumber(const std::string& number) {
             return;
         }
         LinphoneCallParams* params = linphone_core_create_call_params(impl_->core, nullptr);
-        // The record file must be known before the call starts; each call gets its own.
-        const std::string recordFile =
-            (platform::folders::caches() / "sip" / ("call-" + std::to_string(impl_->nextCallId) + ".wav")).string();
-        linphone_call_params_set_record_file(params, recordFile.c_str());
+        // The record file must be known before the call starts; the call's first state gives it this id.
+        linphone_call_params_set_record_file(params, recordFileFor(impl_->nextCallId).c_str());
         LinphoneCall* call = linphone_core_invite_address_with_params(impl_->core, to, params);
         linphone_call_params_unref(params);
         linphone_address_unref(to);
@@ -413,16 +450,24 @@ void PJSipManager::unmutethecall() {
         platform::log("PJSipManager: Error unmutethecall: the SIP engine is not running");
 }
 
-bool PJSipManager::registe() const { return impl_->registe; }
-bool PJSipManager::lost() const { return impl_->lost; }
-void PJSipManager::setLost(bool lost) { impl_->lost = lost; }
+bool PJSipManager::registe() const {
+    return impl_->registe;
+}
+bool PJSipManager::lost() const {
+    return impl_->lost;
+}
+void PJSipManager::setLost(bool lost) {
+    impl_->lost = lost;
+}
 
 std::string PJSipManager::callOperator() const {
     std::lock_guard lock(impl_->operatorMutex);
     return impl_->callOperator;
 }
 
-bool PJSipManager::registered() const { return impl_->registered; }
+bool PJSipManager::registered() const {
+    return impl_->registered;
+}
 
 void PJSipManager::setIncomingCallPresenter(std::function<void(int, const std::string&)> presenter) {
     std::lock_guard lock(impl_->presenterMutex);
@@ -438,8 +483,9 @@ bool PJSipManager::startRecording(const std::string& wavPath) {
     bool started = false;
     impl_->onEngine([&] {
         LinphoneCall* call = linphone_core_get_current_call(impl_->core);
-        const char* file = call ? linphone_call_params_get_record_file(linphone_call_get_params(call)) : nullptr;
-        if (!file) return;
+        const char* recordFile = call ? linphone_call_params_get_record_file(linphone_call_get_params(call)) : nullptr;
+        if (!recordFile) return;
+        const std::string file = recordFile;  // the engine's text does not outlive the next call into it
         if (impl_->recordingCall) linphone_call_stop_recording(impl_->recordingCall);
         linphone_call_start_recording(call);
         impl_->recordingCall = call;

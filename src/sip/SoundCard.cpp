@@ -13,8 +13,6 @@
 
 namespace sip::soundcard {
 
-const char* const kDeviceId = "Kelang: Line";
-
 namespace {
 
 constexpr int kDefaultRate = 16000;
@@ -113,7 +111,9 @@ int readerGetRate(MSFilter* f, void* arg) {
     return 0;
 }
 
-int setChannels(MSFilter*, void* arg) { return *static_cast<int*>(arg) == 1 ? 0 : -1; }
+int setChannels(MSFilter*, void* arg) {
+    return *static_cast<int*>(arg) == 1 ? 0 : -1;
+}
 int getChannels(MSFilter*, void* arg) {
     *static_cast<int*>(arg) = 1;
     return 0;
@@ -127,10 +127,20 @@ MSFilterMethod readerMethods[] = {
     {0, nullptr},
 };
 
-MSFilterDesc readerDesc = {
-    MS_FILTER_PLUGIN_ID, "KelangLineRead", "Microphone from a file, a tone or silence", MS_FILTER_OTHER, nullptr,
-    0, 1, readerInit, nullptr, readerProcess, nullptr, readerUninit, readerMethods, 0,
-};
+MSFilterDesc makeReaderDesc() {
+    MSFilterDesc d{};
+    d.id = MS_FILTER_PLUGIN_ID;
+    d.name = "KelangLineRead";
+    d.text = "Microphone from a file, a tone or silence";
+    d.category = MS_FILTER_OTHER;
+    d.noutputs = 1;
+    d.init = readerInit;
+    d.process = readerProcess;
+    d.uninit = readerUninit;
+    d.methods = readerMethods;
+    return d;
+}
+MSFilterDesc readerDesc = makeReaderDesc();
 
 struct Writer {
     Config config;
@@ -198,10 +208,21 @@ MSFilterMethod writerMethods[] = {
     {0, nullptr},
 };
 
-MSFilterDesc writerDesc = {
-    MS_FILTER_PLUGIN_ID, "KelangLineWrite", "Speaker to a file or nowhere", MS_FILTER_OTHER, nullptr,
-    1, 0, writerInit, writerPreprocess, writerProcess, nullptr, writerUninit, writerMethods, 0,
-};
+MSFilterDesc makeWriterDesc() {
+    MSFilterDesc d{};
+    d.id = MS_FILTER_PLUGIN_ID;
+    d.name = "KelangLineWrite";
+    d.text = "Speaker to a file or nowhere";
+    d.category = MS_FILTER_OTHER;
+    d.ninputs = 1;
+    d.init = writerInit;
+    d.preprocess = writerPreprocess;
+    d.process = writerProcess;
+    d.uninit = writerUninit;
+    d.methods = writerMethods;
+    return d;
+}
+MSFilterDesc writerDesc = makeWriterDesc();
 
 MSFilter* createReader(MSSndCard* card) {
     return ms_factory_create_filter_from_desc(ms_snd_card_get_factory(card), &readerDesc);
@@ -213,10 +234,15 @@ MSFilter* createWriter(MSSndCard* card) {
 
 void detect(MSSndCardManager* manager);
 
-MSSndCardDesc cardDesc = {
-    "Kelang", detect,  nullptr,      nullptr, nullptr, nullptr, nullptr, nullptr, createReader, createWriter,
-    nullptr,  nullptr, nullptr,      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-};
+MSSndCardDesc makeCardDesc() {
+    MSSndCardDesc d{};
+    d.driver_type = "Kelang";
+    d.detect = detect;
+    d.create_reader = createReader;
+    d.create_writer = createWriter;
+    return d;
+}
+MSSndCardDesc cardDesc = makeCardDesc();
 
 void detect(MSSndCardManager* manager) {
     MSSndCard* card = ms_snd_card_new(&cardDesc);
@@ -235,6 +261,10 @@ void configure(Config config) {
 
 void registerWith(MSFactory* factory) {
     ms_snd_card_manager_register_desc(ms_factory_get_snd_card_manager(factory), &cardDesc);
+}
+
+bool isOurs(const MSSndCard* card) {
+    return card->desc == &cardDesc;
 }
 
 double takePlaybackLevel() {

@@ -11,19 +11,19 @@ struct _MSFactory;
 namespace sip::soundcard {
 
 struct Config {
-    std::string captureWav;  // played as the microphone, looped; empty: the tone, or silence
-    double toneHz = 0;       // a sine at -12 dBFS when no file is given; 0: silence
-    std::string playbackWav; // what the speaker gets is written here (16-bit mono); empty: discarded
+    std::string captureWav;   // played as the microphone, looped; empty: the tone, or silence
+    double toneHz = 0;        // a sine at -12 dBFS when no file is given; 0: silence
+    std::string playbackWav;  // what the speaker gets is written here (16-bit mono); empty: discarded
 };
-
-// The identifier the engine lists the card under.
-extern const char* const kDeviceId;
 
 // Takes effect for the filters the engine makes from now on (the next call).
 void configure(Config config);
 
 // Adds the card to the engine's media factory.
 void registerWith(_MSFactory* factory);
+
+// Whether a card is ours.
+bool isOurs(const struct _MSSndCard* card);
 
 // The RMS level (dBFS, -120 for silence) of what reached the speaker since the last call of this function.
 double takePlaybackLevel();

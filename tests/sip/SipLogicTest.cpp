@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sip/AccountTexts.h"
 #include "sip/CarrierTable.h"
+#include "sip/EngineThread.h"
+#include "sip/FatalExit.h"
 #include "sip/InviteState.h"
 #include "sip/MissedCalls.h"
 #include "sip/RemoteParty.h"
@@ -16,8 +22,8 @@ TEST(CarrierTable, ClassifiesTheNumberAsTyped) {
     };
     const Case cases[] = {
         {"13800138000", "中国移动"},
-        {"13400000000", "中国移动"},   // 134 is mobile up to 1348...
-        {"13490000000", "中国电信"},   // ...and 1349 is telecom
+        {"13400000000", "中国移动"},  // 134 is mobile up to 1348...
+        {"13490000000", "中国电信"},  // ...and 1349 is telecom
         {"15000000000", "中国移动"},
         {"18800000000", "中国移动"},
         {"13300000000", "中国电信"},
@@ -27,13 +33,13 @@ TEST(CarrierTable, ClassifiesTheNumberAsTyped) {
         {"13000000000", "中国联通"},
         {"15600000000", "中国联通"},
         {"18500000000", "中国联通"},
-        {"01088881234", nullptr},      // fixed line
-        {"10086", nullptr},            // short number
-        {"138 0013 8000", nullptr},    // blanks: classified before cleaning
-        {"+8613800138000", nullptr},   // country prefix
-        {"138001380001", nullptr},     // twelve digits
-        {"14000000000", nullptr},      // outside the mobile pattern
-        {"15400000000", nullptr},      // 154 is no mobile prefix
+        {"01088881234", nullptr},     // fixed line
+        {"10086", nullptr},           // short number
+        {"138 0013 8000", nullptr},   // blanks: classified before cleaning
+        {"+8613800138000", nullptr},  // country prefix
+        {"138001380001", nullptr},    // twelve digits
+        {"14000000000", nullptr},     // outside the mobile pattern
+        {"15400000000", nullptr},     // 154 is no mobile prefix
         {"", nullptr},
     };
     for (const Case& c : cases) {
@@ -60,8 +66,8 @@ TEST(RemoteParty, TakesTheUserPartBeforeTheAt) {
         {"\"Zhang\" <sip:13800138000@10.0.0.1:5060>", "13800138000"},
         {"sip:1002@127.0.0.2;transport=tcp", "1002"},
         {"\"a:b\" <sip:1002@host>", "b\" <sip"},  // a colon in the display name wins, as the screen always had it
-        {"1002@host", ""},                         // no ":" before the "@"
-        {"<sip:1002>", "1002>"},                   // no "@": the whole text
+        {"1002@host", ""},                        // no ":" before the "@"
+        {"<sip:1002>", "1002>"},                  // no "@": the whole text
         {"sip:", ""},
         {"", ""},
     };
@@ -131,4 +137,38 @@ TEST(InviteState, ReportsTheCallScreensNumbersInOrder) {
     incoming.onEngineState(LinphoneCallStateIncomingReceived);
     incoming.ringingSent();
     EXPECT_EQ(incoming.current(), 3) << "an incoming call is early once our 180 is out";
+}
+
+TEST(EngineThread, RunsTasksInOrderBetweenTicksAndFinishesLast) {
+    std::atomic<int> ticks{0};
+    std::vector<std::string> order;  // touched only on the engine thread until it is joined
+    auto thread = std::make_unique<sip::EngineThread>([&] { ++ticks; }, std::chrono::milliseconds(5));
+    EXPECT_FALSE(thread->isCurrent());
+    thread->post([&] { order.push_back("first"); });
+    EXPECT_TRUE(thread->sync([&] {
+        // Re-entry from the thread itself runs inline instead of waiting on itself.
+        EXPECT_TRUE(thread->isCurrent());
+        EXPECT_TRUE(thread->sync([&] { order.push_back("nested"); }));
+        order.push_back("second");
+    }));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (ticks < 3 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(ticks, 3) << "the engine is iterated while idle";
+
+    thread->post([&] { order.push_back("queued before the stop"); });
+    thread->stop([&] { order.push_back("finish"); });
+    EXPECT_FALSE(thread->post([] {})) << "a stopped thread takes nothing more";
+    EXPECT_FALSE(thread->sync([] {}));
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "nested", "second", "queued before the stop", "finish"}));
+}
+
+TEST(FatalExit, EndsTheProcessWithStatusOneUnlessReplaced) {
+    EXPECT_EXIT(sip::fatalExit("Error in pjsua_init()", 70002), ::testing::ExitedWithCode(1), "");
+
+    std::vector<std::string> titles;
+    sip::setFatalHandler([&](const std::string& title, int) { titles.push_back(title); });
+    sip::fatalExit("Error creating transport", 1);
+    sip::setFatalHandler({});
+    EXPECT_EQ(titles, std::vector<std::string>{"Error creating transport"});
 }

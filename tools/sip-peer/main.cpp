@@ -59,20 +59,30 @@ Options parse(int argc, char** argv) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) usage(("missing value for " + arg).c_str());
         const std::string value = argv[++i];
-        if (arg == "--user") o.user = value;
-        else if (arg == "--password") o.password = value;
+        if (arg == "--user")
+            o.user = value;
+        else if (arg == "--password")
+            o.password = value;
         else if (arg == "--switch") {
             const auto colon = value.rfind(':');
             o.switchAddress = value.substr(0, colon);
             if (colon != std::string::npos) o.switchPort = value.substr(colon + 1);
-        } else if (arg == "--bind") o.bind = value;
-        else if (arg == "--answer") o.answer = value;
-        else if (arg == "--call") o.call = value;
-        else if (arg == "--tone") o.toneHz = std::atof(value.c_str());
-        else if (arg == "--play") o.play = value;
-        else if (arg == "--record") o.record = value;
-        else if (arg == "--folder") o.folder = value;
-        else usage(("unknown option " + arg).c_str());
+        } else if (arg == "--bind")
+            o.bind = value;
+        else if (arg == "--answer")
+            o.answer = value;
+        else if (arg == "--call")
+            o.call = value;
+        else if (arg == "--tone")
+            o.toneHz = std::atof(value.c_str());
+        else if (arg == "--play")
+            o.play = value;
+        else if (arg == "--record")
+            o.record = value;
+        else if (arg == "--folder")
+            o.folder = value;
+        else
+            usage(("unknown option " + arg).c_str());
     }
     if (o.user.empty() || o.switchAddress.empty()) usage("--user and --switch are required");
     if (o.answer != "auto" && o.answer != "ring" && o.answer != "reject") usage("--answer is auto, ring or reject");
