@@ -6,6 +6,7 @@
 #include "app/AppDelegate.h"
 #include "app/Gallery.h"
 #include "platform/PushClient.h"
+#include "ui/ContactsAccessPrompt.h"
 #include "ui/Font.h"
 
 namespace {
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     if (args.size() == 3 && args[1] == "--gallery") return gallery::render(args[2].toStdString());
     if (args.size() != 1) return usage();
 
+    ui::installContactsAccessPrompt();
     AppDelegate delegate;
     QObject::connect(&app, &QApplication::aboutToQuit, [&delegate] {
         delegate.applicationWillTerminate();

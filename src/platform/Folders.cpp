@@ -29,6 +29,11 @@ std::filesystem::path ensure(std::filesystem::path p) {
 
 }  // namespace
 
+std::filesystem::path data() {
+    if (auto h = envPath("KELANG_HOME"); !h.empty()) return ensure(h / "Data");
+    return ensure(xdg("XDG_DATA_HOME", ".local/share") / "kelang");
+}
+
 std::filesystem::path documents() {
     if (auto h = envPath("KELANG_HOME"); !h.empty()) return ensure(h / "Documents");
     return ensure(xdg("XDG_DATA_HOME", ".local/share") / "kelang" / "Documents");

@@ -98,17 +98,20 @@ std::vector<Row> Database::executeQuery(const std::string& sql, const std::vecto
     return rows;
 }
 
-std::int64_t Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+std::int64_t Database::lastInsertRowId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
 
 std::filesystem::path databasePath() {
-    return platform::folders::documents() / fileNameForAccount(platform::UserDefaults::standard().stringForKey("account"));
+    return platform::folders::documents() /
+           fileNameForAccount(platform::UserDefaults::standard().stringForKey("account"));
 }
 
 bool inDatabase(const std::function<void(Database&)>& block) {
     const auto path = databasePath();
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         platform::log("数据库无法打开 " + path.string() + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
         sqlite3_close(db);

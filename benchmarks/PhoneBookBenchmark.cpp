@@ -1,0 +1,114 @@
+// How long the phone-book imports take, and how much memory they need, at the sizes a large enterprise and a
+// well-kept address book reach: a 100,000-person directory and a 5,000-contact vCard export.
+// Run each alone for its own peak memory:  phonebook_benchmarks --benchmark_filter=Directory
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/ContactStore.h"
+#include "platform/Log.h"
+#include "platform/UserDefaults.h"
+#include "platform/VCard.h"
+#include "store/ContactImport.h"
+#include "store/Database.h"
+#include "store/DirectoryImport.h"
+
+namespace {
+
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+std::string number(int i) {
+    return std::to_string(13000000000LL + i);
+}
+
+Json directory(int people) {
+    Json userInfo = Json::object();
+    // Appended without the per-key search of an ordered object, which would make building it quadratic.
+    auto& entries = userInfo.get_ref<Json::object_t&>();
+    for (int i = 0; i < people; ++i) {
+        // Every hundredth person repeats a number, as directories with shared phones do.
+        const std::string mobile = number(i % 100 == 99 ? i - 1 : i);
+        entries.emplace_back(std::to_string(i), Json::array({std::to_string(i % 50), "员工" + std::to_string(i), "1",
+                                                             std::to_string(8000 + i), mobile, "025-66880000",
+                                                             "a@b.example", "", "", "", "", "工程师", "0", mobile}));
+    }
+    return Json{{"result", 200}, {"userInfo", std::move(userInfo)}};
+}
+
+void BM_DirectoryImport(benchmark::State& state) {
+    const Json reply = directory(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(store::databasePath());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(store::importDirectory(reply));
+    }
+    state.counters["peak_rss_MB"] = peakMegabytes();
+}
+BENCHMARK(BM_DirectoryImport)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The reply reaches the import already read into a JSON value that keeps the server's key order; reading the
+// text is part of what a person waits for.
+void BM_DirectoryReplyRead(benchmark::State& state) {
+    const std::string text = directory(static_cast<int>(state.range(0))).dump();
+    for (auto _ : state) benchmark::DoNotOptimize(Json::parse(text, nullptr, false));
+    state.counters["reply_MB"] = static_cast<double>(text.size()) / 1e6;
+}
+BENCHMARK(BM_DirectoryReplyRead)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+std::filesystem::path exportFile(int contacts) {
+    std::vector<platform::Contact> all;
+    for (int i = 0; i < contacts; ++i) {
+        platform::Contact c;
+        c.familyName = "联系人";
+        c.givenName = std::to_string(i);
+        c.phoneNumbers = {{platform::kLabelPhoneNumberMobile, "+86 " + number(i)},
+                          {platform::kLabelHome, "025-" + std::to_string(60000000 + i)}};
+        c.otherProperties = {"EMAIL;TYPE=INTERNET:c" + std::to_string(i) + "@example.cn"};
+        if (i % 10 == 0) c.imageData.assign(20000, static_cast<char>(i));  // one in ten has a photo
+        all.push_back(std::move(c));
+    }
+    const auto path = std::filesystem::temp_directory_path() / ("contacts-" + std::to_string(::getpid()) + ".vcf");
+    std::ofstream(path, std::ios::binary) << platform::vcard::write(all);
+    return path;
+}
+
+void BM_ContactImport(benchmark::State& state) {
+    const auto file = exportFile(static_cast<int>(state.range(0)));
+    platform::ContactStore contacts(file, file.string() + ".access");
+    contacts.setAuthorizationStatus(platform::ContactStore::AuthorizationStatus::Authorized);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(store::databasePath());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(store::importPersonalContacts(contacts, 10));
+    }
+    state.counters["peak_rss_MB"] = peakMegabytes();
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(file)) / 1e6;
+    std::filesystem::remove(file);
+    std::filesystem::remove(file.string() + ".access");
+}
+BENCHMARK(BM_ContactImport)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string home = (std::filesystem::temp_directory_path() / "kelang-bench-XXXXXX").string();
+    if (!::mkdtemp(home.data())) return 2;
+    ::setenv("KELANG_HOME", home.c_str(), 1);
+    platform::setLogSink([](const std::string&) {});  // the imports log whole replies; the terminal is not measured
+    platform::UserDefaults::standard().setString("account", "13512345678");
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(home);
+    return 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The handset contacts store: the person's own contacts, kept as a vCard file (contacts.vcf in the Data folder)
+// so that the contacts a phone exports can be dropped in as they are. Like the handset's address book it is
+// guarded by an access decision the person makes once; reading and saving need that access.
+// Safe to use from any thread; every save rewrites the file atomically.
+
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/Contact.h"
+
+namespace platform {
+
+class ContactStore {
+public:
+    enum class AuthorizationStatus { NotDetermined, Restricted, Denied, Authorized };
+    // Asks the person; calls `answer` once with their decision.
+    using AccessPrompt = std::function<void(std::function<void(bool granted)> answer)>;
+
+    static ContactStore& shared();
+    ContactStore(std::filesystem::path vcardFile, std::filesystem::path accessFile);
+
+    AuthorizationStatus authorizationStatus() const;
+    // The system settings' switch (and the policy that restricts it).
+    void setAuthorizationStatus(AuthorizationStatus status);
+    // While the status is not determined the prompt asks the person (on the main thread) and the answer is kept;
+    // otherwise the kept decision answers. `completion` runs on a background thread.
+    void requestAccess(std::function<void(bool granted)> completion);
+    // Installed by the app's screens; without one a request is refused and nothing is kept.
+    static void setAccessPrompt(AccessPrompt prompt);
+
+    // Every contact in the file's order; an absent file is an empty store. Nothing without access or when the file
+    // cannot be read. Cards that cannot be read are reported and left out.
+    std::optional<std::vector<Contact>> enumerateContacts() const;
+    // Saves a new contact after the others and gives it its identifier.
+    bool addContact(Contact& contact);
+    // Replaces the saved contact with the same identifier.
+    bool updateContact(const Contact& contact);
+
+    const std::filesystem::path& file() const { return vcardFile_; }
+
+private:
+    std::optional<std::vector<Contact>> readLocked() const;
+    bool writeLocked(const std::vector<Contact>& contacts);
+
+    std::filesystem::path vcardFile_;
+    std::filesystem::path accessFile_;
+    mutable std::mutex mutex_;
+    mutable bool damaged_ = false;  // the file held text that could not be read
+};
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#include "store/Book.h"
+
+#include "net/Endpoints.h"
+#include "net/NetManager.h"
+#include "net/UserData.h"
+#include "platform/ContactStore.h"
+#include "platform/Device.h"
+#include "platform/UserDefaults.h"
+#include "store/ContactImport.h"
+#include "store/DirectoryImport.h"
+
+namespace store {
+
+void Book::accessCompanyAddressBook() {
+    const std::string account = platform::UserDefaults::standard().stringForKey("account");
+    NetManager::requestWithURLString(
+        endpoints::url(endpoints::kDirectory), {"user", "token"}, {account, UserData::sharedInstance().token()},
+        [](std::optional<Json> reply) { importDirectory(reply); }, [](std::optional<std::string>) {});
+}
+
+void Book::getPersonalBook() {
+    importPersonalContacts(platform::ContactStore::shared(), platform::device::systemMajorVersion());
+}
+
+}  // namespace store

@@ -1,0 +1,40 @@
+#include "store/ContactImport.h"
+
+#include "common/TextFunctions.h"
+#include "store/Database.h"
+
+namespace store {
+
+PhoneBookEntry phoneBookEntry(const platform::Contact& contact, int systemMajorVersion) {
+    const std::string firstNumber = contact.phoneNumbers.empty() ? "" : contact.phoneNumbers.front().value;
+    PhoneBookEntry entry;
+    if (systemMajorVersion >= 9) {
+        entry.name = contact.familyName + contact.givenName;
+        entry.number = text::RemoveSpecialCharacter(contact.phoneNumbers.empty() ? "无电话号码" : firstNumber);
+    } else {
+        entry.name = contact.compositeName();
+        entry.number = firstNumber.empty() ? "无电话号码" : firstNumber;
+    }
+    if (entry.name.empty()) entry.name = "未知";
+    return entry;
+}
+
+bool importPersonalContacts(const platform::ContactStore& contacts, int systemMajorVersion) {
+    bool created = false;
+    inDatabase([&](Database& db) {
+        if (!db.executeUpdate(kCreateBook)) return;
+        created = true;
+        const auto all = contacts.enumerateContacts();
+        if (!all) return;
+        // One transaction: one disk sync for the whole address book. A failed insert only undoes itself.
+        const bool inTransaction = db.executeUpdate("BEGIN IMMEDIATE");
+        for (const auto& contact : *all) {
+            const auto entry = phoneBookEntry(contact, systemMajorVersion);
+            db.executeUpdate(kInsertBook, {entry.name, entry.number});
+        }
+        if (inTransaction && !db.executeUpdate("COMMIT")) db.executeUpdate("ROLLBACK");
+    });
+    return created;
+}
+
+}  // namespace store

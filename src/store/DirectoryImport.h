@@ -1,0 +1,17 @@
+#pragma once
+// Filling the phone book from the company directory reply ("userInfo": key -> 14 texts per person).
+
+#include <optional>
+
+#include "net/Json.h"
+
+namespace store {
+
+// Creates t_book in the stored account's database, sets `book`, adds every person's name and mobile number (a
+// repeated name or number skips that person only), and records the logged-in person's `userName` and `sort`.
+// A reply without a `userInfo` object imports nothing and leaves `book` false, so the import runs again later.
+// Malformed people are skipped with a diagnostic line. Runs on the calling thread; returns whether the phone
+// book was filled.
+bool importDirectory(const std::optional<Json>& reply);
+
+}  // namespace store
