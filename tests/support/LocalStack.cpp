@@ -76,9 +76,10 @@ bool LocalStack::startBrokerOn(int port, BrokerAccess access) {
     if (access == BrokerAccess::ServerPublishes) {
         if (publisherPassword_.empty()) publisherPassword_ = QUuid::createUuid().toString(QUuid::Id128).toStdString();
         const std::string passwords = folder() + "/mosquitto.passwd";
+        // Written in the clear, then hashed in place by the broker's tool.
+        std::ofstream(passwords) << kPublisherUser << ":" << publisherPassword_ << "\n";
         QProcess passwd;
-        passwd.start("mosquitto_passwd", {"-b", "-c", QString::fromStdString(passwords), kPublisherUser,
-                                          QString::fromStdString(publisherPassword_)});
+        passwd.start("mosquitto_passwd", {"-U", QString::fromStdString(passwords)});
         if (!passwd.waitForFinished(10000) || passwd.exitCode() != 0) {
             platform::log("测试: mosquitto_passwd 失败");
             return false;
