@@ -158,6 +158,11 @@ void reply(httplib::Response& res, int status, const nlohmann::ordered_json& bod
                     "application/json; charset=utf-8");
 }
 
+// A text from a request as a log line may show it: in quotes, its line breaks and other control characters escaped.
+std::string quoted(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 // The administration listener, on loopback only: what it can do (send any push message to any alias) is for the
 // operator on this machine.
 bool startAdmin(httplib::Server& admin, int port, PushPublisher* push) {
@@ -167,7 +172,7 @@ bool startAdmin(httplib::Server& admin, int port, PushPublisher* push) {
         if (!push) return reply(res, 503, {{"result", 503}, {"msg", "no push broker"}});
         if (PushPublisher::topicFor("", alias).empty()) return reply(res, 400, {{"result", 400}, {"msg", "bad alias"}});
         if (!push->publish(alias, req.body)) return reply(res, 503, {{"result", 503}, {"msg", "push broker not connected"}});
-        logLine("推送 " + alias + " " + req.body);
+        logLine("推送 " + quoted(alias) + " " + quoted(req.body.substr(0, 200)));
         reply(res, 200, {{"result", 200}});
     });
     const char* loopback = "127.0.0.1";
@@ -219,10 +224,10 @@ int main(int argc, char** argv) {
     std::optional<PushPublisher> push;
     if (options->push) push.emplace(*options->push, logLine);
     service.setOnSessionMoved([&push](const std::string& number, const std::string& from, const std::string& to) {
-        logLine("会话 " + number + " 从设备 " + from + " 移到 " + to);
+        logLine("会话 " + quoted(number) + " 从设备 " + quoted(from) + " 移到 " + quoted(to));
         if (!push) return;
         const std::string offline = nlohmann::json{{"event", "offline"}, {"imsi", to}}.dump();
-        if (!push->publish(number, offline)) logLine("无法通知 " + number + " 的旧设备");
+        if (!push->publish(number, offline)) logLine("无法通知 " + quoted(number) + " 的旧设备");
     });
     std::mutex serviceMutex;
 
