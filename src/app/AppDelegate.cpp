@@ -54,11 +54,17 @@ AppDelegate::~AppDelegate() {
     platform::application::setPresenter({});
 }
 
-ui::Window* AppDelegate::window() const { return window_.get(); }
+ui::Window* AppDelegate::window() const {
+    return window_.get();
+}
 
-BaseTabBarController* AppDelegate::bvc() const { return bvc_; }
+BaseTabBarController* AppDelegate::bvc() const {
+    return bvc_;
+}
 
-int AppDelegate::supportedInterfaceOrientationsForWindow(ui::Window*) { return kOrientationPortrait; }
+int AppDelegate::supportedInterfaceOrientationsForWindow(ui::Window*) {
+    return kOrientationPortrait;
+}
 
 bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOptions) {
     dispatch::assert_main_thread("AppDelegate::didFinishLaunchingWithOptions");
@@ -76,10 +82,10 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
     window_->makeKeyAndVisible();
     tracker_ = new ApplicationStateTracker(window_.get(), [this](LifecycleEvent e) {
         switch (e) {
-        case LifecycleEvent::WillResignActive: applicationWillResignActive(); break;
-        case LifecycleEvent::DidEnterBackground: applicationDidEnterBackground(); break;
-        case LifecycleEvent::WillEnterForeground: applicationWillEnterForeground(); break;
-        case LifecycleEvent::DidBecomeActive: applicationDidBecomeActive(); break;
+            case LifecycleEvent::WillResignActive: applicationWillResignActive(); break;
+            case LifecycleEvent::DidEnterBackground: applicationDidEnterBackground(); break;
+            case LifecycleEvent::WillEnterForeground: applicationWillEnterForeground(); break;
+            case LifecycleEvent::DidBecomeActive: applicationDidBecomeActive(); break;
         }
     });
 
@@ -94,8 +100,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
 
     registerForRemoteNotifications();
     push_.setupWithOption(launchOptions, Settings::value(Setting::PushAppKey), std::nullopt, false, std::nullopt);
-    messageObserver_ = platform::ObserverToken(platform::kPushDidReceiveMessageNotification,
-                                               [this](const platform::Notification& n) { networkDidReceiveMessage(n); });
+    messageObserver_ =
+        platform::ObserverToken(platform::kPushDidReceiveMessageNotification,
+                                [this](const platform::Notification& n) { networkDidReceiveMessage(n); });
     push_.registrationIDCompletionHandler([](int resCode, const std::string& registrationID) {
         platform::logf("resCode : %d,registrationID: %s", resCode, registrationID.c_str());
     });
@@ -106,15 +113,17 @@ void AppDelegate::installPresenter() {
     QPointer<ui::Window> window = window_.get();
     platform::application::setPresenter(platform::application::Presenter{
         [](const std::string& body) {
-            // Without a desktop notification service the message shows in the window.
-            if (!platform::desktop::notify(kAppTitle, body)) ui::showMessage(body, 2.0);
+            // The desktop's service is asked off the main thread; without one the message shows in the window.
+            dispatch::global_async([body] {
+                if (!platform::desktop::notify(kAppTitle, body)) ui::showMessage(body, 2.0);
+            });
         },
-        [] { platform::desktop::closeAll(); },
+        [] { dispatch::global_async([] { platform::desktop::closeAll(); }); },
         [window](int badge) {
             dispatch::main_async([window, badge] {
                 if (!window) return;
-                const std::string title = badge > 0 ? std::string(kAppTitle) + " (" + std::to_string(badge) + ")"
-                                                    : std::string(kAppTitle);
+                const std::string title =
+                    badge > 0 ? std::string(kAppTitle) + " (" + std::to_string(badge) + ")" : std::string(kAppTitle);
                 window->setWindowTitle(QString::fromStdString(title));
             });
         }});
@@ -122,18 +131,18 @@ void AppDelegate::installPresenter() {
 
 void AppDelegate::sendRelogin(const std::string& account) {
     const login::RequestPairs pairs = login::reloginPairs(account);
-    NetManager::requestWithURLString(
-        endpoints::url(endpoints::kRelogin), pairs.keys, pairs.values,
-        guarded([this](std::optional<Json> reply) { reloginSucceeded(reply); }),
-        guarded([this](std::optional<std::string>) { reloginFailed(); }));
+    NetManager::requestWithURLString(endpoints::url(endpoints::kRelogin), pairs.keys, pairs.values,
+                                     guarded([this](std::optional<Json> reply) { reloginSucceeded(reply); }),
+                                     guarded([this](std::optional<std::string>) { reloginFailed(); }));
 }
 
 void AppDelegate::registerForRemoteNotifications() {
     const int system = platform::device::systemMajorVersion();
     if (system < 8) return;
     push_.registerForRemoteNotificationTypes(
-        kNotificationTypes,
-        guarded([this](const std::vector<std::uint8_t>& token) { didRegisterForRemoteNotificationsWithDeviceToken(token); }),
+        kNotificationTypes, guarded([this](const std::vector<std::uint8_t>& token) {
+            didRegisterForRemoteNotificationsWithDeviceToken(token);
+        }),
         guarded([this](const std::string& error) { didFailToRegisterForRemoteNotificationsWithError(error); }));
 }
 
@@ -144,10 +153,12 @@ void AppDelegate::reloginSucceeded(const std::optional<Json>& reply) {
         dispatch::main_async(guarded([this] { reloginFailed(); }));
         return;
     }
+    platform::ObserverToken observer(platform::kPushDidLoginNotification,
+                                     [this](const platform::Notification& n) { networkDidLogin(n); });
     {
+        // The replaced token goes outside the lock: removing an observer waits for a call of it in progress.
         std::lock_guard lock(loginObserverMutex_);
-        loginObserver_ = platform::ObserverToken(platform::kPushDidLoginNotification,
-                                                 [this](const platform::Notification& n) { networkDidLogin(n); });
+        std::swap(loginObserver_, observer);
     }
     login::startSession(*reply);
     dispatch::main_sync(guarded([this] {
@@ -164,8 +175,9 @@ void AppDelegate::reloginFailed() {
 void AppDelegate::networkDidLogin(const platform::Notification&) {
     platform::log("别名设置");
     push_.setAlias(platform::UserDefaults::standard().stringForKey("account"));
+    platform::ObserverToken done;
     std::lock_guard lock(loginObserverMutex_);
-    loginObserver_.reset();
+    std::swap(loginObserver_, done);
 }
 
 void AppDelegate::networkDidReceiveMessage(const platform::Notification& notification) {
@@ -180,7 +192,9 @@ void AppDelegate::alertViewClickedButtonAtIndex(int) {
         .run();
 }
 
-void AppDelegate::applicationWillResignActive() { platform::log("将要失去活跃"); }
+void AppDelegate::applicationWillResignActive() {
+    platform::log("将要失去活跃");
+}
 
 void AppDelegate::applicationDidEnterBackground() {
     auto& sip = PJSipManager::shareManager();
@@ -202,11 +216,17 @@ void AppDelegate::applicationWillEnterForeground() {
     platform::log("将要返回前台");
 }
 
-void AppDelegate::applicationDidBecomeActive() { platform::log("已经活跃"); }
+void AppDelegate::applicationDidBecomeActive() {
+    platform::log("已经活跃");
+}
 
-void AppDelegate::applicationWillTerminate() { platform::log("将要退出"); }
+void AppDelegate::applicationWillTerminate() {
+    platform::log("将要退出");
+}
 
-void AppDelegate::applicationDidReceiveMemoryWarning() { platform::log("内存警告"); }
+void AppDelegate::applicationDidReceiveMemoryWarning() {
+    platform::log("内存警告");
+}
 
 void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<std::uint8_t>& token) {
     platform::log("注册成功");

@@ -52,7 +52,8 @@ public:
     void didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<std::uint8_t>& token);
     void didFailToRegisterForRemoteNotificationsWithError(const std::string& error);
     // Completes with the new-data fetch result (0).
-    void didReceiveRemoteNotification(const nlohmann::json& userInfo, const std::function<void(int)>& completionHandler);
+    void didReceiveRemoteNotification(const nlohmann::json& userInfo,
+                                      const std::function<void(int)>& completionHandler);
     void didReceiveRemoteNotification(const nlohmann::json& userInfo);
     // A notification about to show while the app is active: the presentation options (alert, 4).
     int willPresentNotification(const nlohmann::json& userInfo, bool pushTrigger);

@@ -9,14 +9,14 @@ std::vector<LifecycleEvent> lifecycleEvents(State from, State to) {
     using E = LifecycleEvent;
     if (from == to) return {};
     switch (from) {
-    case State::Active:
-        return to == State::Background ? std::vector{E::WillResignActive, E::DidEnterBackground}
-                                       : std::vector{E::WillResignActive};
-    case State::Inactive:
-        return to == State::Background ? std::vector{E::DidEnterBackground} : std::vector{E::DidBecomeActive};
-    case State::Background:
-        return to == State::Active ? std::vector{E::WillEnterForeground, E::DidBecomeActive}
-                                   : std::vector{E::WillEnterForeground};
+        case State::Active:
+            return to == State::Background ? std::vector{E::WillResignActive, E::DidEnterBackground}
+                                           : std::vector{E::WillResignActive};
+        case State::Inactive:
+            return to == State::Background ? std::vector{E::DidEnterBackground} : std::vector{E::DidBecomeActive};
+        case State::Background:
+            return to == State::Active ? std::vector{E::WillEnterForeground, E::DidBecomeActive}
+                                       : std::vector{E::WillEnterForeground};
     }
     return {};
 }
@@ -43,13 +43,13 @@ void ApplicationStateTracker::update() {
 bool ApplicationStateTracker::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_) {
         switch (event->type()) {
-        case QEvent::WindowStateChange:
-        case QEvent::ActivationChange:
-        case QEvent::WindowActivate:
-        case QEvent::WindowDeactivate:
-        case QEvent::Hide:
-        case QEvent::Show: update(); break;
-        default: break;
+            case QEvent::WindowStateChange:
+            case QEvent::ActivationChange:
+            case QEvent::WindowActivate:
+            case QEvent::WindowDeactivate:
+            case QEvent::Hide:
+            case QEvent::Show: update(); break;
+            default: break;
         }
     }
     return QObject::eventFilter(watched, event);

@@ -14,15 +14,21 @@ void BaseViewController::viewWillAppear(bool) {
 }
 
 void BaseViewController::adoptTextField(ui::TextField* field) {
-    field->onBeginEditing = [this](ui::TextField* f) { textFieldDidBeginEditing(f); };
-    field->onEndEditing = [this](ui::TextField* f) { textFieldDidEndEditing(f); };
-    field->shouldReturn = [this](ui::TextField* f) { return textFieldShouldReturn(f); };
+    lift_.adopt(field);
 }
 
-void BaseViewController::textFieldDidBeginEditing(ui::TextField* field) { lift_.fieldDidBeginEditing(field); }
+void BaseViewController::textFieldDidBeginEditing(ui::TextField* field) {
+    lift_.fieldDidBeginEditing(field);
+}
 
-void BaseViewController::textFieldDidEndEditing(ui::TextField* field) { lift_.fieldDidEndEditing(field); }
+void BaseViewController::textFieldDidEndEditing(ui::TextField* field) {
+    lift_.fieldDidEndEditing(field);
+}
 
-bool BaseViewController::textFieldShouldReturn(ui::TextField* field) { return lift_.fieldShouldReturn(field); }
+bool BaseViewController::textFieldShouldReturn(ui::TextField* field) {
+    return lift_.fieldShouldReturn(field);
+}
 
-void BaseViewController::touchesBegan() { lift_.touchesBegan(); }
+void BaseViewController::touchesBegan() {
+    lift_.touchesBegan();
+}

@@ -15,9 +15,9 @@
 #include "login/LoginOrRegisterViewController.h"
 #include "login/LoginViewController.h"
 #include "platform/Folders.h"
+#include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
-#include "platform/Log.h"
 #include "ui/AlertView.h"
 #include "ui/Toast.h"
 #include "ui/Window.h"
@@ -61,9 +61,13 @@ void selectTab(ui::ViewController* vc, int index) {
     static_cast<ui::TabBarController*>(vc)->setSelectedIndex(index);
 }
 
-ui::ViewController* firstRun() { return new BaseNavigationController(new LoginOrRegisterViewController); }
+ui::ViewController* firstRun() {
+    return new BaseNavigationController(new LoginOrRegisterViewController);
+}
 
-ui::ViewController* loginStack() { return new BaseNavigationController(new LoginViewController); }
+ui::ViewController* loginStack() {
+    return new BaseNavigationController(new LoginViewController);
+}
 
 template <typename Screen>
 Screen* rootOf(ui::ViewController* vc) {
@@ -108,7 +112,8 @@ std::vector<Shot> shots() {
              rootOf<LoginOrRegisterViewController>(vc)->login();
          }},
         {"login-logo", loginStack, {}},
-        {"login-stored-number", [] {
+        {"login-stored-number",
+         [] {
              platform::UserDefaults::standard().setString("account", "13800000000");
              return loginStack();
          },

@@ -27,7 +27,9 @@ void KeyboardLift::fieldDidBeginEditing(ui::TextField* field) {
     moveViewTo(layout::keyboardLiftOriginY(field->frame().y, layout::scaleY(), v->frame().height));
 }
 
-void KeyboardLift::fieldDidEndEditing(ui::TextField*) { touchesBegan(); }
+void KeyboardLift::fieldDidEndEditing(ui::TextField*) {
+    touchesBegan();
+}
 
 bool KeyboardLift::fieldShouldReturn(ui::TextField*) {
     touchesBegan();

@@ -17,7 +17,9 @@ CustomTextField::CustomTextField(QWidget* parent) : ui::TextField(parent) {
     setPlaceholderFont(ui::Font::boldSystem(layout::sx(15)));
 }
 
-ui::Rect CustomTextField::textRectForBounds(ui::Rect b) const { return {b.x + 40, b.y, b.width, b.height}; }
+ui::Rect CustomTextField::textRectForBounds(ui::Rect b) const {
+    return {b.x + 40, b.y, b.width, b.height};
+}
 
 ui::Rect CustomTextField::leftViewRectForBounds(ui::Rect b) const {
     return {b.x + 10, layout::sy(b.y + 11), layout::sx(20), layout::sx(20)};

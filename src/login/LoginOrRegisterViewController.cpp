@@ -164,6 +164,10 @@ void LoginOrRegisterViewController::pushRegister(const char* titleStr) {
     if (auto* nav = navigationController()) nav->pushViewController(next, true);
 }
 
-void LoginOrRegisterViewController::forgetButton() { pushRegister("找回密码"); }
+void LoginOrRegisterViewController::forgetButton() {
+    pushRegister("找回密码");
+}
 
-void LoginOrRegisterViewController::registerButton() { pushRegister("注册"); }
+void LoginOrRegisterViewController::registerButton() {
+    pushRegister("注册");
+}

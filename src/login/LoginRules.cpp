@@ -19,10 +19,14 @@ bool loginButtonEnabled(std::string_view number, std::string_view password) {
     return utf16Length(number) == 11 && utf16Length(password) > 5;
 }
 
-bool loginRefused(std::string_view number, std::string_view password) { return number.empty() && password.empty(); }
+bool loginRefused(std::string_view number, std::string_view password) {
+    return number.empty() && password.empty();
+}
 
 namespace {
-std::string signingConstant() { return platform::Settings::value(platform::Setting::SigningConstant); }
+std::string signingConstant() {
+    return platform::Settings::value(platform::Setting::SigningConstant);
+}
 }  // namespace
 
 RequestPairs loginPairs(const std::string& number, const std::string& password) {
@@ -32,9 +36,9 @@ RequestPairs loginPairs(const std::string& number, const std::string& password) 
 }
 
 RequestPairs reloginPairs(const std::string& account) {
-    return {{"user", "appver", "imsi", "ip", "token"},
-            {account, platform::device::shortVersion(), platform::device::identifierForVendor(), "",
-             signingConstant()}};
+    return {
+        {"user", "appver", "imsi", "ip", "token"},
+        {account, platform::device::shortVersion(), platform::device::identifierForVendor(), "", signingConstant()}};
 }
 
 std::string describeForLog(const RequestPairs& pairs) {

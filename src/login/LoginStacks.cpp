@@ -10,6 +10,8 @@ BaseNavigationController* makeFirstRunStack() {
     return new BaseNavigationController(new LoginOrRegisterViewController);
 }
 
-BaseNavigationController* makeLoginStack() { return new BaseNavigationController(new LoginViewController); }
+BaseNavigationController* makeLoginStack() {
+    return new BaseNavigationController(new LoginViewController);
+}
 
 }  // namespace login

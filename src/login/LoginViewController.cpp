@@ -53,9 +53,13 @@ void LoginViewController::showHeadImage() {
     });
 }
 
-void LoginViewController::textChange() { LoginForm::textChange(view(), form_->loginButton()); }
+void LoginViewController::textChange() {
+    LoginForm::textChange(view(), form_->loginButton());
+}
 
-void LoginViewController::changeCipher(ui::Button* toggle) { LoginForm::changeCipher(toggle, form_->passwordField()); }
+void LoginViewController::changeCipher(ui::Button* toggle) {
+    LoginForm::changeCipher(toggle, form_->passwordField());
+}
 
 void LoginViewController::login() {
     LoginForm::login(view(), form_->userField()->text(), form_->passwordField()->text(), true, [] {});

@@ -140,11 +140,13 @@ PushClient& PushClient::shared() {
 
 PushClient::PushClient() : impl_(std::make_shared<Impl>()) {}
 
-PushClient::~PushClient() { stop(); }
+PushClient::~PushClient() {
+    stop();
+}
 
 bool PushClient::isValidAppKey(const std::string& appKey) {
-    return appKey.size() == 24 &&
-           std::all_of(appKey.begin(), appKey.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return appKey.size() == 24 && std::all_of(appKey.begin(), appKey.end(),
+                                              [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::string PushClient::topicForAlias(const std::string& appKey, const std::string& alias) {
@@ -237,9 +239,13 @@ std::vector<std::uint8_t> PushClient::deviceToken() const {
     return impl_->token;
 }
 
-void PushClient::handleRemoteNotification(const nlohmann::json& userInfo) { log("推送通知 " + userInfo.dump()); }
+void PushClient::handleRemoteNotification(const nlohmann::json& userInfo) {
+    log("推送通知 " + userInfo.dump());
+}
 
-bool PushClient::isConnected() const { return impl_->connected; }
+bool PushClient::isConnected() const {
+    return impl_->connected;
+}
 
 void PushClient::stop() {
     mosquitto* mosq = nullptr;

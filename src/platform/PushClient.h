@@ -50,7 +50,8 @@ public:
 
     // The client's registration identifier (result code 0), or code 1011 and an empty text before set-up;
     // completion on the main thread.
-    void registrationIDCompletionHandler(std::function<void(int resCode, const std::string& registrationID)> completion);
+    void registrationIDCompletionHandler(
+        std::function<void(int resCode, const std::string& registrationID)> completion);
 
     // Replaces the alias whose messages the client receives. An alias that is not a plain name (empty, or holding
     // "/", "+", "#" or a NUL) receives nothing.

@@ -1,7 +1,5 @@
 #include "sip/EngineThread.h"
 
-#include <future>
-
 namespace sip {
 
 EngineThread::EngineThread(Task tick, std::chrono::milliseconds period) : tick_(std::move(tick)), period_(period) {
@@ -31,14 +29,19 @@ bool EngineThread::sync(Task task) {
         task();
         return true;
     }
-    std::promise<void> done;
-    auto finished = done.get_future();
+    // A plain mutex and condition rather than a future: race checkers understand them.
+    std::mutex doneMutex;
+    std::condition_variable doneSignal;
+    bool done = false;
     if (!post([&] {
             task();
-            done.set_value();
+            std::lock_guard lock(doneMutex);
+            done = true;
+            doneSignal.notify_one();
         }))
         return false;
-    finished.wait();
+    std::unique_lock lock(doneMutex);
+    doneSignal.wait(lock, [&] { return done; });
     return true;
 }
 

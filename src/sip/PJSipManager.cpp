@@ -475,9 +475,12 @@ void PJSipManager::setIncomingCallPresenter(std::function<void(int, const std::s
 }
 
 bool PJSipManager::startRecording(const std::string& wavPath) {
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(wavPath, ec);
     {
-        // The engine writes elsewhere and the file moves here at the stop; find out now whether it can.
-        std::ofstream probe(wavPath, std::ios::binary | std::ios::trunc);
+        // The engine writes elsewhere and the file moves here at the stop; find out now whether it can, without
+        // touching what is there.
+        std::ofstream probe(wavPath, std::ios::binary | std::ios::app);
         if (!probe) return false;
     }
     bool started = false;
@@ -493,10 +496,7 @@ bool PJSipManager::startRecording(const std::string& wavPath) {
         impl_->recordingTarget = wavPath;
         started = true;
     });
-    if (!started) {
-        std::error_code ec;
-        std::filesystem::remove(wavPath, ec);
-    }
+    if (!started && !existed) std::filesystem::remove(wavPath, ec);
     return started;
 }
 
@@ -511,9 +511,13 @@ void PJSipManager::stopRecording() {
     if (from.empty()) return;
     std::error_code ec;
     std::filesystem::rename(from, to, ec);
+    if (!ec) return;
+    // Another file system: copy, and let the engine's file go only once the copy is there.
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
     if (ec) {
-        std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
-        std::filesystem::remove(from, ec);
+        platform::logf("PJSipManager: the recording could not be moved to %s; it stays in %s", to.c_str(),
+                       from.c_str());
+        return;
     }
-    if (ec) platform::logf("PJSipManager: the recording could not be moved to %s", to.c_str());
+    std::filesystem::remove(from, ec);
 }

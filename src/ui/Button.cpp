@@ -95,9 +95,13 @@ void Button::setEnabled(bool enabled) {
     update();
 }
 
-void Button::addTouchUpInside(std::function<void()> action) { touchUpInside_.push_back(std::move(action)); }
+void Button::addTouchUpInside(std::function<void()> action) {
+    touchUpInside_.push_back(std::move(action));
+}
 
-void Button::addTouchDown(std::function<void()> action) { touchDown_.push_back(std::move(action)); }
+void Button::addTouchDown(std::function<void()> action) {
+    touchDown_.push_back(std::move(action));
+}
 
 void Button::sendTouchUpInside() {
     auto actions = touchUpInside_;  // an action may replace the button's actions or delete the screen

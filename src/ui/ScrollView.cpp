@@ -11,11 +11,12 @@ constexpr int kSettleMilliseconds = 250;
 }
 
 ScrollView::ScrollView(QWidget* parent) : View(parent), content_(new View(this)) {
-    content_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     content_->show();
 }
 
-void ScrollView::addSubview(QWidget* view) { content_->addSubview(view); }
+void ScrollView::addSubview(QWidget* view) {
+    content_->addSubview(view);
+}
 
 void ScrollView::setContentSize(Size size) {
     contentSize_ = size;
@@ -27,7 +28,9 @@ void ScrollView::resizeEvent(QResizeEvent* event) {
     applyOffset();
 }
 
-double ScrollView::maxOffsetX() const { return std::max(0.0, contentSize_.width - bounds().width); }
+double ScrollView::maxOffsetX() const {
+    return std::max(0.0, contentSize_.width - bounds().width);
+}
 
 double ScrollView::draggedOffsetX(double x) const {
     const double lo = 0, hi = maxOffsetX();
@@ -38,8 +41,8 @@ double ScrollView::draggedOffsetX(double x) const {
 
 void ScrollView::applyOffset() {
     const Rect b = bounds();
-    content_->setFrame(Rect{-offset_.x, -offset_.y, std::max(contentSize_.width, b.width),
-                            std::max(contentSize_.height, b.height)});
+    content_->setFrame(
+        Rect{-offset_.x, -offset_.y, std::max(contentSize_.width, b.width), std::max(contentSize_.height, b.height)});
 }
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
@@ -80,8 +83,10 @@ void ScrollView::endDrag() {
     if (paging_ && width > 0) target = std::clamp(std::round(offset_.x / width) * width, 0.0, maxOffsetX());
     const bool decelerate = target != offset_.x;
     if (onDidEndDragging) onDidEndDragging(decelerate);
-    if (decelerate) setContentOffset(Point{target, offset_.y}, true);
-    else if (onDidEndDecelerating) onDidEndDecelerating();
+    if (decelerate)
+        setContentOffset(Point{target, offset_.y}, true);
+    else if (onDidEndDecelerating)
+        onDidEndDecelerating();
 }
 
 void ScrollView::dragBy(double dx) {

@@ -26,15 +26,21 @@ TextField::TextField(QWidget* parent) : View(parent), edit_(new QLineEdit(this))
     });
 }
 
-void TextField::setText(const std::string& text) { edit_->setText(QString::fromStdString(text)); }
+void TextField::setText(const std::string& text) {
+    edit_->setText(QString::fromStdString(text));
+}
 
-std::string TextField::text() const { return edit_->text().toStdString(); }
+std::string TextField::text() const {
+    return edit_->text().toStdString();
+}
 
 void TextField::setPlaceholder(const std::string& placeholder) {
     edit_->setPlaceholderText(QString::fromStdString(placeholder));
 }
 
-std::string TextField::placeholder() const { return edit_->placeholderText().toStdString(); }
+std::string TextField::placeholder() const {
+    return edit_->placeholderText().toStdString();
+}
 
 void TextField::setPlaceholderColor(Color color) {
     placeholderColor_ = color;
@@ -70,11 +76,17 @@ void TextField::setSecureTextEntry(bool secure) {
     edit_->setEchoMode(secure ? QLineEdit::Password : QLineEdit::Normal);
 }
 
-bool TextField::isSecureTextEntry() const { return edit_->echoMode() == QLineEdit::Password; }
+bool TextField::isSecureTextEntry() const {
+    return edit_->echoMode() == QLineEdit::Password;
+}
 
-void TextField::setClearButton(bool shown) { edit_->setClearButtonEnabled(shown); }
+void TextField::setClearButton(bool shown) {
+    edit_->setClearButtonEnabled(shown);
+}
 
-void TextField::setMaxLength(int length) { edit_->setMaxLength(length > 0 ? length : 32767); }
+void TextField::setMaxLength(int length) {
+    edit_->setMaxLength(length > 0 ? length : 32767);
+}
 
 void TextField::setLeftView(View* view) {
     if (left_ && left_ != view) left_->deleteLater();
@@ -128,28 +140,32 @@ bool TextField::becomeFirstResponder() {
     return true;
 }
 
-void TextField::resignFirstResponder() { edit_->clearFocus(); }
+void TextField::resignFirstResponder() {
+    edit_->clearFocus();
+}
 
-bool TextField::isEditing() const { return edit_->hasFocus(); }
+bool TextField::isEditing() const {
+    return edit_->hasFocus();
+}
 
 bool TextField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edit_) {
         switch (event->type()) {
-        case QEvent::FocusIn:
-            if (onBeginEditing) onBeginEditing(this);
-            break;
-        case QEvent::FocusOut:
-            if (onEndEditing) onEndEditing(this);
-            break;
-        case QEvent::KeyPress: {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                if (shouldReturn && shouldReturn(this)) resignFirstResponder();
-                return true;
+            case QEvent::FocusIn:
+                if (onBeginEditing) onBeginEditing(this);
+                break;
+            case QEvent::FocusOut:
+                if (onEndEditing) onEndEditing(this);
+                break;
+            case QEvent::KeyPress: {
+                auto* key = static_cast<QKeyEvent*>(event);
+                if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                    if (shouldReturn && shouldReturn(this)) resignFirstResponder();
+                    return true;
+                }
+                break;
             }
-            break;
-        }
-        default: break;
+            default: break;
         }
     }
     return View::eventFilter(watched, event);

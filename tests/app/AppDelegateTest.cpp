@@ -122,7 +122,7 @@ TEST_F(Startup, ASuccessfulReloginFillsTheSessionAndInstallsTheTabShell) {
     ASSERT_TRUE(waitForSipCall("registerOnServer"));
     const auto calls = sipdouble::calls();
     EXPECT_EQ(whats(calls), (std::vector<std::string>{"setCode 1000", "setPassWord sip-pw", "setSipSever 127.0.0.2",
-                                                       "setPort_ 5060", "setPort 5060", "registerOnServer"}));
+                                                      "setPort_ 5060", "setPort 5060", "registerOnServer"}));
     EXPECT_EQ(calls.back().queue, "book");
     EXPECT_EQ(UserData::sharedInstance().extension(), "1000");
     EXPECT_TRUE(defaults.boolForKey("loginState"));
@@ -149,10 +149,10 @@ TEST_F(Startup, ReloginRepliesThatCannotStartTheEngine) {
         const char* reply;
         bool tabShell;
     };
-    for (const Case& c : {Case{R"({"result":"200","token":"t1"})", true},
-                          Case{R"({"result":"200","extension":1000,"password":"p","serverip":"h","serverport":"1"})",
-                               true},
-                          Case{"<html>busy</html>", false}}) {
+    for (const Case& c :
+         {Case{R"({"result":"200","token":"t1"})", true},
+          Case{R"({"result":"200","extension":1000,"password":"p","serverip":"h","serverport":"1"})", true},
+          Case{"<html>busy</html>", false}}) {
         SCOPED_TRACE(c.reply);
         sipdouble::reset();
         storeAccount(true);

@@ -38,7 +38,9 @@ bool messageShown(const std::string& text) {
 }
 
 // Types as a user does: the field's editing-changed event runs for each change.
-void type(ui::TextField* field, const std::string& text) { field->editor()->insert(QString::fromStdString(text)); }
+void type(ui::TextField* field, const std::string& text) {
+    field->editor()->insert(QString::fromStdString(text));
+}
 
 struct Screens : ::testing::Test {
     testsupport::CannedServer server;
@@ -79,8 +81,12 @@ TEST_F(Screens, TheLoginButtonFollowsTheLengthsOfBothFields) {
         bool enabled;
     };
     const Case cases[] = {
-        {"13800000000", "123456", true},      {"1380000000", "123456", false},  {"138000000000", "123456", false},
-        {"13800000000", "12345", false},      {"", "", false},                 {"号码号码号码号码号码号", "abcdef", true},
+        {"13800000000", "123456", true},
+        {"1380000000", "123456", false},
+        {"138000000000", "123456", false},
+        {"13800000000", "12345", false},
+        {"", "", false},
+        {"号码号码号码号码号码号", "abcdef", true},
         {"😀😀😀😀😀1", "123456", true},  // five characters outside the basic plane are ten units
     };
     for (bool loginScreen : {false, true}) {
@@ -255,7 +261,8 @@ TEST_F(Screens, TheLoginRequestCarriesTheSixPairsAndLogsNoSecret) {
     EXPECT_TRUE(logged);
 
     // The reply has no SIP values: the login still completes, without an engine.
-    ASSERT_TRUE(testsupport::waitUntil([&] { return dynamic_cast<BaseTabBarController*>(window.rootViewController()); }));
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return dynamic_cast<BaseTabBarController*>(window.rootViewController()); }));
     EXPECT_EQ(defaults.stringForKey("account"), "13800000000");
     EXPECT_TRUE(defaults.boolForKey("loginState"));
     EXPECT_EQ(platform::PushClient::shared().alias(), "13800000000");

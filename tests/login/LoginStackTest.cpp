@@ -37,8 +37,8 @@ TEST(LoginAgainstTheLocalStack, TheDemoUserLandsOnTheTabShellRegisteredWithTheSw
     EXPECT_EQ(UserData::sharedInstance().extension(), "1000");
     EXPECT_EQ(UserData::sharedInstance().serverport(), std::to_string(stack.switchPort()));
 
-    EXPECT_TRUE(testsupport::waitUntil([] { return PJSipManager::shareManager().registered(); },
-                                       std::chrono::seconds(10)));
+    EXPECT_TRUE(
+        testsupport::waitUntil([] { return PJSipManager::shareManager().registered(); }, std::chrono::seconds(10)));
     EXPECT_TRUE(stack.switchProcess()->waitForLine("kelang: registered 1000"));
     PJSipManager::shareManager().destory();
 }

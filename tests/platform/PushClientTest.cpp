@@ -35,9 +35,8 @@ struct Push : ::testing::Test {
     int logins = 0;
     platform::ObserverToken onMessage{platform::kPushDidReceiveMessageNotification,
                                       [this](const platform::Notification& n) { messages.push_back(n.userInfo); }};
-    platform::ObserverToken onLogin{platform::kPushDidLoginNotification, [this](const platform::Notification&) {
-                                        ++logins;
-                                    }};
+    platform::ObserverToken onLogin{platform::kPushDidLoginNotification,
+                                    [this](const platform::Notification&) { ++logins; }};
 
     void setUpClient() { client.setupWithOption(nlohmann::json::object(), kKey, std::nullopt, false, std::nullopt); }
     void send(const std::string& alias, const std::string& payload) {
@@ -83,8 +82,8 @@ TEST_F(Push, MessagesWithoutATextContentAreDropped) {
     client.setAlias("13800000000");
     ASSERT_TRUE(testsupport::waitUntil([&] { return logins == 1; }));
     testsupport::spin(std::chrono::milliseconds(200));
-    for (const char* bad : {R"({"title":"no content"})", R"({"content":42})", R"({"content":null})",
-                            R"(["content"])", "not json at all", ""})
+    for (const char* bad : {R"({"title":"no content"})", R"({"content":42})", R"({"content":null})", R"(["content"])",
+                            "not json at all", ""})
         send("13800000000", bad);
     sendMarkerAndWait("13800000000");
     EXPECT_EQ(messages.size(), 1u);

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -219,6 +220,14 @@ TEST_F(SipEngineTest, OutgoingCallIsHeardMutedAndRecorded) {
     ASSERT_TRUE(registerAndWait());
     StateRecorder recorder;
 
+    const auto wav = testsupport::home() / "call.wav";
+    {
+        std::ofstream earlier(wav);
+        earlier << "an earlier recording";
+    }
+    EXPECT_FALSE(sip().startRecording(wav.string())) << "no call to record yet";
+    EXPECT_EQ(std::filesystem::file_size(wav), 20u) << "a refused start leaves the file alone";
+
     sip().callOutWithNumber("1002");
     ASSERT_TRUE(peer->waitFor("incoming"));
     ASSERT_TRUE(waitUntil([&] { return recorder.saw(3); }));
@@ -230,7 +239,6 @@ TEST_F(SipEngineTest, OutgoingCallIsHeardMutedAndRecorded) {
     const auto silent = [](double l) { return l < -60; };
     EXPECT_TRUE(levelsInARow(*peer, 3, audible)) << "the peer hears our tone";
 
-    const auto wav = testsupport::home() / "call.wav";
     ASSERT_TRUE(sip().startRecording(wav.string()));
 
     sip().mutethecall();

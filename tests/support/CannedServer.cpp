@@ -26,7 +26,9 @@ CannedServer::~CannedServer() {
     if (thread_.joinable()) thread_.join();
 }
 
-std::string CannedServer::url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string CannedServer::url() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
 
 void CannedServer::reply(const std::string& path, std::string body) {
     std::lock_guard lock(mutex_);

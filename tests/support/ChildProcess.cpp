@@ -21,9 +21,13 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     process_->waitForStarted(5000);
 }
 
-ChildProcess::~ChildProcess() { stop(); }
+ChildProcess::~ChildProcess() {
+    stop();
+}
 
-bool ChildProcess::started() const { return process_->state() != QProcess::NotRunning; }
+bool ChildProcess::started() const {
+    return process_->state() != QProcess::NotRunning;
+}
 
 void ChildProcess::drain() {
     partial_ += process_->readAll().toStdString();

@@ -97,7 +97,9 @@ bool LocalStack::startBrokerOn(int port, BrokerAccess access) {
     return false;
 }
 
-void LocalStack::stopBroker() { broker_.reset(); }
+void LocalStack::stopBroker() {
+    broker_.reset();
+}
 
 bool LocalStack::startSwitch() {
     if (switch_) return true;
@@ -123,33 +125,33 @@ bool LocalStack::startSwitch() {
 
 bool LocalStack::startAccountServer() {
     if (!startSwitch()) return false;
-    std::vector<std::string> arguments{"--listen", "127.0.0.1:0", "--sip-switch",
-                                       switchAddress() + ":" + std::to_string(switchPort_), "--signing-constant",
-                                       Settings::value(Setting::SigningConstant)};
+    AccountServer::Options options;
+    options.extraArguments = {"--sip-switch", switchAddress() + ":" + std::to_string(switchPort_)};
     if (broker_) {
-        arguments.insert(arguments.end(), {"--push-broker", "127.0.0.1:" + std::to_string(brokerPort_),
-                                           "--push-app-key", Settings::value(Setting::PushAppKey), "--admin-listen",
-                                           "0"});
-        if (!publisherPassword_.empty()) arguments.insert(arguments.end(), {"--push-user", kPublisherUser});
+        options.extraArguments.insert(options.extraArguments.end(),
+                                      {"--push-broker", "127.0.0.1:" + std::to_string(brokerPort_), "--push-app-key",
+                                       Settings::value(Setting::PushAppKey), "--admin-listen", "0"});
+        if (!publisherPassword_.empty())
+            options.extraArguments.insert(options.extraArguments.end(), {"--push-user", kPublisherUser});
     }
     // The server reads the broker password from its environment, which it inherits.
     qputenv("KELANG_PUSH_PASSWORD", QByteArray::fromStdString(publisherPassword_));
-    accountServer_ = std::make_unique<ChildProcess>(KELANG_ACCOUNT_SERVER_BIN, arguments);
-    if (!accountServer_->waitForLine("listening ") ||
-        (broker_ && (!accountServer_->waitForLine("admin ") || !accountServer_->waitForLine("push broker connected")))) {
-        platform::log("测试: 账户服务器未启动");
-        return false;
-    }
-    bool listening = false;
-    for (const auto& line : accountServer_->lines()) {
-        if (const auto at = line.find("listening "); at != std::string::npos) {
-            Settings::set(Setting::AccountServer, "http://" + line.substr(at + 10));
-            listening = true;
+    accountServer_ = std::make_unique<AccountServer>(options);
+    accountServer_->useForApp();
+    if (accountServer_->port() == 0) return false;
+    if (!broker_) return true;
+    // With a broker: its administration port, and its connection to the broker.
+    const bool ready = waitUntil([this] {
+        bool connected = false;
+        for (const auto& line : accountServer_->logLines()) {
+            if (const auto at = line.find("admin 127.0.0.1:"); at != std::string::npos)
+                adminPort_ = std::stoi(line.substr(at + 16));
+            connected = connected || line.find("push broker connected") != std::string::npos;
         }
-        if (const auto at = line.find("admin 127.0.0.1:"); at != std::string::npos)
-            adminPort_ = std::stoi(line.substr(at + 16));
-    }
-    return listening;
+        return adminPort_ != 0 && connected;
+    });
+    if (!ready) platform::log("测试: 账户服务器未连上推送服务器");
+    return ready;
 }
 
 bool LocalStack::startPeer(const std::string& extension) {
@@ -157,8 +159,8 @@ bool LocalStack::startPeer(const std::string& extension) {
     auto peer = std::make_unique<ChildProcess>(
         KELANG_SIP_PEER_BIN,
         std::vector<std::string>{"--user", extension, "--password", sipPasswordOf(extension), "--switch",
-                                 switchAddress() + ":" + std::to_string(switchPort_), "--bind", "127.0.0.3",
-                                 "--answer", "auto", "--tone", "440", "--folder", folder() + "/peer-" + extension});
+                                 switchAddress() + ":" + std::to_string(switchPort_), "--bind", "127.0.0.3", "--answer",
+                                 "auto", "--tone", "440", "--folder", folder() + "/peer-" + extension});
     const bool ok = peer->waitForLine("registered");
     peers_.push_back(std::move(peer));
     return ok;

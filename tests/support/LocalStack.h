@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/AccountServer.h"
 #include "support/ChildProcess.h"
 
 namespace testsupport {
@@ -43,7 +44,8 @@ private:
     int brokerPort_ = 0, switchPort_ = 0, adminPort_ = 0;
     std::string publisherPassword_;
     std::string folder_;
-    std::unique_ptr<ChildProcess> broker_, switch_, accountServer_;
+    std::unique_ptr<ChildProcess> broker_, switch_;
+    std::unique_ptr<AccountServer> accountServer_;
     std::vector<std::unique_ptr<ChildProcess>> peers_;
 };
 

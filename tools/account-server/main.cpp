@@ -222,7 +222,6 @@ int main(int argc, char** argv) {
     serviceOptions.sessionLifetime = options->sessionLifetime;
     AccountService service(*store, serviceOptions, logLine);
     std::optional<PushPublisher> push;
-    if (options->push) push.emplace(*options->push, logLine);
     service.setOnSessionMoved([&push](const std::string& number, const std::string& from, const std::string& to) {
         logLine("会话 " + quoted(number) + " 从设备 " + quoted(from) + " 移到 " + quoted(to));
         if (!push) return;
@@ -263,6 +262,9 @@ int main(int argc, char** argv) {
         std::printf("listening %s:%d\n", options->host.c_str(), port);
         std::fflush(stdout);
     }
+
+    // Made once "listening" is out, which stays the first line of the output.
+    if (options->push) push.emplace(*options->push, logLine);
 
     httplib::Server admin;
     std::thread adminThread;

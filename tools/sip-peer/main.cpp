@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -115,6 +116,7 @@ void command(Peer& peer, const std::string& line) {
 }
 
 Peer* gPeer = nullptr;
+volatile std::sig_atomic_t gTerminated = 0;
 
 void onCallState(LinphoneCore*, LinphoneCall* call, LinphoneCallState state, const char*) {
     Peer& peer = *gPeer;
@@ -180,6 +182,9 @@ void readCommands(Peer& peer, std::string& pending) {
 int main(int argc, char** argv) {
     Peer peer;
     peer.options = parse(argc, argv);
+    // A stop by signal still hangs up, unregisters and removes the peer's temporary folder.
+    std::signal(SIGTERM, [](int) { gTerminated = 1; });
+    std::signal(SIGINT, [](int) { gTerminated = 1; });
     gPeer = &peer;
     const bool ownFolder = peer.options.folder.empty();
     if (ownFolder) {
@@ -212,7 +217,7 @@ int main(int argc, char** argv) {
 
     std::string pending;
     auto nextLevel = std::chrono::steady_clock::now();
-    while (!peer.quit) {
+    while (!peer.quit && !gTerminated) {
         linphone_core_iterate(peer.core);
         readCommands(peer, pending);
         const auto now = std::chrono::steady_clock::now();

@@ -65,19 +65,37 @@ PJSipManager& PJSipManager::shareManager() {
     return manager;
 }
 
-void PJSipManager::setCode(char* code) { recordText("setCode", code); }
-void PJSipManager::setPassWord(char* password) { recordText("setPassWord", password); }
-void PJSipManager::setSipSever(char* address) { recordText("setSipSever", address); }
-void PJSipManager::setPort_(char* port) { recordText("setPort_", port); }
-void PJSipManager::setPort(int port) { record("setPort " + std::to_string(port)); }
-void PJSipManager::registerOnServer() { record("registerOnServer"); }
-void PJSipManager::registerAccountWithState(int state) { record("registerAccountWithState " + std::to_string(state)); }
+void PJSipManager::setCode(char* code) {
+    recordText("setCode", code);
+}
+void PJSipManager::setPassWord(char* password) {
+    recordText("setPassWord", password);
+}
+void PJSipManager::setSipSever(char* address) {
+    recordText("setSipSever", address);
+}
+void PJSipManager::setPort_(char* port) {
+    recordText("setPort_", port);
+}
+void PJSipManager::setPort(int port) {
+    record("setPort " + std::to_string(port));
+}
+void PJSipManager::registerOnServer() {
+    record("registerOnServer");
+}
+void PJSipManager::registerAccountWithState(int state) {
+    record("registerAccountWithState " + std::to_string(state));
+}
 bool PJSipManager::deleteSip() {
     record("deleteSip");
     return true;
 }
-void PJSipManager::destory() { record("destory"); }
-void PJSipManager::callOutWithNumber(const std::string& number) { record("callOutWithNumber " + number); }
+void PJSipManager::destory() {
+    record("destory");
+}
+void PJSipManager::callOutWithNumber(const std::string& number) {
+    record("callOutWithNumber " + number);
+}
 void PJSipManager::isMobileNumber(const std::string&) {}
 void PJSipManager::acceptWithCallId(int) {}
 void PJSipManager::hangupCall() {}
@@ -87,13 +105,21 @@ bool PJSipManager::registe() const {
     std::lock_guard lock(gMutex);
     return gRegiste;
 }
-bool PJSipManager::lost() const { return sipdouble::lostFlag(); }
+bool PJSipManager::lost() const {
+    return sipdouble::lostFlag();
+}
 void PJSipManager::setLost(bool lost) {
     record(std::string("setLost ") + (lost ? "1" : "0"));
     sipdouble::setLostFlag(lost);
 }
-std::string PJSipManager::callOperator() const { return {}; }
-bool PJSipManager::registered() const { return false; }
+std::string PJSipManager::callOperator() const {
+    return {};
+}
+bool PJSipManager::registered() const {
+    return false;
+}
 void PJSipManager::setIncomingCallPresenter(std::function<void(int, const std::string&)>) {}
-bool PJSipManager::startRecording(const std::string&) { return false; }
+bool PJSipManager::startRecording(const std::string&) {
+    return false;
+}
 void PJSipManager::stopRecording() {}
