@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PhoneBookRows.h"
 #include "net/Endpoints.h"
 #include "net/NetManager.h"
 #include "net/UserData.h"
@@ -55,15 +56,6 @@ protected:
         ASSERT_FALSE(UserData::sharedInstance().token().empty());
     }
 
-    static std::vector<std::pair<std::string, std::string>> book() {
-        std::vector<std::pair<std::string, std::string>> rows;
-        store::inDatabase([&](store::Database& db) {
-            for (auto& row : db.executeQuery("select name, number from t_book order by id"))
-                rows.emplace_back(row["name"].value_or(""), row["number"].value_or(""));
-        });
-        return rows;
-    }
-
     ui::Window window_{ui::Size{375, 667}};
     AccountServer server_;
 };
@@ -71,11 +63,12 @@ protected:
 TEST_F(BookAgainstServer, DirectoryFillsThePhoneBookAndNamesTheDemoAccount) {
     logIn();
     store::Book().accessCompanyAddressBook();
-    ASSERT_TRUE(testsupport::waitUntil([] { return book().size() == 12; }, 15s)) << book().size();
+    ASSERT_TRUE(testsupport::waitUntil([] { return testsupport::phoneBookRows().size() == 12; }, 15s))
+        << testsupport::phoneBookRows().size();
 
-    const auto rows = book();
-    EXPECT_EQ(rows.front(), (std::pair<std::string, std::string>{"演示账号", "13800000000"}));
-    EXPECT_EQ(rows.back(), (std::pair<std::string, std::string>{"演示账号二", "13900000000"}));
+    const auto rows = testsupport::phoneBookRows();
+    EXPECT_EQ(rows.front(), (store::PhoneBookEntry{"演示账号", "13800000000"}));
+    EXPECT_EQ(rows.back(), (store::PhoneBookEntry{"演示账号二", "13900000000"}));
     auto& defaults = platform::UserDefaults::standard();
     EXPECT_TRUE(defaults.boolForKey("book"));
     EXPECT_EQ(defaults.stringForKey("userName"), "演示账号");
@@ -112,11 +105,7 @@ TEST(Book, PersonalBookReadsTheHandsetContactsStore) {
         std::filesystem::remove(store::databasePath());
         platform::Settings::set(platform::Setting::SystemVersion, version);
         store::Book().getPersonalBook();
-        std::vector<store::Row> rows;
-        store::inDatabase([&](store::Database& db) { rows = db.executeQuery("select name, number from t_book"); });
-        ASSERT_EQ(rows.size(), 1u) << version;
-        EXPECT_EQ(rows[0]["name"], "张三");
-        EXPECT_EQ(rows[0]["number"], number) << version;
+        EXPECT_EQ(testsupport::phoneBookRows(), (std::vector<store::PhoneBookEntry>{{"张三", number}})) << version;
     }
     platform::Settings::reload();
     std::filesystem::remove(contacts.file());

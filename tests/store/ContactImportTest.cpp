@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PhoneBookRows.h"
 #include "platform/UserDefaults.h"
 #include "store/Database.h"
 #include "support/TestSupport.h"
@@ -50,15 +51,6 @@ protected:
         std::filesystem::create_directories(dir_);
     }
 
-    static std::vector<PhoneBookEntry> book() {
-        std::vector<PhoneBookEntry> rows;
-        store::inDatabase([&](store::Database& db) {
-            for (auto& row : db.executeQuery("select name, number from t_book order by id"))
-                rows.push_back({row["name"].value_or("NULL"), row["number"].value_or("NULL")});
-        });
-        return rows;
-    }
-
     std::filesystem::path dir_ = testsupport::home() / "contact-import";
     ContactStore store_{dir_ / "contacts.vcf", dir_ / "access"};
 };
@@ -71,11 +63,11 @@ TEST_F(ContactImportTest, AddsContactsInStoreOrderSkippingRepeats) {
         ASSERT_TRUE(store_.addContact(c));
 
     EXPECT_TRUE(store::importPersonalContacts(store_, 10));
-    EXPECT_EQ(book(), (std::vector<PhoneBookEntry>{
-                          {"张三", "13800001111"},
-                          {"李四", "无电话号码"},
-                          {"Robert'); DROP TABLE t_book;--", "1'OR1=1"},
-                      }));
+    EXPECT_EQ(testsupport::phoneBookRows(), (std::vector<PhoneBookEntry>{
+                                                {"张三", "13800001111"},
+                                                {"李四", "无电话号码"},
+                                                {"Robert'); DROP TABLE t_book;--", "1'OR1=1"},
+                                            }));
 }
 
 TEST_F(ContactImportTest, WithoutAccessThePhoneBookIsMadeButGetsNoContacts) {
@@ -87,7 +79,7 @@ TEST_F(ContactImportTest, WithoutAccessThePhoneBookIsMadeButGetsNoContacts) {
         store_.setAuthorizationStatus(status);
         if (status == ContactStore::AuthorizationStatus::NotDetermined) std::filesystem::remove(dir_ / "access");
         EXPECT_TRUE(store::importPersonalContacts(store_, 10));
-        EXPECT_TRUE(book().empty());
+        EXPECT_TRUE(testsupport::phoneBookRows().empty());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PhoneBookRows.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "store/Database.h"
@@ -32,14 +33,6 @@ protected:
     }
     void TearDown() override { Settings::reload(); }
 
-    static std::vector<std::pair<std::string, std::string>> book() {
-        std::vector<std::pair<std::string, std::string>> rows;
-        store::inDatabase([&](store::Database& db) {
-            for (auto& row : db.executeQuery("select name, number from t_book order by id"))
-                rows.emplace_back(row["name"].value_or("NULL"), row["number"].value_or("NULL"));
-        });
-        return rows;
-    }
     static bool bookTableExists() {
         bool exists = false;
         store::inDatabase([&](store::Database& db) {
@@ -89,11 +82,11 @@ TEST_F(DirectoryImportTest, AddsEveryPersonInReplyOrderSkippingRepeatsAndMalform
     testsupport::LogCapture log;
     EXPECT_TRUE(store::importDirectory(reply));
 
-    EXPECT_EQ(book(), (std::vector<std::pair<std::string, std::string>>{
-                          {"王五", "13700000003"},
-                          {"张三", "13700000001"},
-                          {"O'Neil'); DROP TABLE t_book;--", "1' OR '1'='1"},
-                      }));
+    EXPECT_EQ(testsupport::phoneBookRows(), (std::vector<store::PhoneBookEntry>{
+                                                {"王五", "13700000003"},
+                                                {"张三", "13700000001"},
+                                                {"O'Neil'); DROP TABLE t_book;--", "1' OR '1'='1"},
+                                            }));
     auto& defaults = platform::UserDefaults::standard();
     EXPECT_TRUE(defaults.boolForKey("book"));
     EXPECT_EQ(defaults.stringForKey("userName"), "张三");
@@ -146,7 +139,7 @@ TEST_F(DirectoryImportTest, EmptyDirectoryStillMakesThePhoneBook) {
     EXPECT_TRUE(store::importDirectory(Json{{"userInfo", Json::object()}}));
     EXPECT_TRUE(platform::UserDefaults::standard().boolForKey("book"));
     EXPECT_TRUE(bookTableExists());
-    EXPECT_TRUE(book().empty());
+    EXPECT_TRUE(testsupport::phoneBookRows().empty());
 }
 
 }  // namespace
