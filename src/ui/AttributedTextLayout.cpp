@@ -44,10 +44,6 @@ AttributedTextLayout::AttributedTextLayout(const AttributedText& text, const Fon
 
 AttributedTextLayout::~AttributedTextLayout() = default;
 
-int AttributedTextLayout::lineCount() const {
-    return layout_->lineCount();
-}
-
 void AttributedTextLayout::draw(QPainter& painter, QPointF origin, Color defaultColor) const {
     painter.save();
     painter.setPen(toQColor(defaultColor));

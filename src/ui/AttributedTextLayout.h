@@ -22,7 +22,6 @@ public:
     ~AttributedTextLayout();
 
     Size size() const { return size_; }
-    int lineCount() const;
     void draw(QPainter& painter, QPointF origin, Color defaultColor) const;
 
 private:
