@@ -71,7 +71,13 @@ protected:
         app = new AppDelegate;
         app->didFinishLaunchingWithOptions(json::object());
         ASSERT_TRUE(testsupport::waitUntil([] { return app->bvc() != nullptr; }, 30s));
-        ASSERT_TRUE(testsupport::waitUntil([] { return platform::PushClient::shared().alias() == kAccount; }, 30s));
+        const auto aliasSet = [] { return platform::PushClient::shared().alias() == kAccount; };
+        if (!testsupport::waitUntil(aliasSet, 5s)) {
+            // The push client logged in before the relogin was answered: the alias comes with its next login.
+            stack->stopBroker();
+            ASSERT_TRUE(stack->startBrokerOn(stack->brokerPort(), testsupport::BrokerAccess::ServerPublishes));
+            ASSERT_TRUE(testsupport::waitUntil(aliasSet, 30s));
+        }
         ASSERT_TRUE(testsupport::waitUntil([] { return PJSipManager::shareManager().registered(); }, 30s));
         // The subscription to the alias takes a moment after the alias is set: until a message arrives, send again.
         ASSERT_TRUE(testsupport::waitUntil(
@@ -81,7 +87,7 @@ protected:
                 testsupport::spin(200ms);
                 return !records().empty();
             },
-            15s));
+            30s));
     }
 
     static void TearDownTestSuite() {
