@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/ApplicationStateTracker.h"
+#include "app/ForcedLogout.h"
 #include "app/BaseTabBarController.h"
 #include "app/ViewController.h"
 #include "common/Palette.h"
@@ -16,6 +17,7 @@
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "sip/PJSipManager.h"
+#include "ui/AlertView.h"
 #include "ui/Toast.h"
 #include "ui/Window.h"
 
@@ -39,7 +41,13 @@ std::string hex(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-AppDelegate::AppDelegate(platform::PushClient& push) : push_(push) {}
+AppDelegate::AppDelegate(platform::PushClient& push)
+    : push_(push),
+      pushMessages_(PushMessageHandler::Services{
+          [this](const std::string& alias) { push_.setAlias(alias); },
+          [this](const std::string& message, const std::string& button) {
+              ui::AlertView::show("", message, {button}, [this](int index) { alertViewClickedButtonAtIndex(index); });
+          }}) {}
 
 AppDelegate::~AppDelegate() {
     NetManager::setReturnToLogin({});
@@ -173,7 +181,15 @@ void AppDelegate::networkDidLogin(const platform::Notification&) {
 }
 
 void AppDelegate::networkDidReceiveMessage(const platform::Notification& notification) {
-    platform::log("推送消息 " + notification.userInfo.value("content", std::string()));
+    pushMessages_.didReceiveMessage(notification.userInfo);
+}
+
+void AppDelegate::alertViewClickedButtonAtIndex(int) {
+    ForcedLogout{[] { PJSipManager::shareManager().destory(); },
+                 [this] {
+                     if (window_) window_->setRootViewController(login::makeLoginStack());
+                 }}
+        .run();
 }
 
 void AppDelegate::applicationWillResignActive() {

@@ -13,6 +13,7 @@
 
 #include <QPointer>
 
+#include "app/PushMessageHandler.h"
 #include "net/NetManager.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PushClient.h"
@@ -35,6 +36,8 @@ public:
     void networkDidLogin(const platform::Notification& notification);
     // Custom push messages; userInfo["content"] is the message's text.
     void networkDidReceiveMessage(const platform::Notification& notification);
+    // Any button of the "offline" alert: the forced logout.
+    void alertViewClickedButtonAtIndex(int buttonIndex);
 
     // Portrait only (mask 2), whatever the window.
     static int supportedInterfaceOrientationsForWindow(ui::Window* window);
@@ -79,6 +82,7 @@ private:
 
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     platform::PushClient& push_;
+    PushMessageHandler pushMessages_;
     std::unique_ptr<ui::Window> window_;
     QPointer<BaseTabBarController> bvc_;
     ApplicationStateTracker* tracker_ = nullptr;

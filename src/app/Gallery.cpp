@@ -9,6 +9,7 @@
 
 #include "app/BaseNavigationController.h"
 #include "app/BaseTabBarController.h"
+#include "app/PushMessageHandler.h"
 #include "app/ViewController.h"
 #include "calls/CallEngine.h"
 #include "calls/CallInViewController.h"
@@ -47,6 +48,22 @@ void settle(int ms) {
 
 ui::ViewController* tabs() {
     return new BaseTabBarController;
+}
+
+// A forwarded-call notice as the push client would deliver it.
+void showNotice(ui::ViewController*) {
+    const nlohmann::json message = {
+        {"event", "transfer"}, {"accesstime", "20261214153648"}, {"ani", "13912345678"}, {"dnis", "13800138000"}};
+    PushMessageHandler({}).didReceiveMessage({{"content", message.dump()}});
+}
+
+// The alert of an "offline" message from another device.
+void showOfflineAlert(ui::ViewController*) {
+    const nlohmann::json message = {{"event", "offline"}, {"imsi", "another device"}};
+    PushMessageHandler({{}, [](const std::string& text, const std::string& button) {
+                            ui::AlertView::show("", text, {button});
+                        }})
+        .didReceiveMessage({{"content", message.dump()}});
 }
 
 void selectTab(ui::ViewController* vc, int index) {
@@ -204,6 +221,8 @@ std::vector<Shot> shots() {
         {"tabs-contacts", tabs, [](ui::ViewController* vc) { selectTab(vc, 2); }},
         {"tabs-me", tabs, [](ui::ViewController* vc) { selectTab(vc, 3); }},
         {"message", tabs, [](ui::ViewController*) { ui::showMessage("无法连接网络"); }},
+        {"notice-card", tabs, showNotice},
+        {"offline-alert", tabs, showOfflineAlert},
         {"loading", tabs, [](ui::ViewController*) { ui::LoadingOverlay::show(); }},
         {"dial-empty", tabs, {}},
         {"dial-match", tabs, [](ui::ViewController* vc) { typeOnPad(vc, "138"); }},

@@ -1,18 +1,13 @@
 #include "login/LoginRules.h"
 
+#include "common/Utf16.h"
 #include "platform/Device.h"
 #include "platform/Settings.h"
 
 namespace login {
 
 std::size_t utf16Length(std::string_view text) {
-    std::size_t units = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if ((byte & 0xC0) == 0x80) continue;  // continuation byte
-        units += byte >= 0xF0 ? 2 : 1;        // four-byte sequences need a surrogate pair
-    }
-    return units;
+    return text::utf16Length(text);
 }
 
 bool loginButtonEnabled(std::string_view number, std::string_view password) {

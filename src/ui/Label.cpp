@@ -3,15 +3,16 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include "ui/AttributedTextLayout.h"
 #include "ui/Qt.h"
 
 namespace ui {
 
 Qt::Alignment toQtAlignment(TextAlignment alignment) {
     switch (alignment) {
-    case TextAlignment::Center: return Qt::AlignHCenter;
-    case TextAlignment::Right: return Qt::AlignRight;
-    case TextAlignment::Left: break;
+        case TextAlignment::Center: return Qt::AlignHCenter;
+        case TextAlignment::Right: return Qt::AlignRight;
+        case TextAlignment::Left: break;
     }
     return Qt::AlignLeft;
 }
@@ -22,6 +23,13 @@ Label::Label(const std::string& text, QWidget* parent) : View(parent), text_(tex
 
 void Label::setText(const std::string& text) {
     text_ = text;
+    attributed_.reset();
+    update();
+}
+
+void Label::setAttributedText(const AttributedText& text) {
+    text_ = text.text;
+    attributed_ = text;
     update();
 }
 
@@ -46,6 +54,7 @@ void Label::setNumberOfLines(int lines) {
 }
 
 Size Label::sizeThatFits(Size limit) const {
+    if (attributed_) return AttributedTextLayout(*attributed_, font_, lines_ == 1 ? 0 : limit.width).size();
     const QFontMetricsF metrics(font_.toQFont());
     const QString text = QString::fromStdString(text_);
     if (lines_ == 1) return Size{metrics.horizontalAdvance(text), metrics.height()};
@@ -67,6 +76,14 @@ void Label::paintEvent(QPaintEvent*) {
     painter.setPen(toQColor(textColor_));
     const QString text = QString::fromStdString(text_);
     const QRectF area(rect());
+    if (attributed_) {
+        const AttributedTextLayout layout(*attributed_, font_, lines_ == 1 ? 0 : area.width());
+        const double x = alignment_ == TextAlignment::Left     ? 0
+                         : alignment_ == TextAlignment::Center ? (area.width() - layout.size().width) / 2
+                                                               : area.width() - layout.size().width;
+        layout.draw(painter, QPointF(x, (area.height() - layout.size().height) / 2), textColor_);
+        return;
+    }
     if (lines_ == 1) {
         const QString shown = QFontMetricsF(painter.font()).elidedText(text, Qt::ElideRight, area.width());
         painter.drawText(area, toQtAlignment(alignment_) | Qt::AlignVCenter, shown);

@@ -1,8 +1,11 @@
 #pragma once
-// A text label: one line by default (cut with "..." at the end), or wrapped over several lines.
+// A text label: one line by default (cut with "..." at the end), or wrapped over several lines. An attributed text
+// (colour ranges, line spacing) takes the place of the plain text until a plain text is set again.
 
+#include <optional>
 #include <string>
 
+#include "common/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/View.h"
 
@@ -18,6 +21,8 @@ public:
 
     void setText(const std::string& text);
     const std::string& text() const { return text_; }
+    void setAttributedText(const AttributedText& text);
+    const std::optional<AttributedText>& attributedText() const { return attributed_; }
     void setFont(const Font& font);
     const Font& font() const { return font_; }
     void setTextColor(Color color);
@@ -37,6 +42,7 @@ protected:
 
 private:
     std::string text_;
+    std::optional<AttributedText> attributed_;
     Font font_ = Font::system(17);
     Color textColor_ = Color::rgb(0, 0, 0);
     TextAlignment alignment_ = TextAlignment::Left;

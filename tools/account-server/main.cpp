@@ -10,6 +10,14 @@
 //                             else the build's setting)
 //   --session-lifetime SECS   how long a session lasts without a relogin (default one week)
 //   --print-sip-users         print "extension password" of every seeded user and exit
+//   --push-broker ADDR:PORT   the push broker (MQTT): a login on another device sends the account's alias the
+//                             custom push message "offline" with the new device's imsi
+//   --push-app-key KEY        the push application key naming the aliases' topics (default: the build's setting)
+//   --push-user NAME          the broker user the server publishes as; its password is read from the environment
+//                             variable KELANG_PUSH_PASSWORD (never from the command line, where others can read it)
+//   --admin-listen PORT       an administration listener on 127.0.0.1 only (0 picks a free port; the line
+//                             "admin 127.0.0.1:PORT" tells which): POST /push/ALIAS sends the request's body as the
+//                             content of a custom push message to ALIAS ("transfer", reminders, anything to test with)
 //
 // Verification codes are written to the log (standard output) in place of an SMS.
 #include <httplib.h>
@@ -27,6 +35,7 @@
 
 #include "AccountService.h"
 #include "AccountStore.h"
+#include "PushPublisher.h"
 
 namespace {
 
@@ -43,6 +52,10 @@ struct Options {
     std::string signingConstant;
     double sessionLifetime = 7 * 24 * 3600;
     bool printSipUsers = false;
+    std::optional<PushPublisherOptions> push;
+    std::string pushAppKey = KELANG_DEFAULT_PUSH_APP_KEY;
+    std::string pushUser;
+    int adminPort = -1;  // none
 };
 
 std::mutex gOutput;
@@ -66,7 +79,8 @@ bool splitAddress(const std::string& text, std::string& host, std::string& port)
 int usage(const std::string& problem) {
     std::cerr << "kelang-account-server: " << problem << "\n"
               << "usage: kelang-account-server [--listen ADDR:PORT] [--seed FILE] [--db FILE] "
-                 "[--sip-switch ADDR:PORT] [--signing-constant TEXT] [--session-lifetime SECS] [--print-sip-users]\n";
+                 "[--sip-switch ADDR:PORT] [--signing-constant TEXT] [--session-lifetime SECS] [--print-sip-users] "
+                 "[--push-broker ADDR:PORT] [--push-app-key KEY] [--push-user NAME] [--admin-listen PORT]\n";
     return 2;
 }
 
@@ -104,12 +118,28 @@ std::optional<Options> parse(int argc, char** argv, std::string& problem) {
             o.signingConstant = value;
         } else if (arg == "--session-lifetime") {
             o.sessionLifetime = std::atof(value.c_str());
+        } else if (arg == "--push-broker") {
+            if (!splitAddress(value, host, port)) return problem = "bad address " + value, std::nullopt;
+            o.push = PushPublisherOptions{host, std::atoi(port.c_str()), {}, {}, {}};
+        } else if (arg == "--push-app-key") {
+            o.pushAppKey = value;
+        } else if (arg == "--push-user") {
+            o.pushUser = value;
+        } else if (arg == "--admin-listen") {
+            if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos)
+                return problem = "bad port " + value, std::nullopt;
+            o.adminPort = std::atoi(value.c_str());
         } else {
             problem = "unknown option " + arg;
             return std::nullopt;
         }
     }
-    if (o.port < 0 || o.port > 65535) return problem = "bad port", std::nullopt;
+    if (o.port < 0 || o.port > 65535 || o.adminPort > 65535) return problem = "bad port", std::nullopt;
+    if (o.push) {
+        o.push->appKey = o.pushAppKey;
+        o.push->user = o.pushUser;
+        if (const char* password = std::getenv("KELANG_PUSH_PASSWORD")) o.push->password = password;
+    }
     return o;
 }
 
@@ -126,6 +156,35 @@ void reply(httplib::Response& res, int status, const nlohmann::ordered_json& bod
     res.status = status;
     res.set_content(body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace),
                     "application/json; charset=utf-8");
+}
+
+// A text from a request as a log line may show it: in quotes, its line breaks and other control characters escaped.
+std::string quoted(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The administration listener, on loopback only: what it can do (send any push message to any alias) is for the
+// operator on this machine.
+bool startAdmin(httplib::Server& admin, int port, PushPublisher* push) {
+    admin.set_payload_max_length(kMaxBody);
+    admin.Post(R"(/push/([^/]+))", [push](const httplib::Request& req, httplib::Response& res) {
+        const std::string alias = req.matches[1];
+        if (!push) return reply(res, 503, {{"result", 503}, {"msg", "no push broker"}});
+        if (PushPublisher::topicFor("", alias).empty()) return reply(res, 400, {{"result", 400}, {"msg", "bad alias"}});
+        if (!push->publish(alias, req.body)) return reply(res, 503, {{"result", 503}, {"msg", "push broker not connected"}});
+        logLine("推送 " + quoted(alias) + " " + quoted(req.body.substr(0, 200)));
+        reply(res, 200, {{"result", 200}});
+    });
+    const char* loopback = "127.0.0.1";
+    const int bound = port == 0 ? admin.bind_to_any_port(loopback) : (admin.bind_to_port(loopback, port) ? port : -1);
+    if (bound <= 0) {
+        std::cerr << "kelang-account-server: cannot listen on " << loopback << ":" << port << "\n";
+        return false;
+    }
+    std::lock_guard lock(gOutput);
+    std::printf("admin %s:%d\n", loopback, bound);
+    std::fflush(stdout);
+    return true;
 }
 
 }  // namespace
@@ -162,8 +221,12 @@ int main(int argc, char** argv) {
     serviceOptions.sipPort = options->sipPort;
     serviceOptions.sessionLifetime = options->sessionLifetime;
     AccountService service(*store, serviceOptions, logLine);
-    service.setOnSessionMoved([](const std::string& number, const std::string& from, const std::string& to) {
-        logLine("会话 " + number + " 从设备 " + from + " 移到 " + to);
+    std::optional<PushPublisher> push;
+    service.setOnSessionMoved([&push](const std::string& number, const std::string& from, const std::string& to) {
+        logLine("会话 " + quoted(number) + " 从设备 " + quoted(from) + " 移到 " + quoted(to));
+        if (!push) return;
+        const std::string offline = nlohmann::json{{"event", "offline"}, {"imsi", to}}.dump();
+        if (!push->publish(number, offline)) logLine("无法通知 " + quoted(number) + " 的旧设备");
     });
     std::mutex serviceMutex;
 
@@ -200,16 +263,28 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
 
+    // Made once "listening" is out, which stays the first line of the output.
+    if (options->push) push.emplace(*options->push, logLine);
+
+    httplib::Server admin;
+    std::thread adminThread;
+    if (options->adminPort >= 0) {
+        if (!startAdmin(admin, options->adminPort, push ? &*push : nullptr)) return 1;
+        adminThread = std::thread([&admin] { admin.listen_after_bind(); });
+    }
+
     std::thread stopper([&] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
         server.stop();
+        admin.stop();
     });
     const bool ok = server.listen_after_bind();
     if (stopper.joinable()) {
         if (!ok) kill(getpid(), SIGTERM);  // wakes the stopper when listening ended on its own
         stopper.join();
     }
+    if (adminThread.joinable()) adminThread.join();
     logLine("stopped");
     return ok ? 0 : 1;
 }

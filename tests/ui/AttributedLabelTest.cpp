@@ -1,0 +1,64 @@
+// A label drawing an attributed text: its colour ranges, its line spacing, and ranges that reach past the text.
+#include <gtest/gtest.h>
+
+#include "ui/Label.h"
+#include "ui/Qt.h"
+
+using namespace ui;
+
+namespace {
+
+const Color kOrange = Color::rgb(235, 105, 37);
+const Color kGrey = Color::rgb(128, 128, 128);
+
+// How many pixels of the label's drawing are close to `color`.
+int pixelsNear(Label& label, Color color) {
+    const QImage image = label.snapshot().convertToFormat(QImage::Format_RGB32);
+    const QColor want = toQColor(color);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c(image.pixel(x, y));
+            if (std::abs(c.red() - want.red()) < 12 && std::abs(c.green() - want.green()) < 12 &&
+                std::abs(c.blue() - want.blue()) < 12)
+                ++count;
+        }
+    return count;
+}
+
+}  // namespace
+
+TEST(AttributedLabel, ColoursOnlyItsRangesAndSpacesItsLines) {
+    Label label;
+    label.setNumberOfLines(0);
+    label.setTextColor(kGrey);
+    label.setAttributedText(AttributedText{"呼叫\n13912345678", {{3, 11, kOrange}}, 0});
+    const Size tight = label.sizeThatFits(Size{});
+    label.setAttributedText(AttributedText{"呼叫\n13912345678", {{3, 11, kOrange}}, 8});
+    const Size spaced = label.sizeThatFits(Size{});
+    EXPECT_NEAR(spaced.height - tight.height, 8, 1) << "two lines: one gap";
+    EXPECT_EQ(spaced.width, tight.width);
+
+    label.sizeToFit();
+    EXPECT_GT(pixelsNear(label, kOrange), 30);
+    EXPECT_GT(pixelsNear(label, kGrey), 30);
+
+    // Only the first line is coloured now: the second stays grey.
+    label.setAttributedText(AttributedText{"13912345678\n13912345678", {{0, 11, kOrange}}, 8});
+    label.sizeToFit();
+    const int orange = pixelsNear(label, kOrange), grey = pixelsNear(label, kGrey);
+    EXPECT_GT(orange, 30);
+    EXPECT_NEAR(orange, grey, orange / 4) << "the same digits, once in each colour";
+}
+
+TEST(AttributedLabel, RangesPastTheEndAreCutAndAPlainTextReplacesTheAttributedOne) {
+    Label label;
+    label.setNumberOfLines(0);
+    label.setAttributedText(AttributedText{"短", {{0, 50, kOrange}, {7, 3, kOrange}}, 8});
+    label.sizeToFit();
+    EXPECT_GT(pixelsNear(label, kOrange), 5);
+
+    label.setText("plain");
+    EXPECT_FALSE(label.attributedText().has_value());
+    EXPECT_EQ(label.text(), "plain");
+}
