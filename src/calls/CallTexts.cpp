@@ -1,5 +1,7 @@
 #include "calls/CallTexts.h"
 
+#include "common/IntegerText.h"
+
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -34,17 +36,6 @@ std::string localTimeText(std::chrono::system_clock::time_point when, const char
     return std::string(text, n);
 }
 
-int callStateFromText(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > INT_MAX) return negative ? INT_MIN : INT_MAX;  // out of range saturates, as the handset does
-    }
-    return static_cast<int>(negative ? -value : value);
-}
+int callStateFromText(std::string_view text) { return text::leadingInt(text); }
 
 }  // namespace calls

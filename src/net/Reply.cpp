@@ -3,6 +3,8 @@
 #include <cctype>
 #include <limits>
 
+#include "common/IntegerText.h"
+
 namespace reply {
 namespace {
 
@@ -30,21 +32,6 @@ bool nestsTooDeep(std::string_view data) {
         }
     }
     return false;
-}
-
-long long integerFromText(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    constexpr long long kMax = std::numeric_limits<long long>::max();
-    long long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        const int digit = text[i] - '0';
-        if (value > (kMax - digit) / 10) return negative ? std::numeric_limits<long long>::min() : kMax;
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
 }
 
 // Builds the reply keeping the server's key order in linear time. The library's own parser checks every new key
@@ -130,7 +117,7 @@ long long integerValue(const Json& value) {
         return static_cast<long long>(d);
     }
     if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
-    if (value.is_string()) return integerFromText(value.get<std::string>());
+    if (value.is_string()) return text::leadingInteger(value.get<std::string>());
     return 0;
 }
 

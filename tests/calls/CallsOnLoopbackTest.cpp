@@ -8,7 +8,7 @@
 #include <cmath>
 #include <regex>
 
-#include "ChildProcess.h"
+#include "support/ChildProcess.h"
 #include "LocalSwitch.h"
 #include "app/BaseMainViewController.h"
 #include "calls/CallInViewController.h"

@@ -39,6 +39,6 @@ TEST(LoginAgainstTheLocalStack, TheDemoUserLandsOnTheTabShellRegisteredWithTheSw
 
     EXPECT_TRUE(
         testsupport::waitUntil([] { return PJSipManager::shareManager().registered(); }, std::chrono::seconds(10)));
-    EXPECT_TRUE(stack.switchProcess()->waitForLine("kelang: registered 1000"));
+    EXPECT_TRUE(stack.switchProcess()->waitFor("kelang: registered 1000"));
     PJSipManager::shareManager().destory();
 }

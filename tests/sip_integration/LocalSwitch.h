@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "ChildProcess.h"
+#include "support/ChildProcess.h"
 
 namespace testsupport {
 

@@ -16,7 +16,7 @@
 #include <mutex>
 #include <optional>
 
-#include "ChildProcess.h"
+#include "support/ChildProcess.h"
 #include "LocalSwitch.h"
 #include "common/CString.h"
 #include "platform/Application.h"

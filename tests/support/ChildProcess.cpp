@@ -1,72 +1,71 @@
 #include "support/ChildProcess.h"
 
-#include <QProcess>
 #include <QTcpServer>
-#include <csignal>
 
 #include <sys/prctl.h>
+
+#include <csignal>
 
 #include "support/TestSupport.h"
 
 namespace testsupport {
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments)
-    : process_(std::make_unique<QProcess>()) {
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments) {
     QStringList args;
     for (const auto& a : arguments) args << QString::fromStdString(a);
-    process_->setProcessChannelMode(QProcess::MergedChannels);
-    // A crashed or killed test program must not leave its helpers running.
-    process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    process_->start(QString::fromStdString(program), args);
-    process_->waitForStarted(5000);
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    // Ends with us, whatever way we end.
+    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    process_.start(QString::fromStdString(program), args);
+    process_.waitForStarted(5000);
 }
 
 ChildProcess::~ChildProcess() {
     stop();
 }
 
-bool ChildProcess::started() const {
-    return process_->state() != QProcess::NotRunning;
+bool ChildProcess::running() const {
+    return process_.state() != QProcess::NotRunning;
 }
 
-void ChildProcess::drain() {
-    partial_ += process_->readAll().toStdString();
-    size_t nl;
-    while ((nl = partial_.find('\n')) != std::string::npos) {
-        lines_.push_back(partial_.substr(0, nl));
-        partial_.erase(0, nl + 1);
+void ChildProcess::collect() {
+    partial_ += process_.readAll().toStdString();
+    for (size_t end; (end = partial_.find('\n')) != std::string::npos;) {
+        lines_.push_back(partial_.substr(0, end));
+        partial_.erase(0, end + 1);
     }
 }
 
 std::vector<std::string> ChildProcess::lines() {
-    drain();
+    collect();
     return lines_;
 }
 
-bool ChildProcess::waitForLine(const std::string& text, std::chrono::milliseconds timeout) {
-    return waitUntil(
-        [&] {
-            process_->waitForReadyRead(10);
-            drain();
-            for (const auto& l : lines_)
-                if (l.find(text) != std::string::npos) return true;
-            return false;
-        },
-        timeout);
+int ChildProcess::count(const std::string& text) {
+    collect();
+    int n = 0;
+    for (const auto& line : lines_)
+        if (line.find(text) != std::string::npos) ++n;
+    return n;
 }
 
-void ChildProcess::write(const std::string& line) {
-    process_->write((line + "\n").c_str());
-    process_->waitForBytesWritten(1000);
+bool ChildProcess::waitFor(const std::string& text, int times, std::chrono::milliseconds timeout) {
+    return waitUntil([&] { return count(text) >= times; }, timeout);
+}
+
+void ChildProcess::writeLine(const std::string& line) {
+    process_.write((line + "\n").c_str());
+    process_.waitForBytesWritten(1000);
 }
 
 void ChildProcess::stop() {
-    if (!process_ || process_->state() == QProcess::NotRunning) return;
-    process_->terminate();
-    if (!process_->waitForFinished(3000)) {
-        process_->kill();
-        process_->waitForFinished(2000);
+    if (!running()) return;
+    process_.terminate();
+    if (!process_.waitForFinished(4000)) {
+        process_.kill();
+        process_.waitForFinished(2000);
     }
+    collect();
 }
 
 int freePort(const char* alsoFree) {

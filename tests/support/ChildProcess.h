@@ -1,13 +1,11 @@
 #pragma once
-// A helper program a test starts (broker, switch, account server, SIP peer): its output lines are collected, and
-// it is stopped (SIGTERM, then SIGKILL) when the object goes, or when the test program dies.
+// A helper program a test starts (broker, switch, account server, SIP peer): its output is kept line by line, and it
+// is stopped when the object goes, when the test fails, and even when the test program dies (the kernel signals it).
 
+#include <QProcess>
 #include <chrono>
-#include <memory>
 #include <string>
 #include <vector>
-
-class QProcess;
 
 namespace testsupport {
 
@@ -18,17 +16,21 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    bool started() const;
-    // Waits (running the event loop) for an output line (standard output or error) holding `text`.
-    bool waitForLine(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
-    // Every line so far, both streams.
+    bool running() const;
+    // Standard output and error, one entry per line, so far.
     std::vector<std::string> lines();
-    void write(const std::string& line);
+    // How many lines so far contain `text`.
+    int count(const std::string& text);
+    // Waits (running the event loop) until `count(text)` reaches `times`.
+    bool waitFor(const std::string& text, int times = 1, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    void writeLine(const std::string& line);
+    // SIGTERM, then SIGKILL when it does not end within a few seconds.
     void stop();
 
 private:
-    void drain();
-    std::unique_ptr<QProcess> process_;
+    void collect();
+
+    QProcess process_;
     std::string partial_;
     std::vector<std::string> lines_;
 };

@@ -161,7 +161,7 @@ bool LocalStack::startPeer(const std::string& extension) {
         std::vector<std::string>{"--user", extension, "--password", sipPasswordOf(extension), "--switch",
                                  switchAddress() + ":" + std::to_string(switchPort_), "--bind", "127.0.0.3", "--answer",
                                  "auto", "--tone", "440", "--folder", folder() + "/peer-" + extension});
-    const bool ok = peer->waitForLine("registered");
+    const bool ok = peer->waitFor("registered");
     peers_.push_back(std::move(peer));
     return ok;
 }
