@@ -1,5 +1,6 @@
 #include "sip/CoreSetup.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
@@ -52,7 +53,30 @@ bool hasHardwareSound(LinphoneCore* core) {
     return capture && playback;
 }
 
+bool namesLoudspeaker(const std::string& name) {
+    std::string lower;
+    for (char c : name) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    return lower.find("speaker") != std::string::npos;
+}
+
 }  // namespace
+
+bool routeToSpeaker(LinphoneCore* core, bool speaker, const std::string& defaultDevice) {
+    if (!speaker) {
+        if (defaultDevice.empty()) return false;
+        linphone_core_set_playback_device(core, defaultDevice.c_str());
+        return true;
+    }
+    MSSndCardManager* manager = ms_factory_get_snd_card_manager(linphone_core_get_ms_factory(core));
+    for (const bctbx_list_t* it = ms_snd_card_manager_get_list(manager); it; it = it->next) {
+        auto* card = static_cast<MSSndCard*>(it->data);
+        if (soundcard::isOurs(card) || !(card->capabilities & MS_SND_CARD_CAP_PLAYBACK)) continue;
+        if (!namesLoudspeaker(ms_snd_card_get_name(card))) continue;
+        linphone_core_set_playback_device(core, ms_snd_card_get_string_id(card));
+        return true;
+    }
+    return false;
+}
 
 LinphoneCore* createCore(const CoreOptions& options, CoreFailure& failure) {
     prepareProcessOnce();

@@ -41,4 +41,8 @@ LinphoneAccount* addAccount(LinphoneCore* core, const AccountSettings& settings)
 // Removes the account and every credential; unreferences it.
 void removeAccount(LinphoneCore* core, LinphoneAccount* account);
 
+// Sends call audio to the machine's loudspeaker (a playback device whose name says so), or back to
+// `defaultDevice`. False when the machine has no separate loudspeaker, or no default to go back to.
+bool routeToSpeaker(LinphoneCore* core, bool speaker, const std::string& defaultDevice);
+
 }  // namespace sip

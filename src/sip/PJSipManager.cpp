@@ -11,6 +11,7 @@
 #include "common/CString.h"
 #include "common/TextFunctions.h"
 #include "platform/Application.h"
+#include "platform/AudioSession.h"
 #include "platform/Dispatch.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
@@ -98,6 +99,7 @@ struct PJSipManager::Impl {
     LinphoneCall* recordingCall = nullptr;
     std::string recordingFile;
     std::string recordingTarget;
+    std::string defaultPlayback;  // engine thread: the output chosen at start, where the speaker switch returns
 
     void replace(char*& field, char* value) {
         std::lock_guard lock(credentialsMutex);
@@ -133,7 +135,11 @@ struct PJSipManager::Impl {
         options.callbacks = callbacks;
         sip::CoreFailure failure;
         core = sip::createCore(options, failure);
-        if (core) return;
+        if (core) {
+            const char* playback = linphone_core_get_playback_device(core);
+            defaultPlayback = playback ? playback : "";
+            return;
+        }
         linphone_core_cbs_unref(callbacks);
         callbacks = nullptr;
         switch (failure) {
@@ -274,7 +280,17 @@ struct PJSipManager::Impl {
     }
 };
 
-PJSipManager::PJSipManager() : impl_(std::make_unique<Impl>()) {}
+PJSipManager::PJSipManager() : impl_(std::make_unique<Impl>()) {
+    // The speaker button's choice reaches the engine's playback device; without an engine it is only kept.
+    platform::AudioSession::sharedInstance().setRouteHandler([impl = impl_.get()](platform::AudioSession::Route r) {
+        bool applied = false;
+        impl->onEngine([&] {
+            applied = sip::routeToSpeaker(impl->core, r == platform::AudioSession::Route::Speaker,
+                                          impl->defaultPlayback);
+        });
+        return applied;
+    });
+}
 
 PJSipManager::~PJSipManager() {
     destory();
