@@ -71,17 +71,9 @@ void selectTab(ui::ViewController* vc, int index) {
 }
 
 // The call screens as a call would leave them: the carrier of a mobile number, and no real call behind them.
-class GalleryCallEngine : public calls::CallEngine {
+class GalleryCallEngine : public calls::NoCallEngine {
 public:
-    void callOutWithNumber(const std::string&) override {}
-    void acceptWithCallId(int) override {}
-    void hangupCall() override {}
-    void mutethecall() override {}
-    void unmutethecall() override {}
     std::string callOperator() override { return "中国移动"; }
-    bool startRecording(const std::string&) override { return false; }
-    void stopRecording() override {}
-    void setIncomingCallPresenter(std::function<void(int, const std::string&)>) override {}
 };
 
 // Presents a call screen over the tabs and reports the given call states to it.

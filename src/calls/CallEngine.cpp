@@ -5,19 +5,6 @@
 namespace calls {
 namespace {
 
-class NoEngine : public CallEngine {
-public:
-    void callOutWithNumber(const std::string&) override {}
-    void acceptWithCallId(int) override {}
-    void hangupCall() override {}
-    void mutethecall() override {}
-    void unmutethecall() override {}
-    std::string callOperator() override { return {}; }
-    bool startRecording(const std::string&) override { return false; }
-    void stopRecording() override {}
-    void setIncomingCallPresenter(std::function<void(int, const std::string&)>) override {}
-};
-
 std::mutex gMutex;
 std::shared_ptr<CallEngine> gEngine;
 
@@ -25,7 +12,7 @@ std::shared_ptr<CallEngine> gEngine;
 
 std::shared_ptr<CallEngine> callEngine() {
     std::lock_guard lock(gMutex);
-    if (!gEngine) gEngine = std::make_shared<NoEngine>();
+    if (!gEngine) gEngine = std::make_shared<NoCallEngine>();
     return gEngine;
 }
 

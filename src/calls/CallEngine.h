@@ -30,6 +30,20 @@ public:
     virtual void setIncomingCallPresenter(std::function<void(int callId, const std::string& number)> presenter) = 0;
 };
 
+// The engine in place while none is installed: places and controls nothing, records nothing.
+class NoCallEngine : public CallEngine {
+public:
+    void callOutWithNumber(const std::string&) override {}
+    void acceptWithCallId(int) override {}
+    void hangupCall() override {}
+    void mutethecall() override {}
+    void unmutethecall() override {}
+    std::string callOperator() override { return {}; }
+    bool startRecording(const std::string&) override { return false; }
+    void stopRecording() override {}
+    void setIncomingCallPresenter(std::function<void(int, const std::string&)>) override {}
+};
+
 std::shared_ptr<CallEngine> callEngine();
 void setCallEngine(std::shared_ptr<CallEngine> engine);
 
