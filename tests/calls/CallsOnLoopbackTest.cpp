@@ -8,7 +8,7 @@
 #include <cmath>
 #include <regex>
 
-#include "support/ChildProcess.h"
+#include "AiffFacts.h"
 #include "LocalSwitch.h"
 #include "app/BaseMainViewController.h"
 #include "calls/CallInViewController.h"
@@ -23,6 +23,7 @@
 #include "platform/UserDefaults.h"
 #include "sip/PJSipManager.h"
 #include "store/Database.h"
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 #include "ui/Window.h"
 
@@ -84,24 +85,6 @@ protected:
     ui::Window window{ui::Size{375, 667}};
     ui::ViewController* root = nullptr;
 };
-
-struct AiffFacts {
-    SF_INFO info{};
-    double rms = 0;
-};
-
-AiffFacts readAiff(const fs::path& path) {
-    AiffFacts facts;
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &facts.info);
-    if (!f) return facts;
-    std::vector<float> frames(static_cast<size_t>(facts.info.frames * facts.info.channels));
-    sf_readf_float(f, frames.data(), facts.info.frames);
-    double sum = 0;
-    for (float s : frames) sum += static_cast<double>(s) * s;
-    facts.rms = frames.empty() ? 0 : std::sqrt(sum / static_cast<double>(frames.size()));
-    sf_close(f);
-    return facts;
-}
 
 }  // namespace
 

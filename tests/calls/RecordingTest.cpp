@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "AiffFacts.h"
 #include "FakeCallEngine.h"
 #include "calls/AiffConversion.h"
 #include "calls/CallRecorder.h"
@@ -17,22 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct AiffFacts {
-    SF_INFO info{};
-    double peak = 0;
-};
-
-AiffFacts readAiff(const fs::path& path) {
-    AiffFacts facts;
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &facts.info);
-    if (!f) return facts;
-    std::vector<float> frames(static_cast<size_t>(facts.info.frames * facts.info.channels));
-    sf_readf_float(f, frames.data(), facts.info.frames);
-    for (float s : frames) facts.peak = std::max(facts.peak, static_cast<double>(std::fabs(s)));
-    sf_close(f);
-    return facts;
-}
 
 fs::path freshFolder(const std::string& name) {
     const fs::path p = testsupport::home() / name;

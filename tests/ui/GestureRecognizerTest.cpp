@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -15,16 +16,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Gestures : ::testing::Test {
-    Window window{Size{375, 667}};
-    View* root = nullptr;
-    void SetUp() override {
-        window.makeKeyAndVisible();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        root = new View(Rect{0, 0, 375, 667}, &window);
-        root->show();
-    }
-};
+using Gestures = testsupport::ScreenFixture;
 
 }  // namespace
 

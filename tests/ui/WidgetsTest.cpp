@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -14,17 +15,7 @@ using namespace ui;
 
 namespace {
 
-struct Screen : ::testing::Test {
-    Window window{Size{375, 667}};
-    View* root = nullptr;
-    void SetUp() override {
-        window.makeKeyAndVisible();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        root = new View(Rect{0, 0, 375, 667}, &window);
-        root->show();
-        QApplication::setActiveWindow(&window);
-    }
-};
+using Screen = testsupport::ScreenFixture;
 
 QPoint centerOf(const View* v) { return v->rect().center(); }
 
