@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <random>
 
-#include "app/BaseNavigationController.h"
-#include "calls/CallViewController.h"
-#include "calls/PhoneBookSearch.h"
+#include "screens/BaseNavigationController.h"
+#include "calls/dialpad/CallViewController.h"
+#include "calls/dialpad/PhoneBookSearch.h"
 #include "platform/UserDefaults.h"
 #include "store/Database.h"
 #include "ui/Window.h"
@@ -51,15 +51,15 @@ void fillPhoneBook() {
 
 struct Pad {
     ui::Window window{ui::Size{375, 667}};
-    CallViewController* pad = new CallViewController;
+    calls::CallViewController* pad = new calls::CallViewController;
     Pad() {
         window.makeKeyAndVisible();
-        window.setRootViewController(new BaseNavigationController(pad));
+        window.setRootViewController(new screens::BaseNavigationController(pad));
     }
     void press(char c) { pad->dialNumber(pad->keyButton(c == '0' ? 10 : c - '1')); }
     // Runs the main loop until the pad applies a result.
     void awaitResult() {
-        const SearchModel sentinel{"", "\x01"};
+        const calls::SearchModel sentinel{"", "\x01"};
         pad->popView()->dataArray = {sentinel};
         while (pad->popView()->dataArray.size() == 1 && pad->popView()->dataArray.front() == sentinel)
             QApplication::processEvents(QEventLoop::AllEvents);

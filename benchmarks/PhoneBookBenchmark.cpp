@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "net/Reply.h"
+#include "protocol/Reply.h"
 #include "platform/ContactStore.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"

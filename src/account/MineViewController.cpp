@@ -1,1 +1,5 @@
 #include "account/MineViewController.h"
+
+namespace account {
+
+}  // namespace account

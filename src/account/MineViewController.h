@@ -1,7 +1,11 @@
 #pragma once
 
-#include "app/BaseMainViewController.h"
+#include "screens/BaseMainViewController.h"
 
-class MineViewController : public BaseMainViewController {
+namespace account {
+
+class MineViewController : public screens::BaseMainViewController {
     Q_OBJECT
 };
+
+}  // namespace account

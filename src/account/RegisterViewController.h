@@ -3,9 +3,11 @@
 
 #include <string>
 
-#include "app/BaseViewController.h"
+#include "screens/BaseViewController.h"
 
-class RegisterViewController : public BaseViewController {
+namespace account {
+
+class RegisterViewController : public screens::BaseViewController {
     Q_OBJECT
 public:
     void setTitleStr(const std::string& titleStr);
@@ -14,3 +16,5 @@ public:
 private:
     std::string titleStr_;
 };
+
+}  // namespace account

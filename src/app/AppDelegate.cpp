@@ -1,9 +1,9 @@
 #include "app/AppDelegate.h"
 
 #include "app/ApplicationStateTracker.h"
-#include "app/ForcedLogout.h"
+#include "push/ForcedLogout.h"
 #include "app/BaseTabBarController.h"
-#include "app/ViewController.h"
+#include "screens/LaunchViewController.h"
 #include "common/Palette.h"
 #include "login/LoginRules.h"
 #include "login/LoginSession.h"
@@ -20,6 +20,8 @@
 #include "ui/AlertView.h"
 #include "ui/Toast.h"
 #include "ui/Window.h"
+
+namespace app {
 
 namespace {
 
@@ -43,7 +45,7 @@ std::string hex(const std::vector<std::uint8_t>& bytes) {
 
 AppDelegate::AppDelegate(platform::PushClient& push)
     : push_(push),
-      pushMessages_(PushMessageHandler::Services{
+      pushMessages_(push::PushMessageHandler::Services{
           [this](const std::string& alias) { push_.setAlias(alias); },
           [this](const std::string& message, const std::string& button) {
               ui::AlertView::show("", message, {button}, [this](int index) { alertViewClickedButtonAtIndex(index); });
@@ -51,6 +53,7 @@ AppDelegate::AppDelegate(platform::PushClient& push)
 
 AppDelegate::~AppDelegate() {
     NetManager::setReturnToLogin({});
+    login::setMainScreenFactory({});
     platform::application::setPresenter({});
 }
 
@@ -77,8 +80,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
     NetManager::setReturnToLogin([this] {
         if (window_) window_->setRootViewController(login::makeLoginStack());
     });
+    login::setMainScreenFactory([] { return new BaseTabBarController; });
 
-    window_->setRootViewController(new ViewController);
+    window_->setRootViewController(new screens::LaunchViewController);
     window_->makeKeyAndVisible();
     tracker_ = new ApplicationStateTracker(window_.get(), [this](LifecycleEvent e) {
         switch (e) {
@@ -185,7 +189,7 @@ void AppDelegate::networkDidReceiveMessage(const platform::Notification& notific
 }
 
 void AppDelegate::alertViewClickedButtonAtIndex(int) {
-    ForcedLogout{[] { PJSipManager::shareManager().destory(); },
+    push::ForcedLogout{[] { PJSipManager::shareManager().destory(); },
                  [this] {
                      if (window_) window_->setRootViewController(login::makeLoginStack());
                  }}
@@ -259,3 +263,5 @@ void AppDelegate::didReceiveNotificationResponse(const nlohmann::json& userInfo,
     if (pushTrigger) push_.handleRemoteNotification(userInfo);
     if (completionHandler) completionHandler();
 }
+
+}  // namespace app

@@ -13,16 +13,19 @@
 
 #include <QPointer>
 
-#include "app/PushMessageHandler.h"
+#include "push/PushMessageHandler.h"
 #include "net/NetManager.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PushClient.h"
 
-class ApplicationStateTracker;
-class BaseTabBarController;
 namespace ui {
 class Window;
 }
+
+namespace app {
+
+class ApplicationStateTracker;
+class BaseTabBarController;
 
 class AppDelegate {
 public:
@@ -82,7 +85,7 @@ private:
 
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     platform::PushClient& push_;
-    PushMessageHandler pushMessages_;
+    push::PushMessageHandler pushMessages_;
     std::unique_ptr<ui::Window> window_;
     QPointer<BaseTabBarController> bvc_;
     ApplicationStateTracker* tracker_ = nullptr;
@@ -90,3 +93,5 @@ private:
     std::mutex loginObserverMutex_;
     platform::ObserverToken loginObserver_;
 };
+
+}  // namespace app

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QWidget>
 
+namespace app {
+
 using platform::application::State;
 
 std::vector<LifecycleEvent> lifecycleEvents(State from, State to) {
@@ -54,3 +56,5 @@ bool ApplicationStateTracker::eventFilter(QObject* watched, QEvent* event) {
     }
     return QObject::eventFilter(watched, event);
 }
+
+}  // namespace app

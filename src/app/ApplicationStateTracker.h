@@ -13,6 +13,8 @@
 
 class QWidget;
 
+namespace app {
+
 enum class LifecycleEvent { WillResignActive, DidEnterBackground, WillEnterForeground, DidBecomeActive };
 
 // The callbacks a change of state runs, in order (none when the state stays).
@@ -35,3 +37,5 @@ private:
     QPointer<QWidget> window_;
     std::function<void(LifecycleEvent)> handler_;
 };
+
+}  // namespace app

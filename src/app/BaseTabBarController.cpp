@@ -4,12 +4,14 @@
 #include <map>
 
 #include "account/MineViewController.h"
-#include "app/BaseNavigationController.h"
-#include "calls/CallViewController.h"
+#include "screens/BaseNavigationController.h"
+#include "calls/dialpad/CallViewController.h"
 #include "common/Palette.h"
 #include "contacts/AddressBookViewController.h"
 #include "platform/Log.h"
 #include "records/CallRecordsViewController.h"
+
+namespace app {
 
 namespace {
 
@@ -30,10 +32,10 @@ constexpr std::array<Tab, 4> kTabs{{
 
 ui::ViewController* BaseTabBarController::makeScreen(const std::string& className) {
     static const std::map<std::string, std::function<ui::ViewController*()>> makers{
-        {"CallViewController", [] { return new CallViewController; }},
-        {"CallRecordsViewController", [] { return new CallRecordsViewController; }},
-        {"AddressBookViewController", [] { return new AddressBookViewController; }},
-        {"MineViewController", [] { return new MineViewController; }},
+        {"CallViewController", [] { return new calls::CallViewController; }},
+        {"CallRecordsViewController", [] { return new records::CallRecordsViewController; }},
+        {"AddressBookViewController", [] { return new contacts::AddressBookViewController; }},
+        {"MineViewController", [] { return new account::MineViewController; }},
     };
     auto it = makers.find(className);
     if (it == makers.end()) {
@@ -53,7 +55,7 @@ void BaseTabBarController::viewDidLoad() {
         screen->tabBarItem().image = ui::Image::named(stem + "_unchecked@2x");
         screen->tabBarItem().selectedImage = ui::Image::named(stem + "_pressed@2x");
         screen->tabBarItem().title = tab.title;
-        auto* nav = new BaseNavigationController(screen);
+        auto* nav = new screens::BaseNavigationController(screen);
         nav->tabBarItem() = screen->tabBarItem();
         tabs.push_back(nav);
     }
@@ -65,3 +67,5 @@ void BaseTabBarController::viewDidLoad() {
     bar->setBackgroundImage(ui::Image());
     view()->setBackgroundColor(palette::white);
 }
+
+}  // namespace app

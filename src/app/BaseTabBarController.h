@@ -6,6 +6,8 @@
 
 #include "ui/TabBarController.h"
 
+namespace app {
+
 class BaseTabBarController : public ui::TabBarController {
     Q_OBJECT
 public:
@@ -15,3 +17,5 @@ public:
 protected:
     void viewDidLoad() override;
 };
+
+}  // namespace app

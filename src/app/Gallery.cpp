@@ -7,15 +7,15 @@
 #include <functional>
 #include <vector>
 
-#include "app/BaseNavigationController.h"
+#include "screens/BaseNavigationController.h"
 #include "app/BaseTabBarController.h"
-#include "app/PushMessageHandler.h"
-#include "app/ViewController.h"
-#include "calls/CallEngine.h"
-#include "calls/CallInViewController.h"
-#include "calls/CallOutViewController.h"
-#include "calls/CallViewController.h"
-#include "calls/NumberToContacts.h"
+#include "push/PushMessageHandler.h"
+#include "screens/LaunchViewController.h"
+#include "sip/CallEngine.h"
+#include "calls/callscreens/CallInViewController.h"
+#include "calls/callscreens/CallOutViewController.h"
+#include "calls/dialpad/CallViewController.h"
+#include "calls/dialpad/NumberToContacts.h"
 #include "common/Palette.h"
 #include "login/LoginOrRegisterViewController.h"
 #include "login/LoginViewController.h"
@@ -47,20 +47,20 @@ void settle(int ms) {
 }
 
 ui::ViewController* tabs() {
-    return new BaseTabBarController;
+    return new app::BaseTabBarController;
 }
 
 // A forwarded-call notice as the push client would deliver it.
 void showNotice(ui::ViewController*) {
     const nlohmann::json message = {
         {"event", "transfer"}, {"accesstime", "20261214153648"}, {"ani", "13912345678"}, {"dnis", "13800138000"}};
-    PushMessageHandler({}).didReceiveMessage({{"content", message.dump()}});
+    push::PushMessageHandler({}).didReceiveMessage({{"content", message.dump()}});
 }
 
 // The alert of an "offline" message from another device.
 void showOfflineAlert(ui::ViewController*) {
     const nlohmann::json message = {{"event", "offline"}, {"imsi", "another device"}};
-    PushMessageHandler({{}, [](const std::string& text, const std::string& button) {
+    push::PushMessageHandler({{}, [](const std::string& text, const std::string& button) {
                             ui::AlertView::show("", text, {button});
                         }})
         .didReceiveMessage({{"content", message.dump()}});
@@ -71,7 +71,7 @@ void selectTab(ui::ViewController* vc, int index) {
 }
 
 // The call screens as a call would leave them: the carrier of a mobile number, and no real call behind them.
-class GalleryCallEngine : public calls::NoCallEngine {
+class GalleryCallEngine : public sip::NoCallEngine {
 public:
     std::string callOperator() override { return "中国移动"; }
 };
@@ -80,31 +80,31 @@ public:
 std::function<void(ui::ViewController*)> callScreen(std::function<ui::ViewController*()> make,
                                                     std::vector<std::string> states) {
     return [make, states](ui::ViewController* root) {
-        calls::setCallEngine(std::make_shared<GalleryCallEngine>());
+        sip::setCallEngine(std::make_shared<GalleryCallEngine>());
         root->presentViewController(make(), false);
         for (const auto& state : states) platform::NotificationCenter::defaultCenter().post("callStateChange", state);
     };
 }
 
-CallInViewController* incomingCall() {
-    auto* screen = new CallInViewController({}, {}, 1);
+calls::CallInViewController* incomingCall() {
+    auto* screen = new calls::CallInViewController({}, {}, 1);
     screen->setPhoneNum("13800138000");
     return screen;
 }
 
 ui::ViewController* outgoingCall() {
-    auto* screen = new CallOutViewController;
+    auto* screen = new calls::CallOutViewController;
     screen->setName("张三");
     screen->setPhoneNum("13800138000");
     return screen;
 }
 
 ui::ViewController* firstRun() {
-    return new BaseNavigationController(new LoginOrRegisterViewController);
+    return new screens::BaseNavigationController(new login::LoginOrRegisterViewController);
 }
 
 ui::ViewController* loginStack() {
-    return new BaseNavigationController(new LoginViewController);
+    return new screens::BaseNavigationController(new login::LoginViewController);
 }
 
 template <typename Screen>
@@ -113,20 +113,20 @@ Screen* rootOf(ui::ViewController* vc) {
 }
 
 void guidePage(ui::ViewController* vc, int page) {
-    auto* screen = rootOf<LoginOrRegisterViewController>(vc);
+    auto* screen = rootOf<login::LoginOrRegisterViewController>(vc);
     screen->scrollView()->setContentOffset(ui::Point{page * screen->scrollView()->frame().width, 0});
     screen->scrollViewDidEndDecelerating();
 }
 
 // Types into the form as a user would, so the enabling rule runs.
-void fill(const LoginForm* form, const std::string& number, const std::string& password) {
+void fill(const login::LoginForm* form, const std::string& number, const std::string& password) {
     form->userField()->setText(number);
     form->passwordField()->setText(password);
     form->userField()->onEditingChanged(form->userField());
 }
 
-const LoginForm* firstRunForm(ui::ViewController* vc) {
-    auto* screen = rootOf<LoginOrRegisterViewController>(vc);
+const login::LoginForm* firstRunForm(ui::ViewController* vc) {
+    auto* screen = rootOf<login::LoginOrRegisterViewController>(vc);
     // The form as it stands after its fade-in.
     ui::setAnimationsEnabled(false);
     screen->removeObject();
@@ -134,10 +134,10 @@ const LoginForm* firstRunForm(ui::ViewController* vc) {
     return screen->form();
 }
 
-CallViewController* dialPad(ui::ViewController* root) {
+calls::CallViewController* dialPad(ui::ViewController* root) {
     auto* tabs = static_cast<ui::TabBarController*>(root);
     auto* nav = static_cast<ui::NavigationController*>(tabs->viewControllers().front());
-    return static_cast<CallViewController*>(nav->topViewController());
+    return static_cast<calls::CallViewController*>(nav->topViewController());
 }
 
 void seedData();
@@ -146,7 +146,7 @@ void seedData();
 // login shots stored).
 void typeOnPad(ui::ViewController* root, const std::string& keys) {
     seedData();
-    CallViewController* pad = dialPad(root);
+    calls::CallViewController* pad = dialPad(root);
     for (char c : keys) pad->dialNumber(pad->keyButton(c == '0' ? 10 : c - '1'));
     settle(300);
 }
@@ -174,7 +174,7 @@ void seedData() {
 
 std::vector<Shot> shots() {
     return {
-        {"launch", [] { return new ViewController; }, {}},
+        {"launch", [] { return new screens::LaunchViewController; }, {}},
         {"first-run-guide-1", firstRun, {}},
         {"first-run-guide-2", firstRun, [](ui::ViewController* vc) { guidePage(vc, 1); }},
         {"first-run-guide-3", firstRun, [](ui::ViewController* vc) { guidePage(vc, 2); }},
@@ -185,7 +185,7 @@ std::vector<Shot> shots() {
         {"first-run-form-refused", firstRun,
          [](ui::ViewController* vc) {
              firstRunForm(vc);
-             rootOf<LoginOrRegisterViewController>(vc)->login();
+             rootOf<login::LoginOrRegisterViewController>(vc)->login();
          }},
         {"login-logo", loginStack, {}},
         {"login-stored-number",
@@ -196,7 +196,7 @@ std::vector<Shot> shots() {
          {}},
         {"login-enabled-password-shown", loginStack,
          [](ui::ViewController* vc) {
-             auto* screen = rootOf<LoginViewController>(vc);
+             auto* screen = rootOf<login::LoginViewController>(vc);
              fill(screen->form(), "13800000000", "kelang123");
              screen->form()->cipherToggle()->sendTouchUpInside();
          }},

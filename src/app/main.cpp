@@ -5,7 +5,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/Gallery.h"
-#include "calls/SipCallEngine.h"
+#include "calls/callscreens/SipCallEngine.h"
 #include "platform/PushClient.h"
 #include "ui/ContactsAccessPrompt.h"
 #include "ui/Font.h"
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
 
     ui::installContactsAccessPrompt();
     calls::installSipCallEngine();
-    AppDelegate delegate;
+    app::AppDelegate delegate;
     QObject::connect(&app, &QApplication::aboutToQuit, [&delegate] {
         delegate.applicationWillTerminate();
         platform::PushClient::shared().stop();

@@ -1,1 +1,5 @@
 #include "contacts/AddressBookViewController.h"
+
+namespace contacts {
+
+}  // namespace contacts

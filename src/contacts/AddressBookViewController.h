@@ -1,7 +1,11 @@
 #pragma once
 
-#include "app/BaseMainViewController.h"
+#include "screens/BaseMainViewController.h"
 
-class AddressBookViewController : public BaseMainViewController {
+namespace contacts {
+
+class AddressBookViewController : public screens::BaseMainViewController {
     Q_OBJECT
 };
+
+}  // namespace contacts

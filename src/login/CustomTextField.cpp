@@ -2,7 +2,9 @@
 
 #include <QLineEdit>
 
-#include "app/Layout.h"
+#include "screens/Layout.h"
+
+namespace login {
 
 namespace {
 constexpr double kCornerRadius = 5;
@@ -32,3 +34,5 @@ ui::Rect CustomTextField::rightViewRectForBounds(ui::Rect b) const {
 ui::Rect CustomTextField::caretRectForPosition(ui::Rect c) const {
     return {c.x, c.y + 2, 2, font().lineHeight() - 2};
 }
+
+}  // namespace login

@@ -4,6 +4,8 @@
 
 #include "ui/TextField.h"
 
+namespace login {
+
 class CustomTextField : public ui::TextField {
     Q_OBJECT
 public:
@@ -17,3 +19,5 @@ public:
     // The caret drawn from the platform's caret rectangle: 2 points wide, a line high less 2, 2 points lower.
     ui::Rect caretRectForPosition(ui::Rect platformCaret) const;
 };
+
+}  // namespace login

@@ -3,7 +3,7 @@
 #include <QFontMetricsF>
 #include <QLineEdit>
 
-#include "app/Layout.h"
+#include "screens/Layout.h"
 #include "common/Palette.h"
 #include "login/LoginRules.h"
 #include "login/LoginSession.h"
@@ -12,6 +12,8 @@
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "ui/Toast.h"
+
+namespace login {
 
 namespace {
 
@@ -156,3 +158,5 @@ void LoginForm::login(ui::View* view, const std::string& number, const std::stri
         },
         [failure](std::optional<std::string>) { failure(); });
 }
+
+}  // namespace login

@@ -12,6 +12,8 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 
+namespace login {
+
 class LoginForm {
 public:
     enum class Kind { FirstRun, Login };
@@ -51,3 +53,5 @@ private:
     QPointer<CustomTextField> userField_, passwordField_;
     QPointer<ui::Button> toggle_, loginButton_, forgetLink_, registerLink_;
 };
+
+}  // namespace login

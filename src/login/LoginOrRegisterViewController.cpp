@@ -4,11 +4,13 @@
 #include <limits>
 
 #include "account/RegisterViewController.h"
-#include "app/Layout.h"
+#include "screens/Layout.h"
 #include "common/Palette.h"
 #include "platform/Dispatch.h"
 #include "platform/UserDefaults.h"
 #include "ui/NavigationController.h"
+
+namespace login {
 
 namespace {
 
@@ -159,7 +161,7 @@ void LoginOrRegisterViewController::login() {
 }
 
 void LoginOrRegisterViewController::pushRegister(const char* titleStr) {
-    auto* next = new RegisterViewController;
+    auto* next = new account::RegisterViewController;
     next->setTitleStr(titleStr);
     if (auto* nav = navigationController()) nav->pushViewController(next, true);
 }
@@ -171,3 +173,5 @@ void LoginOrRegisterViewController::forgetButton() {
 void LoginOrRegisterViewController::registerButton() {
     pushRegister("注册");
 }
+
+}  // namespace login

@@ -5,11 +5,13 @@
 
 #include <QPointer>
 
-#include "app/KeyboardLift.h"
+#include "screens/KeyboardLift.h"
 #include "login/LoginForm.h"
 #include "ui/PageControl.h"
 #include "ui/ScrollView.h"
 #include "ui/ViewController.h"
+
+namespace login {
 
 class LoginOrRegisterViewController : public ui::ViewController {
     Q_OBJECT
@@ -47,6 +49,8 @@ private:
     QPointer<ui::Button> enterButton_;
     QPointer<ui::ImageView> headView_;
     std::unique_ptr<LoginForm> form_;
-    KeyboardLift lift_{this};
+    screens::KeyboardLift lift_{this};
     bool entering_ = false;
 };
+
+}  // namespace login

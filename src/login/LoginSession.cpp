@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "app/BaseTabBarController.h"
 #include "common/CString.h"
 #include "net/UserData.h"
 #include "platform/Dispatch.h"
@@ -14,6 +13,11 @@
 
 namespace login {
 namespace {
+
+std::function<ui::ViewController*()>& mainScreenFactory() {
+    static std::function<ui::ViewController*()> make;
+    return make;
+}
 
 constexpr const char* kSipKeys[] = {"extension", "password", "serverip", "serverport"};
 
@@ -47,6 +51,11 @@ bool startSession(const Json& reply) {
     return true;
 }
 
+void setMainScreenFactory(std::function<ui::ViewController*()> make) {
+    dispatch::assert_main_thread("login::setMainScreenFactory");
+    mainScreenFactory() = std::move(make);
+}
+
 void completeLogin(const std::string& number, const Json& reply) {
     auto& defaults = platform::UserDefaults::standard();
     defaults.setString("account", number);
@@ -55,7 +64,8 @@ void completeLogin(const std::string& number, const Json& reply) {
     platform::PushClient::shared().setAlias(number);
     startSession(reply);
     dispatch::main_async([] {
-        if (ui::Window* window = ui::Window::keyWindow()) window->setRootViewController(new BaseTabBarController);
+        ui::Window* window = ui::Window::keyWindow();
+        if (window && mainScreenFactory()) window->setRootViewController(mainScreenFactory()());
     });
 }
 

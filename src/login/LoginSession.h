@@ -2,9 +2,14 @@
 // What a successful login or relogin does with the account server's reply: the login data, the SIP credentials
 // and the start of the SIP registration on a fresh serial queue labelled "book".
 
+#include <functional>
 #include <optional>
 
 #include "net/NetManager.h"
+
+namespace ui {
+class ViewController;
+}
 
 namespace login {
 
@@ -14,7 +19,11 @@ namespace login {
 bool startSession(const Json& reply);
 
 // The login's own success on top of that (from the request's queue): the account and login state stored, the push
-// alias set, the session started, and a new tab shell made the key window's root on the main thread.
+// alias set, the session started, and a new main screen made the key window's root on the main thread.
 void completeLogin(const std::string& number, const Json& reply);
+
+// What completeLogin makes the key window's root: the app installs its tab shell at start-up. Until then a login
+// completes without changing the root.
+void setMainScreenFactory(std::function<ui::ViewController*()> make);
 
 }  // namespace login

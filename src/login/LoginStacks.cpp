@@ -1,17 +1,17 @@
 #include "login/LoginStacks.h"
 
-#include "app/BaseNavigationController.h"
+#include "screens/BaseNavigationController.h"
 #include "login/LoginOrRegisterViewController.h"
 #include "login/LoginViewController.h"
 
 namespace login {
 
-BaseNavigationController* makeFirstRunStack() {
-    return new BaseNavigationController(new LoginOrRegisterViewController);
+screens::BaseNavigationController* makeFirstRunStack() {
+    return new screens::BaseNavigationController(new LoginOrRegisterViewController);
 }
 
-BaseNavigationController* makeLoginStack() {
-    return new BaseNavigationController(new LoginViewController);
+screens::BaseNavigationController* makeLoginStack() {
+    return new screens::BaseNavigationController(new LoginViewController);
 }
 
 }  // namespace login

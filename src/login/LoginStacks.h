@@ -1,13 +1,13 @@
 #pragma once
 // The two stacks a user who is not logged in starts from.
 
-#include "app/BaseNavigationController.h"
+#include "screens/BaseNavigationController.h"
 
 namespace login {
 
 // A new navigation container over a new first-run screen (no account stored yet).
-BaseNavigationController* makeFirstRunStack();
+screens::BaseNavigationController* makeFirstRunStack();
 // A new navigation container over a new login screen.
-BaseNavigationController* makeLoginStack();
+screens::BaseNavigationController* makeLoginStack();
 
 }  // namespace login

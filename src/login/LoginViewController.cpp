@@ -10,6 +10,8 @@
 #include "platform/UserDefaults.h"
 #include "ui/NavigationController.h"
 
+namespace login {
+
 namespace {
 constexpr const char* kAvatarFile = "headImage.png";
 }
@@ -18,7 +20,7 @@ LoginViewController::LoginViewController() = default;
 LoginViewController::~LoginViewController() = default;
 
 void LoginViewController::viewDidLoad() {
-    BaseViewController::viewDidLoad();
+    screens::BaseViewController::viewDidLoad();
     setTitle("登录");
     headView_ = new ui::ImageView;
     headView_->setBackgroundColor(Color::clear());
@@ -66,7 +68,7 @@ void LoginViewController::login() {
 }
 
 void LoginViewController::pushRegister(const char* titleStr) {
-    auto* next = new RegisterViewController;
+    auto* next = new account::RegisterViewController;
     next->setTitleStr(titleStr);
     if (auto* nav = navigationController()) nav->pushViewController(next, true);
 }
@@ -80,3 +82,5 @@ void LoginViewController::registerButton() {
     platform::log("去注册");
     pushRegister("注册");
 }
+
+}  // namespace login

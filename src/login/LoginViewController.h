@@ -5,10 +5,12 @@
 
 #include <QPointer>
 
-#include "app/BaseViewController.h"
+#include "screens/BaseViewController.h"
 #include "login/LoginForm.h"
 
-class LoginViewController : public BaseViewController {
+namespace login {
+
+class LoginViewController : public screens::BaseViewController {
     Q_OBJECT
 public:
     LoginViewController();
@@ -33,3 +35,5 @@ private:
     QPointer<ui::ImageView> headView_;
     std::unique_ptr<LoginForm> form_;
 };
+
+}  // namespace login

@@ -4,8 +4,8 @@
 #include <mutex>
 
 #include "net/HttpClient.h"
-#include "net/Reply.h"
-#include "net/Signing.h"
+#include "protocol/Reply.h"
+#include "protocol/Signing.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/Reachability.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "net/Json.h"
+#include "protocol/Json.h"
 
 class NetManager {
 public:

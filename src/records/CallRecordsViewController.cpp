@@ -1,1 +1,5 @@
 #include "records/CallRecordsViewController.h"
+
+namespace records {
+
+}  // namespace records

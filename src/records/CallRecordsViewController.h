@@ -1,7 +1,11 @@
 #pragma once
 
-#include "app/BaseMainViewController.h"
+#include "screens/BaseMainViewController.h"
 
-class CallRecordsViewController : public BaseMainViewController {
+namespace records {
+
+class CallRecordsViewController : public screens::BaseMainViewController {
     Q_OBJECT
 };
+
+}  // namespace records

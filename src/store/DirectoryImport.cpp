@@ -1,6 +1,6 @@
 #include "store/DirectoryImport.h"
 
-#include "net/Reply.h"
+#include "protocol/Reply.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"

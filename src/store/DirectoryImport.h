@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "net/Json.h"
+#include "protocol/Json.h"
 
 namespace store {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "net/Json.h"
+#include "protocol/Json.h"
 
 namespace store {
 

@@ -6,10 +6,10 @@
 
 #include "app/AppDelegate.h"
 #include "app/BaseTabBarController.h"
-#include "app/ViewController.h"
+#include "screens/LaunchViewController.h"
 #include "login/LoginOrRegisterViewController.h"
 #include "login/LoginViewController.h"
-#include "net/Signing.h"
+#include "protocol/Signing.h"
 #include "net/UserData.h"
 #include "platform/Application.h"
 #include "platform/Device.h"
@@ -42,7 +42,7 @@ std::vector<std::string> whats(const std::vector<sipdouble::Call>& calls) {
 
 struct Startup : ::testing::Test {
     testsupport::CannedServer server;
-    std::unique_ptr<AppDelegate> app;
+    std::unique_ptr<app::AppDelegate> app;
     platform::UserDefaults& defaults = platform::UserDefaults::standard();
 
     void SetUp() override {
@@ -63,7 +63,7 @@ struct Startup : ::testing::Test {
         defaults.setBool("loginState", loginState);
     }
     void launch(bool settle = true) {
-        app = std::make_unique<AppDelegate>();
+        app = std::make_unique<app::AppDelegate>();
         ASSERT_TRUE(app->didFinishLaunchingWithOptions(nlohmann::json::object()));
         // The window's first activation is a change of state of its own; let it pass before a test looks.
         if (settle) testsupport::spin(std::chrono::milliseconds(50));
@@ -88,18 +88,18 @@ struct Startup : ::testing::Test {
 TEST_F(Startup, TheFirstScreenFollowsTheStoredAccountAndLoginState) {
     testsupport::LogCapture log;
     launch();
-    EXPECT_TRUE(rootStackShows<LoginOrRegisterViewController>()) << "no account: the first-run stack";
+    EXPECT_TRUE(rootStackShows<login::LoginOrRegisterViewController>()) << "no account: the first-run stack";
     app.reset();
 
     storeAccount(false);
     launch();
-    EXPECT_TRUE(rootStackShows<LoginViewController>()) << "logged out: the login stack";
+    EXPECT_TRUE(rootStackShows<login::LoginViewController>()) << "logged out: the login stack";
     app.reset();
 
     storeAccount(true);
     server.reply("/kdwrelogin", "{}");
     launch(false);
-    EXPECT_TRUE(dynamic_cast<ViewController*>(root())) << "logged in: the launch screen until the relogin ends";
+    EXPECT_TRUE(dynamic_cast<screens::LaunchViewController*>(root())) << "logged in: the launch screen until the relogin ends";
     ASSERT_TRUE(testsupport::waitUntil([&] { return server.bodies("/kdwrelogin").size() == 1; }));
     EXPECT_TRUE(testsupport::waitUntil([&] { return log.contains("resCode : 0,registrationID: "); }))
         << "push set-up and the registration identifier run on every path";
@@ -161,7 +161,7 @@ TEST_F(Startup, ReloginRepliesThatCannotStartTheEngine) {
         if (c.tabShell) {
             EXPECT_TRUE(testsupport::waitUntil([&] { return app->bvc() && root() == app->bvc(); }));
         } else {
-            EXPECT_TRUE(testsupport::waitUntil([&] { return rootStackShows<LoginViewController>(); }));
+            EXPECT_TRUE(testsupport::waitUntil([&] { return rootStackShows<login::LoginViewController>(); }));
         }
         testsupport::spin(std::chrono::milliseconds(200));
         EXPECT_TRUE(sipdouble::calls().empty()) << "no SIP value is handed on and no engine starts";
@@ -173,7 +173,7 @@ TEST_F(Startup, AWrongPasswordOrANetworkErrorBringsTheLoginStackAndClearsNothing
     storeAccount(true);
     server.reply("/kdwrelogin", R"({"result":"101"})");
     launch();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return rootStackShows<LoginViewController>(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return rootStackShows<login::LoginViewController>(); }));
     EXPECT_TRUE(testsupport::waitUntil([] {
         const auto shown = ui::visibleMessages();
         return std::find(shown.begin(), shown.end(), "账户或密码错误") != shown.end();
@@ -183,7 +183,7 @@ TEST_F(Startup, AWrongPasswordOrANetworkErrorBringsTheLoginStackAndClearsNothing
 
     Settings::set(Setting::AccountServer, "http://127.0.0.1:" + std::to_string(testsupport::freePort()));
     launch();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return rootStackShows<LoginViewController>(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return rootStackShows<login::LoginViewController>(); }));
     EXPECT_EQ(defaults.stringForKey("account"), kAccount);
     EXPECT_TRUE(sipdouble::calls().empty());
 }
@@ -193,7 +193,7 @@ TEST_F(Startup, WithoutNetworkTheLaunchScreenStays) {
     platform::Reachability::forceStatus(false);
     launch();
     testsupport::spin(std::chrono::milliseconds(300));
-    EXPECT_TRUE(dynamic_cast<ViewController*>(root()));
+    EXPECT_TRUE(dynamic_cast<screens::LaunchViewController*>(root()));
     EXPECT_TRUE(server.bodies("/kdwrelogin").empty());
 }
 

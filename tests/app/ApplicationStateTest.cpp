@@ -3,7 +3,7 @@
 #include "app/ApplicationStateTracker.h"
 
 using platform::application::State;
-using E = LifecycleEvent;
+using E = app::LifecycleEvent;
 
 TEST(Lifecycle, EachChangeOfStateRunsTheHandsetsCallbacksInOrder) {
     struct Case {
@@ -19,5 +19,5 @@ TEST(Lifecycle, EachChangeOfStateRunsTheHandsetsCallbacksInOrder) {
         {State::Background, State::Inactive, {E::WillEnterForeground}},
         {State::Active, State::Active, {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(lifecycleEvents(c.from, c.to), c.events);
+    for (const auto& c : cases) EXPECT_EQ(app::lifecycleEvents(c.from, c.to), c.events);
 }

@@ -9,13 +9,13 @@
 #include <thread>
 
 #include "FakeCallEngine.h"
-#include "app/BaseMainViewController.h"
-#include "calls/CallInViewController.h"
-#include "calls/CallOutViewController.h"
-#include "calls/CallTexts.h"
-#include "calls/IncomingCallScreen.h"
-#include "calls/OutgoingCall.h"
-#include "calls/RecordingEntry.h"
+#include "screens/BaseMainViewController.h"
+#include "calls/callscreens/CallInViewController.h"
+#include "calls/callscreens/CallOutViewController.h"
+#include "calls/callscreens/CallTexts.h"
+#include "calls/callscreens/IncomingCallScreen.h"
+#include "calls/callscreens/OutgoingCall.h"
+#include "calls/recording/RecordingEntry.h"
 #include "platform/AudioSession.h"
 #include "platform/Dispatch.h"
 #include "platform/Folders.h"
@@ -37,11 +37,11 @@ protected:
     void SetUp() override {
         window.makeKeyAndVisible();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        root = new BaseMainViewController;
+        root = new screens::BaseMainViewController;
         window.setRootViewController(root);
         ui::setAnimationsEnabled(false);
         engine = std::make_shared<FakeCallEngine>();
-        calls::setCallEngine(engine);
+        sip::setCallEngine(engine);
         platform::UserDefaults::standard().setString("account", "13512345678");
         fs::remove(store::databasePath());
         for (const auto& folder : {platform::folders::documents(), platform::folders::caches()})
@@ -49,7 +49,7 @@ protected:
                 if (entry.path().extension() == ".aiff") fs::remove(entry.path());
     }
     void TearDown() override {
-        calls::setCallEngine(nullptr);
+        sip::setCallEngine(nullptr);
         ui::setAnimationsEnabled(true);
     }
 
@@ -62,16 +62,16 @@ protected:
         testsupport::spin(30ms);
     }
 
-    CallOutViewController* presentOutgoing(const std::string& name = "张三",
+    calls::CallOutViewController* presentOutgoing(const std::string& name = "张三",
                                            const std::string& number = "13800138000") {
-        auto* screen = new CallOutViewController;
+        auto* screen = new calls::CallOutViewController;
         screen->setName(name);
         screen->setPhoneNum(number);
         root->presentViewController(screen, false);
         return screen;
     }
-    CallInViewController* presentIncoming(int callId = 42, const std::string& number = "13912345678") {
-        auto* screen = new CallInViewController("ignored", "ignored", callId);
+    calls::CallInViewController* presentIncoming(int callId = 42, const std::string& number = "13912345678") {
+        auto* screen = new calls::CallInViewController("ignored", "ignored", callId);
         screen->setPhoneNum(number);
         root->presentViewController(screen, false);
         return screen;
@@ -237,7 +237,7 @@ TEST_F(CallScreens, IncomingCallAbandonedByTheCallerStoresNullsForWhatItNeverSaw
 
 TEST_F(CallScreens, DecliningHangsUpAndDismissesAfterASecond) {
     QPointer<ui::ViewController> alive = presentIncoming();
-    static_cast<CallInViewController*>(alive.data())->hangUpButton()->sendTouchUpInside();
+    static_cast<calls::CallInViewController*>(alive.data())->hangUpButton()->sendTouchUpInside();
     EXPECT_EQ(engine->hangups, 1);
     testsupport::spin(600ms);
     EXPECT_FALSE(alive.isNull());
@@ -249,8 +249,8 @@ TEST_F(CallScreens, MuteAndDialButtonsToggleOnTheirOwnAndSpeakerSwitchesTheRoute
     for (int incoming = 0; incoming < 2; ++incoming) {
         engine->mutes = 0;
         engine->unmutes = 0;
-        CallScreenViewController* screen =
-            incoming ? static_cast<CallScreenViewController*>(presentIncoming()) : presentOutgoing();
+        calls::CallScreenViewController* screen =
+            incoming ? static_cast<calls::CallScreenViewController*>(presentIncoming()) : presentOutgoing();
         screen->muteButton()->sendTouchUpInside();
         EXPECT_TRUE(screen->muteButton()->isSelected());
         screen->dialButton()->sendTouchUpInside();
@@ -386,7 +386,7 @@ TEST_F(CallScreens, CachesThatCannotBeWrittenRecordNothingAndWriteTheEntryOnlyOn
 TEST_F(CallScreens, OtherScreensPresentFirstAndTheDialPadCallsFirst) {
     bool presentedBeforeCall = false;
     engine->onCallOut = [&](const std::string&) {
-        auto* screen = qobject_cast<CallOutViewController*>(root->presentedViewController());
+        auto* screen = qobject_cast<calls::CallOutViewController*>(root->presentedViewController());
         presentedBeforeCall = screen && screen->name() == "李四" && screen->phoneNum() == "13800138000" &&
                               screen->modalTransitionStyle == ui::ModalTransitionStyle::CrossDissolve &&
                               screen->hidesBottomBarWhenPushed;
@@ -408,7 +408,7 @@ TEST_F(CallScreens, OtherScreensPresentFirstAndTheDialPadCallsFirst) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return root->presentedViewController() != nullptr; }));
     EXPECT_TRUE(placed) << "presented only once the call attempt returned";
     EXPECT_FALSE(calledOnMain);
-    auto* screen = qobject_cast<CallOutViewController*>(root->presentedViewController());
+    auto* screen = qobject_cast<calls::CallOutViewController*>(root->presentedViewController());
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->name(), "未知");
     EXPECT_EQ(screen->phoneNum(), "12345");
@@ -418,7 +418,7 @@ TEST_F(CallScreens, IncomingCallOfTheEngineShowsTheIncomingScreen) {
     calls::installIncomingCallScreen();
     ASSERT_TRUE(engine->incomingPresenter);
     engine->incomingPresenter(9, "13700001111");
-    auto* screen = qobject_cast<CallInViewController*>(root->presentedViewController());
+    auto* screen = qobject_cast<calls::CallInViewController*>(root->presentedViewController());
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->callId(), 9);
     EXPECT_EQ(screen->phoneNum(), "13700001111");

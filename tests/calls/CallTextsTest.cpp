@@ -1,4 +1,4 @@
-#include "calls/CallTexts.h"
+#include "calls/callscreens/CallTexts.h"
 
 #include <gtest/gtest.h>
 

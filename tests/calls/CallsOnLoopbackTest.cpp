@@ -10,12 +10,12 @@
 
 #include "AiffFacts.h"
 #include "LocalSwitch.h"
-#include "app/BaseMainViewController.h"
-#include "calls/CallInViewController.h"
-#include "calls/CallOutViewController.h"
-#include "calls/OutgoingCall.h"
-#include "calls/RecordingEntry.h"
-#include "calls/SipCallEngine.h"
+#include "screens/BaseMainViewController.h"
+#include "calls/callscreens/CallInViewController.h"
+#include "calls/callscreens/CallOutViewController.h"
+#include "calls/callscreens/OutgoingCall.h"
+#include "calls/recording/RecordingEntry.h"
+#include "calls/callscreens/SipCallEngine.h"
 #include "common/CString.h"
 #include "platform/Application.h"
 #include "platform/Folders.h"
@@ -54,7 +54,7 @@ protected:
 
         window.makeKeyAndVisible();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        root = new BaseMainViewController;
+        root = new screens::BaseMainViewController;
         window.setRootViewController(root);
         platform::application::setState(platform::application::State::Active);
         platform::UserDefaults::standard().setString("account", kAppUser);
@@ -91,7 +91,7 @@ protected:
 TEST_F(CallsOnLoopback, OutgoingCallIsTimedRecordedAndEndsWhenThePeerHangsUp) {
     testsupport::LogCapture log;
     calls::startOutgoingCall(root, "测试", kPeerUser);
-    auto* screen = qobject_cast<CallOutViewController*>(root->presentedViewController());
+    auto* screen = qobject_cast<calls::CallOutViewController*>(root->presentedViewController());
     ASSERT_NE(screen, nullptr);
     QPointer<ui::ViewController> alive = screen;
 
@@ -146,7 +146,7 @@ TEST_F(CallsOnLoopback, OutgoingCallIsTimedRecordedAndEndsWhenThePeerHangsUp) {
 TEST_F(CallsOnLoopback, IncomingCallIsAnsweredOnItsScreenAndRecordedAsUnknown) {
     peer->writeLine(std::string("call ") + kAppUser);
     ASSERT_TRUE(testsupport::waitUntil([&] { return root->presentedViewController() != nullptr; }, 10s));
-    auto* screen = qobject_cast<CallInViewController*>(root->presentedViewController());
+    auto* screen = qobject_cast<calls::CallInViewController*>(root->presentedViewController());
     ASSERT_NE(screen, nullptr);
     QPointer<ui::ViewController> alive = screen;
     EXPECT_EQ(screen->phoneNum(), kPeerUser);

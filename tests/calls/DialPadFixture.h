@@ -10,7 +10,7 @@
 
 #include "FakeCallEngine.h"
 #include "app/BaseTabBarController.h"
-#include "calls/CallViewController.h"
+#include "calls/dialpad/CallViewController.h"
 #include "platform/Dispatch.h"
 #include "platform/UserDefaults.h"
 #include "store/Database.h"
@@ -20,8 +20,8 @@
 
 struct DialPadFixture : ::testing::Test {
     ui::Window window{ui::Size{375, 667}};
-    BaseTabBarController* shell = nullptr;
-    CallViewController* pad = nullptr;
+    app::BaseTabBarController* shell = nullptr;
+    calls::CallViewController* pad = nullptr;
     std::shared_ptr<FakeCallEngine> engine = std::make_shared<FakeCallEngine>();
 
     // Every number the pad asked the engine to call, and whether the main thread asked.
@@ -49,7 +49,7 @@ struct DialPadFixture : ::testing::Test {
             std::lock_guard lock(callsMutex_);
             calls_.push_back(Call{number, dispatch::is_main_thread()});
         };
-        calls::setCallEngine(engine);
+        sip::setCallEngine(engine);
         auto& defaults = platform::UserDefaults::standard();
         // Each test has a database of its own.
         defaults.setString("account", ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -62,13 +62,13 @@ struct DialPadFixture : ::testing::Test {
         });
         window.makeKeyAndVisible();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        shell = new BaseTabBarController;
+        shell = new app::BaseTabBarController;
         window.setRootViewController(shell);
         auto* nav = static_cast<ui::NavigationController*>(shell->viewControllers().front());
-        pad = static_cast<CallViewController*>(nav->topViewController());
+        pad = static_cast<calls::CallViewController*>(nav->topViewController());
         testsupport::spin(std::chrono::milliseconds(20));
     }
-    void TearDown() override { calls::setCallEngine(nullptr); }
+    void TearDown() override { sip::setCallEngine(nullptr); }
 
     // Presses the keys for `digits` ("*" and "#" too) as taps on the pad.
     void type(const std::string& digits) {

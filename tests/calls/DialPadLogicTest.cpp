@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <deque>
 
-#include "calls/CallName.h"
-#include "calls/DialKeys.h"
-#include "calls/MatchSearch.h"
-#include "calls/PhoneBookSearch.h"
+#include "calls/dialpad/CallName.h"
+#include "calls/dialpad/DialKeys.h"
+#include "calls/dialpad/MatchSearch.h"
+#include "calls/dialpad/PhoneBookSearch.h"
 #include "platform/UserDefaults.h"
 #include "store/Database.h"
 
@@ -31,7 +31,7 @@ TEST(DialKeys, EachKeyAppendsItsCharacterAndShowsItsImage) {
 }
 
 TEST(CallName, OnlyAnExactNumberGivesTheMatchName) {
-    const std::vector<SearchModel> matches{{"张三", "13800138000"}, {"李四", "1380013800"}};
+    const std::vector<calls::SearchModel> matches{{"张三", "13800138000"}, {"李四", "1380013800"}};
     EXPECT_EQ(nameForCalledNumber("1380013800", matches), "李四");
     EXPECT_EQ(nameForCalledNumber("13800138000", matches), "张三");
     EXPECT_EQ(nameForCalledNumber("138", matches), "未知") << "a prefix is no exact match";
@@ -41,7 +41,7 @@ TEST(CallName, OnlyAnExactNumberGivesTheMatchName) {
 
 namespace {
 
-std::vector<std::string> numbersOf(std::vector<SearchModel> matches) {
+std::vector<std::string> numbersOf(std::vector<calls::SearchModel> matches) {
     std::vector<std::string> numbers;
     for (const auto& m : matches) numbers.push_back(m.numberStr);
     std::sort(numbers.begin(), numbers.end());
@@ -76,7 +76,7 @@ TEST(PhoneBookSearch, FindsEveryNumberStartingWithThePrefixStarAndHashIncluded) 
 
     const auto one = searchPhoneBook("1380013");
     ASSERT_EQ(one.size(), 1u);
-    EXPECT_EQ(one[0], (SearchModel{"张三", "13800138000"})) << "name and number come from their columns";
+    EXPECT_EQ(one[0], (calls::SearchModel{"张三", "13800138000"})) << "name and number come from their columns";
 }
 
 TEST(PhoneBookSearch, NoPhoneBookYetFindsNothing) {
@@ -112,14 +112,14 @@ TEST(MatchSearch, OnlyTheNewestSearchStartedIsAppliedWhateverOrderResultsArrive)
         MatchSearch search(
             [&](const std::string& number) {
                 queried.push_back(number);
-                return std::vector<SearchModel>{{"n", number}};
+                return std::vector<calls::SearchModel>{{"n", number}};
             },
             queues.backgroundExecutor(), queues.mainExecutor());
         std::vector<std::string> applied;
         std::string typed;
         for (const char* key : {"1", "3", "8"}) {
             typed += key;
-            search.start(typed, [&](const std::vector<SearchModel>& m) { applied.push_back(m.at(0).numberStr); });
+            search.start(typed, [&](const std::vector<calls::SearchModel>& m) { applied.push_back(m.at(0).numberStr); });
         }
         typed = "changed after starting";
         ManualQueues::runAll(queues.background, reversed);
@@ -131,13 +131,13 @@ TEST(MatchSearch, OnlyTheNewestSearchStartedIsAppliedWhateverOrderResultsArrive)
 
 TEST(MatchSearch, AResultIsAppliedWhenNoNewerSearchFollowed) {
     ManualQueues queues;
-    MatchSearch search([](const std::string&) { return std::vector<SearchModel>{}; }, queues.backgroundExecutor(),
+    MatchSearch search([](const std::string&) { return std::vector<calls::SearchModel>{}; }, queues.backgroundExecutor(),
                        queues.mainExecutor());
     int applied = 0;
-    search.start("1", [&](const std::vector<SearchModel>&) { ++applied; });
+    search.start("1", [&](const std::vector<calls::SearchModel>&) { ++applied; });
     ManualQueues::runAll(queues.background, false);
     ManualQueues::runAll(queues.main, false);
-    search.start("13", [&](const std::vector<SearchModel>&) { ++applied; });
+    search.start("13", [&](const std::vector<calls::SearchModel>&) { ++applied; });
     ManualQueues::runAll(queues.background, false);
     ManualQueues::runAll(queues.main, false);
     EXPECT_EQ(applied, 2);

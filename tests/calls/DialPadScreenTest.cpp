@@ -1,9 +1,9 @@
 #include <filesystem>
 
 #include "DialPadFixture.h"
-#include "calls/CallOutViewController.h"
-#include "calls/PhoneBookSearch.h"
-#include "calls/SearchTableViewCell.h"
+#include "calls/callscreens/CallOutViewController.h"
+#include "calls/dialpad/PhoneBookSearch.h"
+#include "calls/dialpad/SearchTableViewCell.h"
 #include "common/Palette.h"
 #include "platform/ContactStore.h"
 #include "platform/Dispatch.h"
@@ -58,7 +58,7 @@ TEST_F(DialPad, KeysPressedQuicklyEndShowingTheMatchesOfTheWholeNumber) {
     testsupport::spin(100ms);
     EXPECT_EQ(pad->popView()->dataArray.size(), 3u) << "no older result replaces the newest";
     EXPECT_EQ(pad->popView()->dataArray, calls::searchPhoneBook("138"));
-    const SearchModel& first = pad->popView()->dataArray.front();
+    const calls::SearchModel& first = pad->popView()->dataArray.front();
     EXPECT_EQ(pad->topView()->nameLable()->text(), first.nameStr);
     EXPECT_EQ(pad->topView()->numberLable()->text(), first.numberStr);
     EXPECT_TRUE(shown(pad->button()) && shown(pad->countLable()));
@@ -147,8 +147,8 @@ TEST_F(DialPad, ArrowAndCountUnfoldTheListAndFoldItAgain) {
 namespace {
 
 // The outgoing-call screen presented by the tabs or a screen inside them, once it is there.
-CallOutViewController* presentedCallScreen(ui::ViewController* shell) {
-    for (auto* screen : shell->findChildren<CallOutViewController*>())
+calls::CallOutViewController* presentedCallScreen(ui::ViewController* shell) {
+    for (auto* screen : shell->findChildren<calls::CallOutViewController*>())
         if (screen->presentingViewController()) return screen;
     return nullptr;
 }
@@ -171,7 +171,7 @@ TEST_F(DialPad, CallButtonCallsOffTheMainThreadThenPresentsTheScreen) {
         const size_t before = calls().size();
         QTest::mouseClick(pad->calloutButton(), Qt::LeftButton, {}, QPoint(60, 25));
         ASSERT_TRUE(testsupport::waitUntil([&] { return presentedCallScreen(shell) != nullptr; })) << c.typed;
-        CallOutViewController* screen = presentedCallScreen(shell);
+        calls::CallOutViewController* screen = presentedCallScreen(shell);
         ASSERT_EQ(calls().size(), before + 1);
         EXPECT_EQ(calls().back().number, c.typed);
         EXPECT_FALSE(calls().back().onMainThread);
@@ -192,7 +192,7 @@ TEST_F(DialPad, BannerCallsOnTheMainThreadAndPresentsAtOnce) {
     ASSERT_EQ(calls().size(), 1u);
     EXPECT_EQ(calls()[0].number, "13900001111");
     EXPECT_TRUE(calls()[0].onMainThread);
-    CallOutViewController* screen = presentedCallScreen(shell);
+    calls::CallOutViewController* screen = presentedCallScreen(shell);
     ASSERT_NE(screen, nullptr) << "presented at once";
     EXPECT_EQ(screen->presentingViewController(), pad->navigationController());
     EXPECT_EQ(screen->name(), "前台");
@@ -204,7 +204,7 @@ TEST_F(DialPad, ListRowCallsOnTheMainThreadAndPresentsOnTheNextTurn) {
     type("138");
     ASSERT_TRUE(waitForMatches(3));
     pad->anClicked();
-    auto* row = static_cast<SearchTableViewCell*>(pad->popView()->cellForRowAt(1));
+    auto* row = static_cast<calls::SearchTableViewCell*>(pad->popView()->cellForRowAt(1));
     ASSERT_NE(row, nullptr);
     const std::string number = row->numberLabel()->text(), name = row->nameLable()->text();
     EXPECT_EQ(number, pad->popView()->dataArray[1].numberStr);
@@ -214,7 +214,7 @@ TEST_F(DialPad, ListRowCallsOnTheMainThreadAndPresentsOnTheNextTurn) {
     EXPECT_TRUE(calls()[0].onMainThread);
     EXPECT_EQ(presentedCallScreen(shell), nullptr) << "not yet: on the next turn of the main queue";
     ASSERT_TRUE(testsupport::waitUntil([&] { return presentedCallScreen(shell) != nullptr; }));
-    CallOutViewController* screen = presentedCallScreen(shell);
+    calls::CallOutViewController* screen = presentedCallScreen(shell);
     EXPECT_EQ(screen->presentingViewController(), pad->navigationController());
     EXPECT_EQ(screen->name(), name);
     EXPECT_EQ(screen->phoneNum(), number);
@@ -224,7 +224,7 @@ TEST_F(DialPad, RowShowsItsMatchAndItsMessageButtonOnlyLogs) {
     type("1381");
     ASSERT_TRUE(waitForMatches(1));
     pad->anClicked();
-    auto* row = static_cast<SearchTableViewCell*>(pad->popView()->cellForRowAt(0));
+    auto* row = static_cast<calls::SearchTableViewCell*>(pad->popView()->cellForRowAt(0));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->numberLabel()->text(), "13812345678");
     EXPECT_EQ(row->nameLable()->text(), "李四");
@@ -286,7 +286,7 @@ TEST_F(DialPadFillingThePhoneBook, LoadingThePadFillsThePhoneBookWhileItWasNotFi
 
 TEST_F(DialPad, APadLoadedAfterTheFillDoesNotFillAgain) {
     testsupport::LogCapture log;
-    auto* again = new CallViewController;
+    auto* again = new calls::CallViewController;
     again->view();
     testsupport::spin(200ms);
     EXPECT_FALSE(log.contains("读取企业"));

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "calls/CallEngine.h"
+#include "sip/CallEngine.h"
 
-class FakeCallEngine : public calls::CallEngine {
+class FakeCallEngine : public sip::CallEngine {
 public:
     void callOutWithNumber(const std::string& number) override;
     void acceptWithCallId(int callId) override;

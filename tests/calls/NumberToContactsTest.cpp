@@ -1,7 +1,7 @@
 #include <filesystem>
 
 #include "DialPadFixture.h"
-#include "app/BaseNavigationController.h"
+#include "screens/BaseNavigationController.h"
 #include "common/Palette.h"
 #include "platform/ContactStore.h"
 #include "platform/Settings.h"
@@ -41,7 +41,7 @@ struct AddToContacts : DialPadFixture, ::testing::WithParamInterface<const char*
         ASSERT_TRUE(sheet->choose(action));
     }
     ui::ContactEditorViewController* editorOnScreen() const {
-        auto* nav = qobject_cast<BaseNavigationController*>(pad->presentedViewController());
+        auto* nav = qobject_cast<screens::BaseNavigationController*>(pad->presentedViewController());
         return nav ? qobject_cast<ui::ContactEditorViewController*>(nav->topViewController()) : nullptr;
     }
     ui::ContactPickerViewController* pickerOnScreen() const {

@@ -9,10 +9,10 @@
 
 #include "AiffFacts.h"
 #include "FakeCallEngine.h"
-#include "calls/AiffConversion.h"
-#include "calls/CallRecorder.h"
-#include "calls/RecordingEntry.h"
-#include "calls/RecordingName.h"
+#include "calls/recording/AiffConversion.h"
+#include "calls/recording/CallRecorder.h"
+#include "calls/recording/RecordingEntry.h"
+#include "calls/recording/RecordingName.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -30,10 +30,10 @@ class RecorderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine = std::make_shared<FakeCallEngine>();
-        calls::setCallEngine(engine);
+        sip::setCallEngine(engine);
         folder = freshFolder("recorder");
     }
-    void TearDown() override { calls::setCallEngine(nullptr); }
+    void TearDown() override { sip::setCallEngine(nullptr); }
 
     // Records with the fake engine and waits for the recorder to finish the file.
     // The recorder's report once it finished the file (on its own thread); nothing when it never did.

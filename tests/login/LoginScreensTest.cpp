@@ -9,11 +9,11 @@
 #include <fstream>
 
 #include "account/RegisterViewController.h"
-#include "app/BaseNavigationController.h"
-#include "app/BaseTabBarController.h"
+#include "screens/BaseNavigationController.h"
 #include "login/LoginOrRegisterViewController.h"
+#include "login/LoginSession.h"
 #include "login/LoginViewController.h"
-#include "net/Signing.h"
+#include "protocol/Signing.h"
 #include "platform/Device.h"
 #include "platform/Folders.h"
 #include "platform/PushClient.h"
@@ -31,6 +31,9 @@ using platform::Settings;
 namespace {
 
 constexpr double W = 375, H = 667;
+
+// Stands for the app's tab shell, which a completed login makes the window's root.
+class MainScreen : public ui::ViewController {};
 
 bool messageShown(const std::string& text) {
     const auto shown = ui::visibleMessages();
@@ -52,21 +55,25 @@ struct Screens : ::testing::Test {
         platform::Reachability::forceStatus(true);
         for (const char* key : {"account", "loginState", "userName"}) defaults.removeObjectForKey(key);
         window.makeKeyAndVisible();
+        login::setMainScreenFactory([] { return new MainScreen; });
     }
-    void TearDown() override { platform::Reachability::forceStatus(std::nullopt); }
+    void TearDown() override {
+        login::setMainScreenFactory({});
+        platform::Reachability::forceStatus(std::nullopt);
+    }
 
     template <typename Screen>
     Screen* show() {
         auto* screen = new Screen;
-        window.setRootViewController(new BaseNavigationController(screen));
+        window.setRootViewController(new screens::BaseNavigationController(screen));
         return screen;
     }
     ui::NavigationController* stack() const {
         return dynamic_cast<ui::NavigationController*>(window.rootViewController());
     }
     // The first-run screen with its form built (as after the fade).
-    LoginOrRegisterViewController* firstRunForm() {
-        auto* screen = show<LoginOrRegisterViewController>();
+    login::LoginOrRegisterViewController* firstRunForm() {
+        auto* screen = show<login::LoginOrRegisterViewController>();
         screen->removeObject();
         return screen;
     }
@@ -92,7 +99,7 @@ TEST_F(Screens, TheLoginButtonFollowsTheLengthsOfBothFields) {
     for (bool loginScreen : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(loginScreen ? "login screen " : "first run ") + c.number + " / " + c.password);
-            const LoginForm* form = loginScreen ? show<LoginViewController>()->form() : firstRunForm()->form();
+            const login::LoginForm* form = loginScreen ? show<login::LoginViewController>()->form() : firstRunForm()->form();
             form->userField()->setText("");
             type(form->userField(), c.number);
             type(form->passwordField(), c.password);
@@ -103,7 +110,7 @@ TEST_F(Screens, TheLoginButtonFollowsTheLengthsOfBothFields) {
 
 TEST_F(Screens, AStoredNumberIsTypedInButEnablesNothingUntilThePasswordIsLongEnough) {
     defaults.setString("account", "13800000000");
-    const LoginForm* form = show<LoginViewController>()->form();
+    const login::LoginForm* form = show<login::LoginViewController>()->form();
     EXPECT_EQ(form->userField()->text(), "13800000000");
     EXPECT_FALSE(form->loginButton()->isEnabled());
     type(form->passwordField(), "12345");
@@ -113,7 +120,7 @@ TEST_F(Screens, AStoredNumberIsTypedInButEnablesNothingUntilThePasswordIsLongEno
 }
 
 TEST_F(Screens, TheLastGuidePageShowsAWigglingEnterButtonInPlaceOfTheDots) {
-    auto* screen = show<LoginOrRegisterViewController>();
+    auto* screen = show<login::LoginOrRegisterViewController>();
     ui::ScrollView* scroll = screen->scrollView();
     ASSERT_TRUE(scroll);
     EXPECT_EQ(scroll->contentSize().width, 4 * W);
@@ -151,7 +158,7 @@ TEST_F(Screens, TheLastGuidePageShowsAWigglingEnterButtonInPlaceOfTheDots) {
 TEST_F(Screens, PullingTheLastPageMoreThanThirtyPointsEntersTheForm) {
     for (double pull : {30.0, 31.0}) {
         SCOPED_TRACE(pull);
-        auto* screen = show<LoginOrRegisterViewController>();
+        auto* screen = show<login::LoginOrRegisterViewController>();
         screen->scrollView()->setContentOffset(ui::Point{3 * W, 0});
         screen->scrollView()->dragBy(pull);
         testsupport::spin(std::chrono::milliseconds(1300));
@@ -161,7 +168,7 @@ TEST_F(Screens, PullingTheLastPageMoreThanThirtyPointsEntersTheForm) {
 }
 
 TEST_F(Screens, TheGuideFadesForASecondBeforeTheFormIsBuiltAndFadesIn) {
-    auto* screen = show<LoginOrRegisterViewController>();
+    auto* screen = show<login::LoginOrRegisterViewController>();
     screen->scrollView()->setContentOffset(ui::Point{3 * W, 0});
     screen->scrollViewDidEndDecelerating();
     ASSERT_TRUE(screen->enterButton());
@@ -176,11 +183,11 @@ TEST_F(Screens, TheGuideFadesForASecondBeforeTheFormIsBuiltAndFadesIn) {
     EXPECT_EQ(screen->scrollView(), nullptr);
     EXPECT_EQ(screen->pc(), nullptr);
     EXPECT_EQ(screen->view()->alpha(), 1);
-    EXPECT_EQ(screen->view()->findChildren<CustomTextField*>().size(), 2) << "one form";
+    EXPECT_EQ(screen->view()->findChildren<login::CustomTextField*>().size(), 2) << "one form";
 }
 
 TEST_F(Screens, BothFormsSitWhereTheyShould) {
-    const LoginForm* first = firstRunForm()->form();
+    const login::LoginForm* first = firstRunForm()->form();
     EXPECT_EQ(first->userField()->frame(), (ui::Rect{20, 90 + 110 + 50, W - 40, 44}));
     EXPECT_EQ(first->passwordField()->frame().y, 90 + 110 + 50 + 44 + 5);
     EXPECT_EQ(first->loginButton()->frame(), (ui::Rect{20, 299 + 44 + 10, W - 40, 44}));
@@ -194,8 +201,8 @@ TEST_F(Screens, BothFormsSitWhereTheyShould) {
     EXPECT_EQ(first->userField()->tag(), 666);
     EXPECT_EQ(first->passwordField()->tag(), 999);
 
-    auto* screen = show<LoginViewController>();
-    const LoginForm* login = screen->form();
+    auto* screen = show<login::LoginViewController>();
+    const login::LoginForm* login = screen->form();
     EXPECT_EQ(screen->headView()->frame(), (ui::Rect{(W - 100) / 2, 120, 100, 100}));
     EXPECT_EQ(login->userField()->frame(), (ui::Rect{20, 120 + 100 + 45, W - 40, 44}));
     EXPECT_EQ(login->loginButton()->frame().y, 265 + 44 + 5 + 44 + 54);
@@ -207,7 +214,7 @@ TEST_F(Screens, BothFormsSitWhereTheyShould) {
 }
 
 TEST_F(Screens, TheTextFieldPlacesItsPartsFromItsBounds) {
-    CustomTextField field;
+    login::CustomTextField field;
     const ui::Rect b{0, 0, 335, 44};
     EXPECT_EQ(field.textRectForBounds(b), (ui::Rect{40, 0, 335, 44}));
     EXPECT_EQ(field.placeholderRectForBounds(b), field.textRectForBounds(b));
@@ -217,7 +224,7 @@ TEST_F(Screens, TheTextFieldPlacesItsPartsFromItsBounds) {
     EXPECT_EQ(caret.y, 12);
     EXPECT_EQ(caret.width, 2);
 
-    auto* screen = show<LoginViewController>();
+    auto* screen = show<login::LoginViewController>();
     ui::TextField* password = screen->form()->passwordField();
     EXPECT_TRUE(password->isSecureTextEntry());
     screen->form()->cipherToggle()->sendTouchUpInside();
@@ -227,7 +234,7 @@ TEST_F(Screens, TheTextFieldPlacesItsPartsFromItsBounds) {
 }
 
 TEST_F(Screens, BothFieldsEmptyIsRefusedWithoutARequest) {
-    auto* screen = show<LoginViewController>();
+    auto* screen = show<login::LoginViewController>();
     screen->login();
     EXPECT_TRUE(testsupport::waitUntil([] { return messageShown("请输入账号"); }));
     testsupport::spin(std::chrono::milliseconds(300));
@@ -242,7 +249,7 @@ TEST_F(Screens, BothFieldsEmptyIsRefusedWithoutARequest) {
 TEST_F(Screens, TheLoginRequestCarriesTheSixPairsAndLogsNoSecret) {
     testsupport::LogCapture log;
     server.reply("/kdwlogin", R"({"result":"200"})");
-    auto* screen = show<LoginViewController>();
+    auto* screen = show<login::LoginViewController>();
     type(screen->form()->userField(), "13800000000");
     type(screen->form()->passwordField(), "pa&ss=w0rd");
     screen->form()->loginButton()->sendTouchUpInside();
@@ -262,7 +269,7 @@ TEST_F(Screens, TheLoginRequestCarriesTheSixPairsAndLogsNoSecret) {
 
     // The reply has no SIP values: the login still completes, without an engine.
     ASSERT_TRUE(
-        testsupport::waitUntil([&] { return dynamic_cast<BaseTabBarController*>(window.rootViewController()); }));
+        testsupport::waitUntil([&] { return dynamic_cast<MainScreen*>(window.rootViewController()); }));
     EXPECT_EQ(defaults.stringForKey("account"), "13800000000");
     EXPECT_TRUE(defaults.boolForKey("loginState"));
     EXPECT_EQ(platform::PushClient::shared().alias(), "13800000000");
@@ -283,7 +290,7 @@ TEST_F(Screens, AReplyThatIsNotJsonLeavesTheFormAsItWas) {
 }
 
 TEST_F(Screens, TheLoginScreenShowsTheSavedAvatarFramedOrElseTheLogo) {
-    auto* plain = show<LoginViewController>();
+    auto* plain = show<login::LoginViewController>();
     ASSERT_TRUE(testsupport::waitUntil([&] { return !plain->headView()->image().isNull(); }));
     EXPECT_EQ(plain->headView()->borderWidth(), 0);
 
@@ -291,7 +298,7 @@ TEST_F(Screens, TheLoginScreenShowsTheSavedAvatarFramedOrElseTheLogo) {
     avatar.fill(Qt::red);
     const auto file = platform::folders::documents() / "headImage.png";
     ASSERT_TRUE(avatar.save(QString::fromStdString(file.string()), "JPEG", 50));  // JPEG data, as saved
-    auto* framed = show<LoginViewController>();
+    auto* framed = show<login::LoginViewController>();
     ASSERT_TRUE(testsupport::waitUntil([&] { return !framed->headView()->image().isNull(); }));
     EXPECT_EQ(framed->headView()->borderWidth(), 3);
     EXPECT_EQ(framed->headView()->cornerRadius(), 6);
@@ -307,9 +314,9 @@ TEST_F(Screens, TheLinksOpenRegistrationWithTheirTitles) {
     };
     for (const Case& c : {Case{false, true, "找回密码"}, Case{false, false, "注册"}, Case{true, true, "找回密码"},
                           Case{true, false, "注册"}}) {
-        const LoginForm* form = c.loginScreen ? show<LoginViewController>()->form() : firstRunForm()->form();
+        const login::LoginForm* form = c.loginScreen ? show<login::LoginViewController>()->form() : firstRunForm()->form();
         (c.forget ? form->forgetLink() : form->registerLink())->sendTouchUpInside();
-        auto* next = dynamic_cast<RegisterViewController*>(stack()->topViewController());
+        auto* next = dynamic_cast<account::RegisterViewController*>(stack()->topViewController());
         ASSERT_TRUE(next);
         EXPECT_EQ(next->titleStr(), c.title);
     }

@@ -4,8 +4,8 @@
 
 #include <QLineEdit>
 
-#include "app/BaseNavigationController.h"
-#include "app/BaseTabBarController.h"
+#include "screens/BaseNavigationController.h"
+#include "login/LoginSession.h"
 #include "login/LoginViewController.h"
 #include "net/UserData.h"
 #include "platform/PushClient.h"
@@ -15,20 +15,28 @@
 #include "support/TestSupport.h"
 #include "ui/Window.h"
 
+namespace {
+
+// Stands for the app's tab shell, which a completed login makes the window's root.
+class MainScreen : public ui::ViewController {};
+
+}  // namespace
+
 TEST(LoginAgainstTheLocalStack, TheDemoUserLandsOnTheTabShellRegisteredWithTheSwitch) {
     testsupport::LocalStack stack;
     ASSERT_TRUE(stack.startAccountServer());
     ui::Window window{ui::Size{375, 667}};
     window.makeKeyAndVisible();
-    auto* screen = new LoginViewController;
-    window.setRootViewController(new BaseNavigationController(screen));
+    login::setMainScreenFactory([] { return new MainScreen; });
+    auto* screen = new login::LoginViewController;
+    window.setRootViewController(new screens::BaseNavigationController(screen));
 
     screen->form()->userField()->editor()->insert("13800000000");
     screen->form()->passwordField()->editor()->insert("kelang123");
     ASSERT_TRUE(screen->form()->loginButton()->isEnabled());
     screen->form()->loginButton()->sendTouchUpInside();
 
-    ASSERT_TRUE(testsupport::waitUntil([&] { return dynamic_cast<BaseTabBarController*>(window.rootViewController()); },
+    ASSERT_TRUE(testsupport::waitUntil([&] { return dynamic_cast<MainScreen*>(window.rootViewController()); },
                                        std::chrono::seconds(10)));
     auto& defaults = platform::UserDefaults::standard();
     EXPECT_EQ(defaults.stringForKey("account"), "13800000000");

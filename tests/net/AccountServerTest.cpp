@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "net/Signing.h"
+#include "protocol/Signing.h"
 #include "platform/Settings.h"
 #include "support/AccountServer.h"
 #include "support/TestSupport.h"

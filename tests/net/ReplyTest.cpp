@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "net/Reply.h"
+#include "protocol/Reply.h"
 
 using reply::Action;
 

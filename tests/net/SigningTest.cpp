@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "net/Signing.h"
+#include "protocol/Signing.h"
 
 using signing::signedBody;
 

@@ -6,7 +6,7 @@
 
 #include "PasswordHash.h"
 #include "Random.h"
-#include "net/Signing.h"
+#include "protocol/Signing.h"
 
 using Json = AccountService::Json;
 

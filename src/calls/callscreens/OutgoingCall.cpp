@@ -1,0 +1,41 @@
+#include "calls/callscreens/OutgoingCall.h"
+
+#include <QPointer>
+
+#include "sip/CallEngine.h"
+#include "calls/callscreens/CallOutViewController.h"
+#include "platform/Dispatch.h"
+
+namespace calls {
+namespace {
+
+CallOutViewController* makeScreen(const std::string& name, const std::string& number) {
+    auto* screen = new CallOutViewController;
+    screen->setName(name);
+    screen->setPhoneNum(number);
+    screen->modalTransitionStyle = ui::ModalTransitionStyle::CrossDissolve;
+    return screen;
+}
+
+}  // namespace
+
+void startOutgoingCall(ui::ViewController* presenter, const std::string& name, const std::string& number) {
+    dispatch::assert_main_thread("startOutgoingCall");
+    auto* screen = makeScreen(name, number);
+    screen->hidesBottomBarWhenPushed = true;
+    presenter->presentViewController(screen, true);
+    sip::callEngine()->callOutWithNumber(number);
+}
+
+void callThenPresent(ui::ViewController* presenter, const std::string& name, const std::string& number) {
+    dispatch::assert_main_thread("callThenPresent");
+    QPointer<ui::ViewController> target = presenter;
+    dispatch::SerialQueue::create("callout")->async([target, name, number] {
+        sip::callEngine()->callOutWithNumber(number);
+        dispatch::main_async([target, name, number] {
+            if (target) target->presentViewController(makeScreen(name, number), true);
+        });
+    });
+}
+
+}  // namespace calls

@@ -1,0 +1,24 @@
+#include "calls/dialpad/DialKeys.h"
+
+namespace calls {
+
+const std::vector<std::string>& dialKeyImageNames() {
+    static const std::vector<std::string> names{
+        "dial_1_default",     "dial_2abc_default", "dial_3def_default",  "dial_4ghi_default",
+        "dial_5_default",     "dial_6mno_default", "dial_7pqrs_default", "dial_8tuv_default",
+        "dial_9wxyz_default", "dial_,_default",    "dial_0+_default",    "dial_#_default",
+    };
+    return names;
+}
+
+std::string characterForKey(int index) {
+    if (index >= 0 && index <= 8) return std::to_string(index + 1);
+    switch (index) {
+        case 9: return "*";  // the key whose image is named with a comma
+        case 10: return "0";
+        case 11: return "#";
+        default: return {};
+    }
+}
+
+}  // namespace calls
