@@ -25,10 +25,7 @@ namespace app {
 
 namespace {
 
-constexpr int kOrientationPortrait = 2;
 constexpr int kNotificationTypes = platform::kPushTypeBadge | platform::kPushTypeSound | platform::kPushTypeAlert;
-constexpr int kFetchResultNewData = 0;
-constexpr int kPresentationAlert = 4;
 constexpr const char* kAppTitle = "柯朗";
 
 std::string hex(const std::vector<std::uint8_t>& bytes) {
@@ -63,10 +60,6 @@ ui::Window* AppDelegate::window() const {
 
 BaseTabBarController* AppDelegate::bvc() const {
     return bvc_;
-}
-
-int AppDelegate::supportedInterfaceOrientationsForWindow(ui::Window*) {
-    return kOrientationPortrait;
 }
 
 bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOptions) {
@@ -228,10 +221,6 @@ void AppDelegate::applicationWillTerminate() {
     platform::log("将要退出");
 }
 
-void AppDelegate::applicationDidReceiveMemoryWarning() {
-    platform::log("内存警告");
-}
-
 void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<std::uint8_t>& token) {
     platform::log("注册成功");
     push_.registerDeviceToken(token);
@@ -240,28 +229,6 @@ void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const std::ve
 
 void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(const std::string& error) {
     platform::log("注册失败" + error);
-}
-
-void AppDelegate::didReceiveRemoteNotification(const nlohmann::json& userInfo,
-                                               const std::function<void(int)>& completionHandler) {
-    push_.handleRemoteNotification(userInfo);
-    if (completionHandler) completionHandler(kFetchResultNewData);
-}
-
-void AppDelegate::didReceiveRemoteNotification(const nlohmann::json& userInfo) {
-    platform::log("推过来的" + userInfo.dump());
-    push_.handleRemoteNotification(userInfo);
-}
-
-int AppDelegate::willPresentNotification(const nlohmann::json& userInfo, bool pushTrigger) {
-    if (pushTrigger) push_.handleRemoteNotification(userInfo);
-    return kPresentationAlert;
-}
-
-void AppDelegate::didReceiveNotificationResponse(const nlohmann::json& userInfo, bool pushTrigger,
-                                                 const std::function<void()>& completionHandler) {
-    if (pushTrigger) push_.handleRemoteNotification(userInfo);
-    if (completionHandler) completionHandler();
 }
 
 }  // namespace app

@@ -42,26 +42,14 @@ public:
     // Any button of the "offline" alert: the forced logout.
     void alertViewClickedButtonAtIndex(int buttonIndex);
 
-    // Portrait only (mask 2), whatever the window.
-    static int supportedInterfaceOrientationsForWindow(ui::Window* window);
-
     void applicationWillResignActive();
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
     void applicationDidBecomeActive();
     void applicationWillTerminate();
-    void applicationDidReceiveMemoryWarning();
 
     void didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<std::uint8_t>& token);
     void didFailToRegisterForRemoteNotificationsWithError(const std::string& error);
-    // Completes with the new-data fetch result (0).
-    void didReceiveRemoteNotification(const nlohmann::json& userInfo,
-                                      const std::function<void(int)>& completionHandler);
-    void didReceiveRemoteNotification(const nlohmann::json& userInfo);
-    // A notification about to show while the app is active: the presentation options (alert, 4).
-    int willPresentNotification(const nlohmann::json& userInfo, bool pushTrigger);
-    void didReceiveNotificationResponse(const nlohmann::json& userInfo, bool pushTrigger,
-                                        const std::function<void()>& completionHandler);
 
     ui::Window* window() const;
     BaseTabBarController* bvc() const;

@@ -1,4 +1,5 @@
 #include "login/CustomTextField.h"
+#include "common/Palette.h"
 
 #include <QLineEdit>
 
@@ -8,14 +9,13 @@ namespace login {
 
 namespace {
 constexpr double kCornerRadius = 5;
-const Color kFrameColor = Color::rgb(204, 204, 204);
 }  // namespace
 
 CustomTextField::CustomTextField(QWidget* parent) : ui::TextField(parent) {
     // The rounded-rectangle frame.
-    setBackgroundColor(Color::rgb(255, 255, 255));
+    setBackgroundColor(palette::white);
     setCornerRadius(kCornerRadius);
-    setBorder(0.5, kFrameColor);
+    setBorder(0.5, palette::fieldFrame);
     setPlaceholderFont(ui::Font::boldSystem(layout::sx(15)));
 }
 

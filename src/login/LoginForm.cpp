@@ -17,9 +17,6 @@ namespace login {
 
 namespace {
 
-constexpr Color kDisabledGrey = Color::rgb(193, 193, 193);
-constexpr Color kRegisterRed = Color::rgb(230, 48, 72);
-constexpr Color kLoginNumberText = Color::rgb(41, 36, 33);
 
 // What differs between the first-run form and the login screen's form.
 struct Metrics {
@@ -64,7 +61,7 @@ LoginForm::LoginForm(Kind kind, ui::View* view, ui::ImageView* headView, double 
     userField_->setClearButton(true);
     userField_->editor()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     userField_->setFrame(ui::Rect{20, headView->frame().maxY() + m.numberGap, W - 40, fieldHeight});
-    if (kind == Kind::Login) userField_->setTextColor(kLoginNumberText);
+    if (kind == Kind::Login) userField_->setTextColor(palette::loginNumberText);
 
     passwordField_ = makeField(view, kPasswordFieldTag, "closed-lock@2x", "请输入您的密码", actions.textChange);
     passwordField_->setSecureTextEntry(true);
@@ -82,7 +79,7 @@ LoginForm::LoginForm(Kind kind, ui::View* view, ui::ImageView* headView, double 
     loginButton_->setTitleFont(ui::Font::boldSystem(sx(18)));
     loginButton_->setBackgroundImage(ui::Image::filled(palette::navigationBar, ui::Size{100, 50}),
                                      ui::ControlState::Normal);
-    loginButton_->setBackgroundImage(ui::Image::filled(kDisabledGrey.withAlpha(m.disabledAlpha), ui::Size{100, 50}),
+    loginButton_->setBackgroundImage(ui::Image::filled(palette::disabledGrey.withAlpha(m.disabledAlpha), ui::Size{100, 50}),
                                      ui::ControlState::Disabled);
     loginButton_->setEnabled(false);
     loginButton_->addTouchUpInside(actions.login);
@@ -107,7 +104,7 @@ LoginForm::LoginForm(Kind kind, ui::View* view, ui::ImageView* headView, double 
     registerLink_->addTouchUpInside(actions.registerButton);
     if (kind == Kind::FirstRun) {
         registerLink_->setTitle("注  册");
-        registerLink_->setBackgroundColor(kRegisterRed);
+        registerLink_->setBackgroundColor(palette::registerRed);
         registerLink_->setTitleColor(palette::white);
         registerLink_->setTitleFont(ui::Font::boldSystem(sx(18)));
         registerLink_->setFrame(ui::Rect{20, forgetLink_->frame().maxY(), W - 40, fieldHeight});

@@ -1,4 +1,5 @@
 #include "login/LoginViewController.h"
+#include "common/Palette.h"
 
 #include <QImage>
 #include <filesystem>
@@ -47,8 +48,8 @@ void LoginViewController::showHeadImage() {
                 head->setImage(ui::Image::named("logo@2x"));
                 return;
             }
-            head->setBorder(3, Color::rgb(255, 255, 255));
-            head->setShadow(ui::Shadow{Color::rgb(0, 0, 0), ui::Size{0, 0}, 0.5, 10});
+            head->setBorder(3, palette::white);
+            head->setShadow(ui::Shadow{palette::black, ui::Size{0, 0}, 0.5, 10});
             head->setCornerRadius(6);
             head->setImage(ui::Image(QPixmap::fromImage(avatar)));
         });

@@ -143,10 +143,10 @@ struct PJSipManager::Impl {
         linphone_core_cbs_unref(callbacks);
         callbacks = nullptr;
         switch (failure) {
-            case sip::CoreFailure::Create: sip::fatalExit("Error in pjsua_create()", -1); break;
-            case sip::CoreFailure::Init: sip::fatalExit("Error in pjsua_init()", -1); break;
+            case sip::CoreFailure::Create: sip::fatalExit("Error creating the SIP engine", -1); break;
+            case sip::CoreFailure::Init: sip::fatalExit("Error initialising the SIP engine", -1); break;
             case sip::CoreFailure::Transport: sip::fatalExit("Error creating transport", -1); break;
-            default: sip::fatalExit("Error starting pjsua", -1); break;
+            default: sip::fatalExit("Error starting the SIP engine", -1); break;
         }
     }
 
@@ -340,7 +340,7 @@ void PJSipManager::registerOnServer() {
         }
     }
     if (threadError) {
-        sip::fatalExit("Error in pjsua_create()", threadError);
+        sip::fatalExit("Error creating the SIP engine", threadError);
         return;
     }
     if (!thread) {

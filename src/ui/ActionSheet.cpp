@@ -1,4 +1,5 @@
 #include "ui/ActionSheet.h"
+#include "common/Palette.h"
 
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -11,12 +12,6 @@ constexpr double kRowHeight = 57;
 constexpr double kCancelGap = 8;
 constexpr double kCorner = 13;
 constexpr double kHeaderHeight = 44;
-constexpr Color kDim = Color::rgb(0, 0, 0, 0.4f);
-constexpr Color kGroup = Color::rgb(255, 255, 255, 0.97f);
-constexpr Color kLine = Color::rgb(219, 219, 224);
-constexpr Color kTint = Color::rgb(0, 122, 255);
-constexpr Color kDestructive = Color::rgb(255, 59, 48);
-constexpr Color kGrey = Color::rgb(143, 142, 148);
 }  // namespace
 
 ActionSheet::ActionSheet(std::string title, std::string message)
@@ -53,7 +48,7 @@ void ActionSheet::run(size_t index) {
 
 void ActionSheet::viewDidLoad() {
     const Size s = screenSize();
-    view()->setBackgroundColor(kDim);
+    view()->setBackgroundColor(palette::dimming);
     const double width = s.width - 2 * kMargin;
 
     std::vector<size_t> main, cancel;
@@ -68,24 +63,24 @@ void ActionSheet::viewDidLoad() {
         const double height = kRowHeight * static_cast<double>(indices.size()) + (withHeader ? kHeaderHeight : 0);
         y -= height;
         auto* group = new View(Rect{kMargin, y, width, height}, view());
-        group->setBackgroundColor(kGroup);
+        group->setBackgroundColor(palette::sheetGroup);
         group->setCornerRadius(kCorner);
         double rowY = 0;
         if (withHeader) {
             auto* label = new Label(title_.empty() ? message_ : title_, group);
             label->setFont(Font::boldSystem(13));
-            label->setTextColor(kGrey);
+            label->setTextColor(palette::sheetTitle);
             label->setTextAlignment(TextAlignment::Center);
             label->setFrame(Rect{0, 0, width, kHeaderHeight});
             rowY = kHeaderHeight;
         }
         for (size_t n = 0; n < indices.size(); ++n) {
             const size_t i = indices[n];
-            if (rowY > 0) (new View(Rect{0, rowY, width, 0.5}, group))->setBackgroundColor(kLine);
+            if (rowY > 0) (new View(Rect{0, rowY, width, 0.5}, group))->setBackgroundColor(palette::sheetLine);
             auto* b = new Button(group);
             b->setFrame(Rect{0, rowY, width, kRowHeight});
             b->setTitle(actions_[i].title);
-            b->setTitleColor(actions_[i].style == ActionStyle::Destructive ? kDestructive : kTint);
+            b->setTitleColor(actions_[i].style == ActionStyle::Destructive ? palette::systemRed : palette::systemBlue);
             b->setTitleFont(actions_[i].style == ActionStyle::Cancel ? Font::boldSystem(20) : Font::system(20));
             b->addTouchUpInside([this, i] { run(i); });
             buttons_[i] = b;

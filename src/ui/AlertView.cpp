@@ -1,4 +1,5 @@
 #include "ui/AlertView.h"
+#include "common/Palette.h"
 
 #include <QPointer>
 
@@ -14,8 +15,6 @@ constexpr double kBoxWidth = 270;
 constexpr double kMargin = 16;
 constexpr double kButtonHeight = 44;
 constexpr double kLine = 0.5;
-const Color kSeparator = Color::rgb(219, 219, 223);
-const Color kButtonText = Color::rgb(0, 122, 255);
 
 Label* textLabel(View* box, const std::string& text, const Font& font, double y) {
     auto* label = new Label(text, box);
@@ -36,13 +35,13 @@ AlertView::AlertView(std::string title, std::string message, std::vector<std::st
       buttonTitles_(std::move(buttons)),
       handler_(std::move(handler)) {
     setObjectName("alert");
-    setBackgroundColor(Color::rgb(0, 0, 0, 0.4));
+    setBackgroundColor(palette::dimming);
 }
 
 void AlertView::layoutBox(Size window) {
     setFrame(Rect{0, 0, window.width, window.height});
     box_ = new View(this);
-    box_->setBackgroundColor(Color::rgb(248, 248, 248));
+    box_->setBackgroundColor(palette::alertBox);
     box_->setCornerRadius(13);
 
     double y = kMargin + 4;
@@ -56,14 +55,14 @@ void AlertView::layoutBox(Size window) {
         const double width = sideBySide ? kBoxWidth / 2 : kBoxWidth;
         const double x = sideBySide ? i * width : 0;
         const double top = sideBySide ? y : y + i * kButtonHeight;
-        (new View(Rect{0, top, kBoxWidth, kLine}, box_))->setBackgroundColor(kSeparator);
-        if (sideBySide && i == 1) (new View(Rect{x, top, kLine, kButtonHeight}, box_))->setBackgroundColor(kSeparator);
+        (new View(Rect{0, top, kBoxWidth, kLine}, box_))->setBackgroundColor(palette::alertLine);
+        if (sideBySide && i == 1) (new View(Rect{x, top, kLine, kButtonHeight}, box_))->setBackgroundColor(palette::alertLine);
         auto* button = new Button(box_);
         button->setObjectName("alertButton");
         button->setFrame(Rect{x, top + kLine, width, kButtonHeight - kLine});
         button->setTitle(buttonTitles_[i]);
-        button->setTitleColor(kButtonText);
-        button->setTitleColor(Color::rgb(0, 122, 255, 0.4), ControlState::Highlighted);
+        button->setTitleColor(palette::systemBlue);
+        button->setTitleColor(palette::systemBlue.withAlpha(0.4f), ControlState::Highlighted);
         button->setTitleFont(n == 1 || i == n - 1 ? Font::boldSystem(17) : Font::system(17));
         button->addTouchUpInside([this, i] { pressButton(i); });
     }

@@ -1,4 +1,5 @@
 #include "ui/Button.h"
+#include "common/Palette.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -11,7 +12,7 @@
 namespace ui {
 
 Button::Button(QWidget* parent) : View(parent) {
-    titleColors_[0] = Color::rgb(255, 255, 255);
+    titleColors_[0] = palette::white;
 }
 
 template <typename T>
@@ -72,7 +73,7 @@ std::string Button::currentTitle() const {
 
 Color Button::currentTitleColor() const {
     const auto* c = lookup(titleColors_);
-    return c ? *c : Color::rgb(255, 255, 255);
+    return c ? *c : palette::white;
 }
 
 Image Button::currentImage() const {

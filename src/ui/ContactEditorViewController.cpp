@@ -1,4 +1,5 @@
 #include "ui/ContactEditorViewController.h"
+#include "common/Palette.h"
 
 #include <map>
 
@@ -14,9 +15,6 @@ namespace {
 constexpr double kRowHeight = 44;
 constexpr double kLabelWidth = 80;
 constexpr double kInset = 15;
-constexpr Color kBackground = Color::rgb(239, 239, 244);
-constexpr Color kLine = Color::rgb(200, 199, 204);
-constexpr Color kLabelColor = Color::rgb(0, 122, 255);
 }  // namespace
 
 ContactEditorViewController::ContactEditorViewController(platform::Contact contact, platform::ContactStore& store)
@@ -53,19 +51,19 @@ std::string ContactEditorViewController::displayLabel(const std::string& label) 
 
 void ContactEditorViewController::viewDidLoad() {
     View* root = view();
-    root->setBackgroundColor(kBackground);
+    root->setBackgroundColor(palette::groupedBackground);
     const double width = screenSize().width;
     double y = NavigationBar::kHeight + 20;
 
     auto addRow = [&](const std::string& caption, const std::string& text, const std::string& placeholder) {
         auto* row = new View(Rect{0, y, width, kRowHeight}, root);
-        row->setBackgroundColor(Color::rgb(255, 255, 255));
-        (new View(Rect{kInset, kRowHeight - 1, width - kInset, 1}, row))->setBackgroundColor(kLine);
+        row->setBackgroundColor(palette::white);
+        (new View(Rect{kInset, kRowHeight - 1, width - kInset, 1}, row))->setBackgroundColor(palette::separator);
         double fieldX = kInset;
         if (!caption.empty()) {
             auto* label = new Label(caption, row);
             label->setFont(Font::system(15));
-            label->setTextColor(kLabelColor);
+            label->setTextColor(palette::systemBlue);
             label->setFrame(Rect{kInset, 0, kLabelWidth, kRowHeight});
             fieldX += kLabelWidth;
         }

@@ -1,4 +1,5 @@
 #include "ui/ContactPickerViewController.h"
+#include "common/Palette.h"
 
 #include "platform/ContactStore.h"
 #include "ui/Label.h"
@@ -34,7 +35,7 @@ void ContactPickerViewController::viewDidLoad() {
     contacts_ = store_.enumerateContacts().value_or(std::vector<platform::Contact>{});
 
     View* list = topViewController()->view();
-    list->setBackgroundColor(Color::rgb(255, 255, 255));
+    list->setBackgroundColor(palette::white);
     const Size s = screenSize();
     table_ = new TableView(list);
     table_->setFrame(Rect{0, NavigationBar::kHeight, s.width, s.height - NavigationBar::kHeight});

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "common/Palette.h"
 #include "common/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/View.h"
@@ -44,7 +45,7 @@ private:
     std::string text_;
     std::optional<AttributedText> attributed_;
     Font font_ = Font::system(17);
-    Color textColor_ = Color::rgb(0, 0, 0);
+    Color textColor_ = palette::black;
     TextAlignment alignment_ = TextAlignment::Left;
     int lines_ = 1;
 };

@@ -6,6 +6,7 @@
 
 #include <QSet>
 
+#include "common/Palette.h"
 #include "ui/Label.h"
 #include "ui/ViewController.h"
 
@@ -41,9 +42,9 @@ private:
     View* makeItemView(BarButtonItem& item);
     void clearItems();
 
-    Color barTint_ = Color::rgb(247, 247, 247);
-    Color titleColor_ = Color::rgb(0, 0, 0);
-    Color tint_ = Color::rgb(0, 122, 255);
+    Color barTint_ = palette::barBackground;
+    Color titleColor_ = palette::black;
+    Color tint_ = palette::systemBlue;
     bool blackStyle_ = false;
     Label* title_;
     Button* back_ = nullptr;

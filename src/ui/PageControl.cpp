@@ -1,4 +1,6 @@
 #include "ui/PageControl.h"
+#include "common/Palette.h"
+#include "ui/Qt.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -30,7 +32,7 @@ void PageControl::paintEvent(QPaintEvent* event) {
     double x = (width() - total) / 2;
     const double y = (height() - kDot) / 2;
     for (int i = 0; i < pages_; ++i, x += kDot + kSpacing) {
-        painter.setBrush(i == current_ ? QColor(255, 255, 255) : QColor(255, 255, 255, 90));
+        painter.setBrush(i == current_ ? toQColor(palette::white) : toQColor(palette::pageDot));
         painter.drawEllipse(QRectF(x, y, kDot, kDot));
     }
 }

@@ -1,4 +1,5 @@
 #include "ui/TabBarController.h"
+#include "common/Palette.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -10,7 +11,7 @@
 
 namespace ui {
 
-TabBar::TabBar(QWidget* parent) : View(parent) { setBackgroundColor(Color::rgb(247, 247, 247).withAlpha(0.95f)); }
+TabBar::TabBar(QWidget* parent) : View(parent) { setBackgroundColor(palette::barBackground.withAlpha(0.95f)); }
 
 void TabBar::setItems(std::vector<TabBarItem> items) {
     items_ = std::move(items);
@@ -29,7 +30,7 @@ void TabBar::setTintColor(Color color) {
 
 void TabBar::setBackgroundImage(const Image& image) {
     backgroundCleared_ = image.isNull();
-    setBackgroundColor(backgroundCleared_ ? std::nullopt : std::optional<Color>(Color::rgb(247, 247, 247)));
+    setBackgroundColor(backgroundCleared_ ? std::nullopt : std::optional<Color>(palette::barBackground));
 }
 
 void TabBar::setShadowImage(const Image& image) {
@@ -45,7 +46,7 @@ Rect TabBar::itemFrame(int index) const {
 void TabBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paintBackground(painter);
-    if (!shadowCleared_) painter.fillRect(QRectF(0, 0, width(), 0.5), QColor(0, 0, 0, 77));
+    if (!shadowCleared_) painter.fillRect(QRectF(0, 0, width(), 0.5), toQColor(palette::tabBarShadow));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QFont font = Font::system(10).toQFont();

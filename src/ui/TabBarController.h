@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "common/Palette.h"
 #include "ui/ViewController.h"
 
 namespace ui {
@@ -40,8 +41,8 @@ protected:
 private:
     std::vector<TabBarItem> items_;
     int selected_ = 0;
-    Color tint_ = Color::rgb(0, 122, 255);
-    Color unselected_ = Color::rgb(146, 146, 146);
+    Color tint_ = palette::systemBlue;
+    Color unselected_ = palette::tabUnselected;
     bool backgroundCleared_ = false, shadowCleared_ = false;
 };
 

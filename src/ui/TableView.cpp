@@ -1,4 +1,5 @@
 #include "ui/TableView.h"
+#include "common/Palette.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,7 +17,7 @@ constexpr char kRowProperty[] = "tableRow";
 }  // namespace
 
 TableView::TableView(QWidget* parent) : View(parent) {
-    setBackgroundColor(Color::rgb(255, 255, 255));
+    setBackgroundColor(palette::white);
 }
 
 TableViewCell* TableView::dequeueReusableCell(const std::string& identifier) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Palette.h"
 #include "ui/TableViewCell.h"
 
 namespace ui {
@@ -59,7 +60,7 @@ private:
     std::map<std::string, std::vector<TableViewCell*>> reusable_;
     View* footer_ = nullptr;
     double offset_ = 0;
-    Color separator_ = Color::rgb(200, 199, 204);
+    Color separator_ = palette::separator;
     TableViewCell* pressed_ = nullptr;
 };
 

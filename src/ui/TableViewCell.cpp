@@ -1,17 +1,14 @@
 #include "ui/TableViewCell.h"
+#include "common/Palette.h"
 
 #include <QPainter>
 
 namespace ui {
 
-namespace {
-constexpr Color kSelectedColor = Color::rgb(217, 217, 217);
-}
-
 TableViewCell::TableViewCell(std::string reuseIdentifier, QWidget* parent)
     : View(parent), reuseIdentifier_(std::move(reuseIdentifier)), selectedCover_(new View(this)) {
-    setBackgroundColor(Color::rgb(255, 255, 255));
-    selectedCover_->setBackgroundColor(kSelectedColor);
+    setBackgroundColor(palette::white);
+    selectedCover_->setBackgroundColor(palette::cellSelected);
     selectedCover_->setUserInteractionEnabled(false);
     selectedCover_->setAlpha(0);
     content_ = new View(this);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "common/Palette.h"
 #include "ui/Font.h"
 #include "ui/View.h"
 
@@ -71,8 +72,8 @@ private:
 
     Font font_ = Font::system(17);
     std::optional<Font> placeholderFont_;
-    Color textColor_ = Color::rgb(0, 0, 0);
-    Color placeholderColor_ = Color::rgb(199, 199, 205);
+    Color textColor_ = palette::black;
+    Color placeholderColor_ = palette::placeholder;
 };
 
 }  // namespace ui

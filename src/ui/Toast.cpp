@@ -1,4 +1,5 @@
 #include "ui/Toast.h"
+#include "common/Palette.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -66,7 +67,7 @@ protected:
         const QRectF box((width() - boxW) / 2, (height() - boxH) / 2, boxW, boxH);
         QPainterPath path;
         path.addRoundedRect(box, 5, 5);
-        p.fillPath(path, QColor(0, 0, 0, 204));
+        p.fillPath(path, toQColor(palette::toastBox));
 
         double y = box.top() + kMargin;
         if (spinner_) {

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "common/Palette.h"
 #include "common/Color.h"
 #include "ui/Geometry.h"
 
@@ -18,7 +19,7 @@ class QVariantAnimation;
 namespace ui {
 
 struct Shadow {
-    Color color = Color::rgb(0, 0, 0);
+    Color color = palette::black;
     Size offset{0, -3};
     double opacity = 0;
     double radius = 3;
@@ -96,7 +97,7 @@ private:
     double presentedAlpha_ = 1.0;
     double cornerRadius_ = 0;
     double borderWidth_ = 0;
-    Color borderColor_ = Color::rgb(0, 0, 0);
+    Color borderColor_ = palette::black;
     Shadow shadow_;
     bool interactive_ = true;
     int tag_ = 0;

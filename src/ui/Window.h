@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "common/Palette.h"
 #include "common/Color.h"
 #include "ui/ViewController.h"
 
@@ -37,7 +38,7 @@ protected:
 
 private:
     Size size_;
-    Color background_ = Color::rgb(255, 255, 255);
+    Color background_ = palette::white;
     QPointer<ViewController> root_;
 };
 

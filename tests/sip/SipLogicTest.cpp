@@ -164,7 +164,7 @@ TEST(EngineThread, RunsTasksInOrderBetweenTicksAndFinishesLast) {
 }
 
 TEST(FatalExit, EndsTheProcessWithStatusOneUnlessReplaced) {
-    EXPECT_EXIT(sip::fatalExit("Error in pjsua_init()", 70002), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(sip::fatalExit("Error initialising the SIP engine", 70002), ::testing::ExitedWithCode(1), "");
 
     std::vector<std::string> titles;
     sip::setFatalHandler([&](const std::string& title, int) { titles.push_back(title); });

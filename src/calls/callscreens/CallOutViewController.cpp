@@ -1,4 +1,5 @@
 #include "calls/callscreens/CallOutViewController.h"
+#include "common/Palette.h"
 
 #include <QPointer>
 
@@ -21,7 +22,6 @@ using layout::sy;
 namespace {
 
 constexpr double kCarrierTop = 50;
-constexpr Color kDarkGray = Color::rgb(85, 85, 85);
 
 }  // namespace
 
@@ -49,7 +49,7 @@ void CallOutViewController::viewDidLoad() {
     CallScreenViewController::viewDidLoad();
     callOperator_ = new ui::Label(view());
     callOperator_->setFont(ui::Font::boldSystem(sx(18)));
-    callOperator_->setTextColor(kDarkGray);
+    callOperator_->setTextColor(palette::callDarkGray);
     callOperator_->setTextAlignment(ui::TextAlignment::Center);
     callOperator_->setFrame(ui::Rect{0, kCarrierTop, view()->frame().width, callOperator_->font().lineHeight()});
 }

@@ -1,4 +1,5 @@
 #include "calls/callscreens/CallScreenViewController.h"
+#include "common/Palette.h"
 
 #include <QTimer>
 
@@ -15,9 +16,6 @@ using layout::sy;
 
 namespace {
 
-constexpr Color kBackground = Color::rgb(233, 233, 233);
-constexpr Color kPartyColor = Color::rgb(236, 117, 38);
-constexpr Color kHeadBackground = Color::rgb(128, 128, 128);
 
 }  // namespace
 
@@ -32,7 +30,7 @@ void CallScreenViewController::setPhoneNum(const std::string& number) {
 
 void CallScreenViewController::viewDidLoad() {
     ui::View* v = view();
-    v->setBackgroundColor(kBackground);
+    v->setBackgroundColor(palette::callBackground);
     const double width = v->frame().width;
     const double height = v->frame().height;
     const Look l = look();
@@ -42,13 +40,13 @@ void CallScreenViewController::viewDidLoad() {
         platform::ObserverToken("callStateChange", [this](const platform::Notification& n) { chageView(n.object); });
 
     headImage_ = new ui::ImageView(ui::Image::named(l.headImage), v);
-    headImage_->setBackgroundColor(kHeadBackground);
+    headImage_->setBackgroundColor(palette::gray);
     headImage_->setCornerRadius(sx(70));
     headImage_->setFrame(ui::Rect{(width - sx(140)) / 2, l.headTop, sx(140), sx(140)});
 
     partyLine_ = new ui::Label(l.partyText, v);
     partyLine_->setFont(ui::Font::system(sx(20)));
-    partyLine_->setTextColor(kPartyColor);
+    partyLine_->setTextColor(palette::callParty);
     partyLine_->setTextAlignment(ui::TextAlignment::Center);
     partyLine_->setFrame(ui::Rect{(width - sx(200)) / 2, headImage_->frame().maxY(), sx(200), sy(44)});
 
