@@ -1,9 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/ApplicationStateTracker.h"
-#include "push/ForcedLogout.h"
 #include "app/BaseTabBarController.h"
-#include "screens/LaunchViewController.h"
 #include "common/Palette.h"
 #include "login/LoginRules.h"
 #include "login/LoginSession.h"
@@ -16,6 +14,9 @@
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
+#include "push/ForcedLogout.h"
+#include "screens/LaunchViewController.h"
+#include "screens/NetPresenter.h"
 #include "sip/PJSipManager.h"
 #include "ui/AlertView.h"
 #include "ui/Toast.h"
@@ -50,6 +51,7 @@ AppDelegate::AppDelegate(platform::PushClient& push)
 
 AppDelegate::~AppDelegate() {
     NetManager::setReturnToLogin({});
+    NetManager::setPresenter({});
     login::setMainScreenFactory({});
     platform::application::setPresenter({});
 }
@@ -70,6 +72,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
                                                     static_cast<double>(Settings::intValue(Setting::ScreenHeight))});
     window_->setBackgroundColor(palette::accountBackground);
     installPresenter();
+    NetManager::setPresenter(screens::netPresenter());
     NetManager::setReturnToLogin([this] {
         if (window_) window_->setRootViewController(login::makeLoginStack());
     });
@@ -183,9 +186,9 @@ void AppDelegate::networkDidReceiveMessage(const platform::Notification& notific
 
 void AppDelegate::alertViewClickedButtonAtIndex(int) {
     push::ForcedLogout{[] { PJSipManager::shareManager().destory(); },
-                 [this] {
-                     if (window_) window_->setRootViewController(login::makeLoginStack());
-                 }}
+                       [this] {
+                           if (window_) window_->setRootViewController(login::makeLoginStack());
+                       }}
         .run();
 }
 

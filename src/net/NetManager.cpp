@@ -4,14 +4,12 @@
 #include <mutex>
 
 #include "net/HttpClient.h"
-#include "protocol/Reply.h"
-#include "protocol/Signing.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
-#include "ui/AlertView.h"
-#include "ui/Toast.h"
+#include "protocol/Reply.h"
+#include "protocol/Signing.h"
 
 namespace {
 
@@ -19,9 +17,16 @@ using platform::Setting;
 using platform::Settings;
 
 constexpr double kDefaultTimeoutSeconds = 10;
+constexpr double kMessageSeconds = 1.0;  // how long every message of a request stays
 
 std::mutex gHookMutex;
 std::function<void()> gReturnToLogin;
+NetManager::Presenter gPresenter;
+
+NetManager::Presenter presenter() {
+    std::lock_guard lock(gHookMutex);
+    return gPresenter;
+}
 
 // Main thread.
 void returnToLogin() {
@@ -37,7 +42,19 @@ void returnToLogin() {
 }
 
 void alert(const std::string& message) {
-    ui::AlertView::show("", message, {"确定"});
+    if (auto show = presenter().alert) show(message, "确定");
+}
+
+void showMessage(const std::string& text) {
+    if (auto show = presenter().message) show(text, kMessageSeconds);
+}
+
+// Shows the loading overlay; returns what removes it.
+std::function<void()> showLoading() {
+    std::function<void()> remove;
+    if (auto show = presenter().showLoading) remove = show();
+    if (!remove) remove = [] {};
+    return remove;
 }
 
 // On the request's own queue.
@@ -47,7 +64,7 @@ void dispatchReply(std::optional<Json> reply, const NetManager::Success& success
         case Action::Success:
             if (success) success(std::move(reply));
             break;
-        case Action::AlreadyRegistered: ui::showMessage("该号码已注册", 1.0); break;
+        case Action::AlreadyRegistered: showMessage("该号码已注册"); break;
         case Action::NoEnterprise:
             alert("您尚未加入任何企业，请联系公司管理员或拨打柯朗客服电话：" +
                   Settings::value(Setting::CustomerService));
@@ -55,7 +72,7 @@ void dispatchReply(std::optional<Json> reply, const NetManager::Success& success
         case Action::WrongPassword:
             dispatch::main_async([] {
                 returnToLogin();
-                ui::showMessage("账户或密码错误", 1.0);
+                showMessage("账户或密码错误");
             });
             break;
         case Action::ServiceClosed: alert("您的app业务已关闭，请联系企业管理员"); break;
@@ -70,25 +87,25 @@ void dispatchReply(std::optional<Json> reply, const NetManager::Success& success
 }
 
 // On the request's own queue, once the transfer has ended.
-void complete(http::Response response, const std::shared_ptr<ui::LoadingOverlay>& overlay,
-              const NetManager::Success& success, const NetManager::Failure& failure) {
+void complete(http::Response response, const std::function<void()>& removeLoading, const NetManager::Success& success,
+              const NetManager::Failure& failure) {
     if (response.error) {
-        dispatch::main_async([overlay, failure, error = *response.error] {
-            overlay->remove();
-            ui::showMessage("网络异常", 1.0);
+        dispatch::main_async([removeLoading, failure, error = *response.error] {
+            removeLoading();
+            showMessage("网络异常");
             if (failure) failure(error);
         });
         return;
     }
     if (!response.data) {
-        dispatch::main_async([overlay, failure] {
-            overlay->remove();
-            ui::showMessage("链接超时", 1.0);
+        dispatch::main_async([removeLoading, failure] {
+            removeLoading();
+            showMessage("链接超时");
             if (failure) failure(std::nullopt);
         });
         return;
     }
-    overlay->remove();
+    removeLoading();
     std::optional<Json> reply = reply::read(*response.data);
     if (reply::isLoggable(reply))
         platform::log("信息" + (reply ? reply->dump(-1, ' ', false, Json::error_handler_t::replace) : "(null)"));
@@ -100,10 +117,10 @@ void complete(http::Response response, const std::shared_ptr<ui::LoadingOverlay>
 void NetManager::requestWithURLString(const std::string& url, const std::vector<std::string>& keys,
                                       const std::vector<std::string>& values, Success success, Failure failure) {
     if (!platform::Reachability::isReachable()) {
-        ui::showMessage("无法连接网络", 1.0);
+        showMessage("无法连接网络");
         return;
     }
-    auto overlay = ui::LoadingOverlay::show();
+    auto removeLoading = showLoading();
     dispatch::SerialQueue::create("net.request")->async([=] {
         const std::string body = signing::signedBody(keys, values);
         std::vector<std::string> headers{"Content-Type: text/html", "Content-Length: " + std::to_string(body.size())};
@@ -111,9 +128,14 @@ void NetManager::requestWithURLString(const std::string& url, const std::vector<
         if (!(timeout > 0)) timeout = kDefaultTimeoutSeconds;  // never wait without end on a broken setting
         // The transfer and its completion run on a queue of their own, as a URL session's would.
         dispatch::global_async([=, headers = std::move(headers)] {
-            complete(http::post(url, body, headers, timeout), overlay, success, failure);
+            complete(http::post(url, body, headers, timeout), removeLoading, success, failure);
         });
     });
+}
+
+void NetManager::setPresenter(Presenter presenter) {
+    std::lock_guard lock(gHookMutex);
+    gPresenter = std::move(presenter);
 }
 
 void NetManager::setReturnToLogin(std::function<void()> hook) {

@@ -1,6 +1,8 @@
 #pragma once
 // The one client of the account server: every request is a signed POST whose reply is dispatched by its "result"
-// code. Success reaches the caller on the request's own (background) queue; failures on the main thread.
+// code. Success reaches the caller on the request's own (background) queue; failures on the main thread. What the
+// user must see (the loading overlay while a request runs, messages, alerts) goes through a presenter the app
+// installs, so this client needs no window.
 
 #include <functional>
 #include <optional>
@@ -19,6 +21,18 @@ public:
     // Returns at once. `keys` and `values` are parallel; the last pair (token) only enters the digest.
     static void requestWithURLString(const std::string& url, const std::vector<std::string>& keys,
                                      const std::vector<std::string>& values, Success success, Failure failure);
+
+    // How the user sees what a request does. NetManager calls these from any thread; each returns at once.
+    struct Presenter {
+        // An alert with no title, `message` and one button that only closes it.
+        std::function<void(const std::string& message, const std::string& button)> alert;
+        // A message that goes by itself after `seconds`.
+        std::function<void(const std::string& text, double seconds)> message;
+        // Shows the loading overlay; the function it returns removes it.
+        std::function<std::function<void()>()> showLoading;
+    };
+    // Installed by the app at start-up; without one (or without one of its parts) nothing is shown.
+    static void setPresenter(Presenter presenter);
 
     // What "return to the login screen" does (reply 101 and "wrong imsi!"): the app installs it at start-up;
     // it runs on the main thread.

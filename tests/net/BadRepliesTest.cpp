@@ -7,7 +7,6 @@
 #include "platform/Settings.h"
 #include "support/LoopbackListener.h"
 #include "support/TestSupport.h"
-#include "ui/Toast.h"
 
 using namespace std::chrono_literals;
 using platform::Setting;
@@ -86,7 +85,7 @@ TEST_F(WithPeer, RepliesThatAreNotAnObjectReachSuccessWithNothing) {
         EXPECT_EQ(outcome->reply.has_value(), c.hasReply);
         EXPECT_FALSE(outcome->successOnMain);
     }
-    EXPECT_TRUE(testsupport::waitUntil([] { return !ui::isLoadingShown(); }));
+    EXPECT_FALSE(shown->loading());
 }
 
 TEST_F(WithPeer, RepliedPasswordIsNotLoggedOtherRepliesAre) {
@@ -121,7 +120,8 @@ TEST_F(NetClientTest, TransportFailuresShowNetworkErrorAndReachFailureOnMain) {
         EXPECT_EQ(outcome->successes, 0);
         EXPECT_TRUE(outcome->failureOnMain);
         EXPECT_TRUE(outcome->error.has_value());
-        EXPECT_TRUE(testsupport::waitUntil([] { return messageShown("网络异常") && !ui::isLoadingShown(); }));
+        EXPECT_TRUE(messageShown("网络异常")) << "before the continuation";
+        EXPECT_FALSE(shown->loading()) << "removed before the continuation";
     }
     Settings::reload();
 }
@@ -130,10 +130,11 @@ TEST_F(NetClientTest, LoadingOverlayStaysUntilTheReplyIsDispatched) {
     Settings::set(Setting::RequestTimeout, "1");
     testsupport::LoopbackListener silent;
     auto outcome = send(silent.url("/kdwlogin"), {"token"}, {"T"});
-    EXPECT_TRUE(testsupport::waitUntil([] { return ui::isLoadingShown(); }));
+    EXPECT_TRUE(shown->loading()) << "at once";
     testsupport::spin(300ms);
-    EXPECT_TRUE(ui::isLoadingShown());
+    EXPECT_TRUE(shown->loading());
     EXPECT_TRUE(testsupport::waitUntil([&] { return outcome->finished(); }, 5s));
-    EXPECT_TRUE(testsupport::waitUntil([] { return !ui::isLoadingShown(); }));
+    EXPECT_FALSE(shown->loading()) << "removed before the continuation";
+    EXPECT_EQ(shown->loadingRemoved(), 1);
     Settings::reload();
 }

@@ -9,8 +9,6 @@
 #include "platform/Settings.h"
 #include "support/AccountServer.h"
 #include "support/TestSupport.h"
-#include "ui/AlertView.h"
-#include "ui/Toast.h"
 
 using namespace std::chrono_literals;
 using platform::Setting;
@@ -65,9 +63,7 @@ protected:
     // A request whose reply code the client passes over: nothing runs and nothing shows.
     void sendIgnored(const std::string& path, const std::vector<std::string>& keys,
                      const std::vector<std::string>& values) {
-        // What an earlier request showed has gone first.
-        EXPECT_TRUE(testsupport::waitUntil(
-            [] { return ui::visibleMessages().empty() && ui::AlertView::visibleAlerts().empty(); }, 5s));
+        shown->clear();
         const size_t before = server->logLines().size();
         auto outcome = send(url(path), keys, values);
         EXPECT_TRUE(testsupport::waitUntil(
@@ -78,11 +74,11 @@ protected:
                 return false;
             },
             15s));
-        EXPECT_TRUE(testsupport::waitUntil([] { return !ui::isLoadingShown(); }, 15s)) << "the reply has come";
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !shown->loading(); }, 15s)) << "the reply has come";
         testsupport::spin(200ms);
         EXPECT_FALSE(outcome->finished());
-        EXPECT_TRUE(ui::visibleMessages().empty());
-        EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+        EXPECT_TRUE(shown->messages().empty());
+        EXPECT_TRUE(shown->alerts().empty());
     }
 
     AccountServer::Options options;
@@ -220,13 +216,6 @@ TEST_F(AgainstServer, ErrorCodesShowTheirMessagesAndReachNoContinuation) {
     sendExpectingOnly(url("/kdwlogin"), keys, {kDemo, "wrong", "1.0.0", kDeviceA, "", S()}, "账户或密码错误");
     EXPECT_EQ(*returnsToLogin, 1);
 
-    for (auto* alert : ui::AlertView::visibleAlerts()) {
-        EXPECT_EQ(alert->title(), "");
-        EXPECT_EQ(alert->buttonTitles(), std::vector<std::string>{"确定"});
-        alert->pressButton(0);
-    }
-    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty()) << "确定 only closes the alert";
-
     // Signed with a constant the server does not share: refused with a code the client passes over.
     sendIgnored("/kdwlogin", keys, {kDemo, kDemoPassword, "1.0.0", kDeviceA, "", "not.the.constant"});
     const std::string token = login(kDemo, kDemoPassword).value("token", "");
@@ -237,10 +226,10 @@ TEST_F(AgainstServer, UnreachableNetworkSendsNothing) {
     platform::Reachability::forceStatus(false);
     const size_t before = server->logLines().size();
     auto outcome = send(url("/kdwlogin"), {"user", "token"}, {kDemo, S()});
-    EXPECT_TRUE(testsupport::waitUntil([] { return messageShown("无法连接网络"); }));
+    EXPECT_TRUE(messageShown("无法连接网络")) << "at once";
     testsupport::spin(300ms);
     EXPECT_FALSE(outcome->finished());
-    EXPECT_FALSE(ui::isLoadingShown());
+    EXPECT_EQ(shown->loadingShown(), 0);
     EXPECT_EQ(server->logLines().size(), before);
 }
 

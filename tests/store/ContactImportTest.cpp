@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "PhoneBookRows.h"
 #include "platform/UserDefaults.h"
 #include "store/Database.h"
+#include "support/PhoneBookRows.h"
 #include "support/TestSupport.h"
 
 namespace {

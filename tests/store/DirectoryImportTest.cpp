@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "PhoneBookRows.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "store/Database.h"
 #include "store/UserInfoModel.h"
+#include "support/PhoneBookRows.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -1,15 +1,23 @@
-// Test main: a fresh temporary home for the app's folders, the offscreen platform, a QApplication on the main
-// thread, and GoogleTest.
+// Test main: a fresh temporary home for the app's folders, the offscreen platform, an event loop on the main thread
+// (a QApplication where the tests show widgets, built with KELANG_TEST_WIDGETS), and GoogleTest.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "platform/Settings.h"
+
+#ifdef KELANG_TEST_WIDGETS
+#include <QApplication>
+
 #include "ui/Font.h"
+using EventLoop = QApplication;
+#else
+#include <QCoreApplication>
+using EventLoop = QCoreApplication;
+#endif
 
 int main(int argc, char** argv) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "kelang-test-XXXXXX").string();
@@ -21,9 +29,11 @@ int main(int argc, char** argv) {
     platform::Settings::reload();
 
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    EventLoop app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+#ifdef KELANG_TEST_WIDGETS
     QApplication::setFont(ui::Font::system(14).toQFont());
+#endif
     const int status = RUN_ALL_TESTS();
 
     std::error_code ec;

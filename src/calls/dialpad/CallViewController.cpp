@@ -1,16 +1,16 @@
 #include "calls/dialpad/CallViewController.h"
 
-#include "screens/Layout.h"
+#include "calls/callscreens/OutgoingCall.h"
+#include "calls/dialpad/Book.h"
 #include "calls/dialpad/CallName.h"
 #include "calls/dialpad/DialKeys.h"
 #include "calls/dialpad/NumberToContacts.h"
-#include "calls/callscreens/OutgoingCall.h"
 #include "calls/dialpad/PhoneBookSearch.h"
 #include "common/Palette.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
-#include "store/Book.h"
+#include "screens/Layout.h"
 #include "ui/ActionSheet.h"
 #include "ui/LongPressGestureRecognizer.h"
 #include "ui/NavigationController.h"
@@ -152,7 +152,7 @@ ui::Button* CallViewController::keyButton(int index) const {
 
 void CallViewController::getCompanyBook() {
     if (platform::UserDefaults::standard().boolForKey("book")) return;
-    auto book = std::make_shared<store::Book>();
+    auto book = std::make_shared<Book>();
     dispatch::main_async([book] {
         book->accessCompanyAddressBook();
         platform::log("读取企业");

@@ -1,4 +1,4 @@
-#include "store/Book.h"
+#include "calls/dialpad/Book.h"
 
 #include "net/Endpoints.h"
 #include "net/NetManager.h"
@@ -9,17 +9,17 @@
 #include "store/ContactImport.h"
 #include "store/DirectoryImport.h"
 
-namespace store {
+namespace calls {
 
 void Book::accessCompanyAddressBook() {
     const std::string account = platform::UserDefaults::standard().stringForKey("account");
     NetManager::requestWithURLString(
         endpoints::url(endpoints::kDirectory), {"user", "token"}, {account, UserData::sharedInstance().token()},
-        [](std::optional<Json> reply) { importDirectory(reply); }, [](std::optional<std::string>) {});
+        [](std::optional<Json> reply) { store::importDirectory(reply); }, [](std::optional<std::string>) {});
 }
 
 void Book::getPersonalBook() {
-    importPersonalContacts(platform::ContactStore::shared(), platform::device::systemMajorVersion());
+    store::importPersonalContacts(platform::ContactStore::shared(), platform::device::systemMajorVersion());
 }
 
-}  // namespace store
+}  // namespace calls

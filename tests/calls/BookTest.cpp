@@ -1,9 +1,9 @@
-// The directory import against the reference account server, over HTTP on loopback.
-#include "store/Book.h"
+// The phone-book fill: the directory against the reference account server over HTTP on loopback, and the handset
+// contacts.
+#include "calls/dialpad/Book.h"
 
 #include <gtest/gtest.h>
 
-#include "PhoneBookRows.h"
 #include "net/Endpoints.h"
 #include "net/NetManager.h"
 #include "net/UserData.h"
@@ -13,8 +13,8 @@
 #include "platform/UserDefaults.h"
 #include "store/Database.h"
 #include "support/AccountServer.h"
+#include "support/PhoneBookRows.h"
 #include "support/TestSupport.h"
-#include "ui/Window.h"
 
 using namespace std::chrono_literals;
 using testsupport::AccountServer;
@@ -24,7 +24,6 @@ namespace {
 class BookAgainstServer : public ::testing::Test {
 protected:
     void SetUp() override {
-        window_.makeKeyAndVisible();
         platform::Reachability::forceStatus(true);
         NetManager::setReturnToLogin([] {});
         server_.useForApp();
@@ -56,13 +55,12 @@ protected:
         ASSERT_FALSE(UserData::sharedInstance().token().empty());
     }
 
-    ui::Window window_{ui::Size{375, 667}};
     AccountServer server_;
 };
 
 TEST_F(BookAgainstServer, DirectoryFillsThePhoneBookAndNamesTheDemoAccount) {
     logIn();
-    store::Book().accessCompanyAddressBook();
+    calls::Book().accessCompanyAddressBook();
     ASSERT_TRUE(testsupport::waitUntil([] { return testsupport::phoneBookRows().size() == 12; }, 15s))
         << testsupport::phoneBookRows().size();
 
@@ -77,7 +75,7 @@ TEST_F(BookAgainstServer, DirectoryFillsThePhoneBookAndNamesTheDemoAccount) {
 
 TEST_F(BookAgainstServer, RefusedRequestImportsNothingAndLeavesBookFalse) {
     UserData::sharedInstance().setModel(Json{{"token", "0123456789abcdef0123456789abcdef"}});
-    store::Book().accessCompanyAddressBook();
+    calls::Book().accessCompanyAddressBook();
     ASSERT_TRUE(testsupport::waitUntil(
         [&] {
             for (const auto& line : server_.logLines())
@@ -104,7 +102,7 @@ TEST(Book, PersonalBookReadsTheHandsetContactsStore) {
     for (const auto& [version, number] : {std::pair{"10.0", "13800001111"}, std::pair{"8.4", "+86 138-0000-1111"}}) {
         std::filesystem::remove(store::databasePath());
         platform::Settings::set(platform::Setting::SystemVersion, version);
-        store::Book().getPersonalBook();
+        calls::Book().getPersonalBook();
         EXPECT_EQ(testsupport::phoneBookRows(), (std::vector<store::PhoneBookEntry>{{"张三", number}})) << version;
     }
     platform::Settings::reload();

@@ -1,8 +1,9 @@
 #pragma once
-// Fills the phone book (t_book) that the dial pad matches typed digits against: from the company directory and
-// from the handset contacts. Holds no state; the dial pad makes a new one for each import.
+// Fills the phone book (t_book) that the dial pad matches typed digits against: from the company directory, which
+// it downloads from the account server, and from the handset contacts. The imports themselves are the store's.
+// Holds no state; the dial pad makes a new one for each import.
 
-namespace store {
+namespace calls {
 
 class Book {
 public:
@@ -14,4 +15,4 @@ public:
     void getPersonalBook();
 };
 
-}  // namespace store
+}  // namespace calls
