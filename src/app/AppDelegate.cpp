@@ -1,9 +1,8 @@
 #include "app/AppDelegate.h"
 
 #include "app/ApplicationStateTracker.h"
-#include "push/ForcedLogout.h"
 #include "app/BaseTabBarController.h"
-#include "screens/LaunchViewController.h"
+#include "calls/callscreens/IncomingCallScreen.h"
 #include "common/Palette.h"
 #include "login/LoginRules.h"
 #include "login/LoginSession.h"
@@ -16,7 +15,8 @@
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
-#include "sip/PJSipManager.h"
+#include "push/ForcedLogout.h"
+#include "screens/LaunchViewController.h"
 #include "ui/AlertView.h"
 #include "ui/Toast.h"
 #include "ui/Window.h"
@@ -43,8 +43,9 @@ std::string hex(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-AppDelegate::AppDelegate(platform::PushClient& push)
+AppDelegate::AppDelegate(platform::PushClient& push, sip::CallEngine& engine)
     : push_(push),
+      engine_(engine),
       pushMessages_(push::PushMessageHandler::Services{
           [this](const std::string& alias) { push_.setAlias(alias); },
           [this](const std::string& message, const std::string& button) {
@@ -52,6 +53,8 @@ AppDelegate::AppDelegate(platform::PushClient& push)
           }}) {}
 
 AppDelegate::~AppDelegate() {
+    engine_.setIncomingCallPresenter({});
+    sip::setCallEngine(nullptr);
     NetManager::setReturnToLogin({});
     login::setMainScreenFactory({});
     platform::application::setPresenter({});
@@ -77,6 +80,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
                                                     static_cast<double>(Settings::intValue(Setting::ScreenHeight))});
     window_->setBackgroundColor(palette::accountBackground);
     installPresenter();
+    sip::setCallEngine(engine_);
+    calls::installIncomingCallScreen();
     NetManager::setReturnToLogin([this] {
         if (window_) window_->setRootViewController(login::makeLoginStack());
     });
@@ -189,10 +194,10 @@ void AppDelegate::networkDidReceiveMessage(const platform::Notification& notific
 }
 
 void AppDelegate::alertViewClickedButtonAtIndex(int) {
-    push::ForcedLogout{[] { PJSipManager::shareManager().destory(); },
-                 [this] {
-                     if (window_) window_->setRootViewController(login::makeLoginStack());
-                 }}
+    push::ForcedLogout{[&engine = engine_] { engine.destory(); },
+                       [this] {
+                           if (window_) window_->setRootViewController(login::makeLoginStack());
+                       }}
         .run();
 }
 
@@ -201,21 +206,19 @@ void AppDelegate::applicationWillResignActive() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
-    auto& sip = PJSipManager::shareManager();
-    if (sip.registe() && sip.deleteSip()) sip.registerAccountWithState(1);
+    if (engine_.registe() && engine_.deleteSip()) engine_.registerAccountWithState(1);
     platform::log("正在后台");
 }
 
 void AppDelegate::applicationWillEnterForeground() {
     platform::application::setBadgeNumber(0);
     platform::application::cancelAllLocalNotifications();
-    dispatch::global_async([] {
-        auto& sip = PJSipManager::shareManager();
-        if (sip.lost()) {
-            sip.setLost(false);
+    dispatch::global_async([&engine = engine_] {
+        if (engine.lost()) {
+            engine.setLost(false);
             return;
         }
-        if (sip.registe() && sip.deleteSip()) sip.registerAccountWithState(0);
+        if (engine.registe() && engine.deleteSip()) engine.registerAccountWithState(0);
     });
     platform::log("将要返回前台");
 }

@@ -1,9 +1,7 @@
 #include "support/TestSupport.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTest>
-#include <QWidget>
 #include <cstdlib>
 
 #include "platform/Log.h"
@@ -19,8 +17,8 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     timer.start();
     while (!condition()) {
         if (timer.elapsed() > timeout.count()) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        QApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents();
     }
     return true;
 }
@@ -28,13 +26,7 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 void spin(std::chrono::milliseconds duration) {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < duration.count()) QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-void tapAt(QWidget* window, QPoint point) {
-    QWidget* target = window->childAt(point);
-    if (!target) target = window;
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window, point));
+    while (timer.elapsed() < duration.count()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 LogCapture::LogCapture() {

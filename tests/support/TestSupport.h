@@ -23,7 +23,7 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 void spin(std::chrono::milliseconds duration);
 
 // A tap at `point` of `window` as a finger would make it: delivered to the widget lying there, passing to its
-// parents when it does not take it.
+// parents when it does not take it. Tests with widgets only (Taps.cpp).
 void tapAt(QWidget* window, QPoint point);
 
 // Collects the diagnostic lines written while it lives.
