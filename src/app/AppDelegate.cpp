@@ -2,6 +2,7 @@
 
 #include "app/ApplicationStateTracker.h"
 #include "app/BaseTabBarController.h"
+#include "calls/callscreens/IncomingCallScreen.h"
 #include "common/Palette.h"
 #include "login/LoginRules.h"
 #include "login/LoginSession.h"
@@ -17,7 +18,6 @@
 #include "push/ForcedLogout.h"
 #include "screens/LaunchViewController.h"
 #include "screens/NetPresenter.h"
-#include "sip/PJSipManager.h"
 #include "ui/AlertView.h"
 #include "ui/Toast.h"
 #include "ui/Window.h"
@@ -41,8 +41,9 @@ std::string hex(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-AppDelegate::AppDelegate(platform::PushClient& push)
+AppDelegate::AppDelegate(platform::PushClient& push, sip::CallEngine& engine)
     : push_(push),
+      engine_(engine),
       pushMessages_(push::PushMessageHandler::Services{
           [this](const std::string& alias) { push_.setAlias(alias); },
           [this](const std::string& message, const std::string& button) {
@@ -50,6 +51,8 @@ AppDelegate::AppDelegate(platform::PushClient& push)
           }}) {}
 
 AppDelegate::~AppDelegate() {
+    engine_.setIncomingCallPresenter({});
+    sip::setCallEngine(nullptr);
     NetManager::setReturnToLogin({});
     NetManager::setPresenter({});
     login::setMainScreenFactory({});
@@ -73,6 +76,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
     window_->setBackgroundColor(palette::accountBackground);
     installPresenter();
     NetManager::setPresenter(screens::netPresenter());
+    sip::setCallEngine(engine_);
+    calls::installIncomingCallScreen();
     NetManager::setReturnToLogin([this] {
         if (window_) window_->setRootViewController(login::makeLoginStack());
     });
@@ -185,7 +190,7 @@ void AppDelegate::networkDidReceiveMessage(const platform::Notification& notific
 }
 
 void AppDelegate::alertViewClickedButtonAtIndex(int) {
-    push::ForcedLogout{[] { PJSipManager::shareManager().destory(); },
+    push::ForcedLogout{[&engine = engine_] { engine.destory(); },
                        [this] {
                            if (window_) window_->setRootViewController(login::makeLoginStack());
                        }}
@@ -197,21 +202,19 @@ void AppDelegate::applicationWillResignActive() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
-    auto& sip = PJSipManager::shareManager();
-    if (sip.registe() && sip.deleteSip()) sip.registerAccountWithState(1);
+    if (engine_.registe() && engine_.deleteSip()) engine_.registerAccountWithState(1);
     platform::log("正在后台");
 }
 
 void AppDelegate::applicationWillEnterForeground() {
     platform::application::setBadgeNumber(0);
     platform::application::cancelAllLocalNotifications();
-    dispatch::global_async([] {
-        auto& sip = PJSipManager::shareManager();
-        if (sip.lost()) {
-            sip.setLost(false);
+    dispatch::global_async([&engine = engine_] {
+        if (engine.lost()) {
+            engine.setLost(false);
             return;
         }
-        if (sip.registe() && sip.deleteSip()) sip.registerAccountWithState(0);
+        if (engine.registe() && engine.deleteSip()) engine.registerAccountWithState(0);
     });
     platform::log("将要返回前台");
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The application delegate: the launch sequence (window, launch screen, the first real screen, the relogin of a
 // user who is still logged in, the push client), the SIP account across background and foreground, the badge and
-// local notifications, and the hand-over of push registrations and messages.
+// local notifications, and the hand-over of push registrations and messages. It is handed the push client and the
+// SIP engine it works with, and installs the engine for the login and the call screens at launch.
 
 #include <cstdint>
 #include <functional>
@@ -13,10 +14,11 @@
 
 #include <QPointer>
 
-#include "push/PushMessageHandler.h"
 #include "net/NetManager.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PushClient.h"
+#include "push/PushMessageHandler.h"
+#include "sip/CallEngine.h"
 
 namespace ui {
 class Window;
@@ -29,7 +31,8 @@ class BaseTabBarController;
 
 class AppDelegate {
 public:
-    explicit AppDelegate(platform::PushClient& push = platform::PushClient::shared());
+    // Both outlive the delegate.
+    AppDelegate(platform::PushClient& push, sip::CallEngine& engine);
     ~AppDelegate();
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
@@ -73,6 +76,7 @@ private:
 
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     platform::PushClient& push_;
+    sip::CallEngine& engine_;
     push::PushMessageHandler pushMessages_;
     std::unique_ptr<ui::Window> window_;
     QPointer<BaseTabBarController> bvc_;

@@ -7,11 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "screens/BaseNavigationController.h"
 #include "app/BaseTabBarController.h"
-#include "push/PushMessageHandler.h"
-#include "screens/LaunchViewController.h"
-#include "sip/CallEngine.h"
 #include "calls/callscreens/CallInViewController.h"
 #include "calls/callscreens/CallOutViewController.h"
 #include "calls/dialpad/CallViewController.h"
@@ -25,6 +21,11 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
+#include "push/PushMessageHandler.h"
+#include "screens/BaseNavigationController.h"
+#include "screens/LaunchViewController.h"
+#include "sip/CallEngine.h"
+#include "sip/CallState.h"
 #include "store/Database.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationController.h"
@@ -60,9 +61,8 @@ void showNotice(ui::ViewController*) {
 // The alert of an "offline" message from another device.
 void showOfflineAlert(ui::ViewController*) {
     const nlohmann::json message = {{"event", "offline"}, {"imsi", "another device"}};
-    push::PushMessageHandler({{}, [](const std::string& text, const std::string& button) {
-                            ui::AlertView::show("", text, {button});
-                        }})
+    push::PushMessageHandler(
+        {{}, [](const std::string& text, const std::string& button) { ui::AlertView::show("", text, {button}); }})
         .didReceiveMessage({{"content", message.dump()}});
 }
 
@@ -73,16 +73,17 @@ void selectTab(ui::ViewController* vc, int index) {
 // The call screens as a call would leave them: the carrier of a mobile number, and no real call behind them.
 class GalleryCallEngine : public sip::NoCallEngine {
 public:
-    std::string callOperator() override { return "中国移动"; }
+    std::string callOperator() const override { return "中国移动"; }
 };
 
 // Presents a call screen over the tabs and reports the given call states to it.
 std::function<void(ui::ViewController*)> callScreen(std::function<ui::ViewController*()> make,
-                                                    std::vector<std::string> states) {
+                                                    std::vector<sip::CallState> states) {
     return [make, states](ui::ViewController* root) {
         sip::setCallEngine(std::make_shared<GalleryCallEngine>());
         root->presentViewController(make(), false);
-        for (const auto& state : states) platform::NotificationCenter::defaultCenter().post("callStateChange", state);
+        for (sip::CallState state : states)
+            platform::NotificationCenter::defaultCenter().post(sip::kCallStateChange, sip::callStateText(state));
     };
 }
 
@@ -158,8 +159,11 @@ void seedData() {
     defaults.setBool("book", true);
     store::inDatabase([](store::Database& db) {
         db.executeUpdate(store::kCreateBook);
-        const char* entries[][2] = {{"张三", "13800138000"}, {"李四", "13812345678"}, {"王五", "13855556666"},
-                                    {"赵六", "13866667777"}, {"前台", "13900001111"}};
+        const char* entries[][2] = {{"张三", "13800138000"},
+                                    {"李四", "13812345678"},
+                                    {"王五", "13855556666"},
+                                    {"赵六", "13866667777"},
+                                    {"前台", "13900001111"}};
         for (const auto& e : entries) db.executeUpdate(store::kInsertBook, {e[0], e[1]});
     });
     auto& contacts = platform::ContactStore::shared();
@@ -229,8 +233,7 @@ std::vector<Shot> shots() {
              typeOnPad(vc, "1391234");
              dialPad(vc)->addNum();
          }},
-        {"contact-new", tabs,
-         [](ui::ViewController* vc) { calls::addNumberAsNewContact(dialPad(vc), "1391234"); }},
+        {"contact-new", tabs, [](ui::ViewController* vc) { calls::addNumberAsNewContact(dialPad(vc), "1391234"); }},
         {"contact-picker", tabs,
          [](ui::ViewController* vc) { calls::addNumberToExistingContact(dialPad(vc), "1391234"); }},
         {"call-in-waiting", tabs, callScreen(incomingCall, {})},
@@ -242,9 +245,9 @@ std::vector<Shot> shots() {
                  screen->AnswerThePhone();
                  return screen;
              },
-             {"5"})},
-        {"call-out-waiting", tabs, callScreen(outgoingCall, {"1", "3"})},
-        {"call-out-connected", tabs, callScreen(outgoingCall, {"3", "5"})},
+             {sip::CallState::Confirmed})},
+        {"call-out-waiting", tabs, callScreen(outgoingCall, {sip::CallState::Calling, sip::CallState::Early})},
+        {"call-out-connected", tabs, callScreen(outgoingCall, {sip::CallState::Early, sip::CallState::Confirmed})},
         {"alert", tabs,
          [](ui::ViewController*) {
              ui::AlertView::show("", "您尚未加入任何企业，请联系公司管理员或拨打柯朗客服电话：400-800-8001", {"确定"});

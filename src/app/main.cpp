@@ -5,8 +5,8 @@
 
 #include "app/AppDelegate.h"
 #include "app/Gallery.h"
-#include "calls/callscreens/SipCallEngine.h"
 #include "platform/PushClient.h"
+#include "sip/PJSipManager.h"
 #include "ui/ContactsAccessPrompt.h"
 #include "ui/Font.h"
 
@@ -30,8 +30,7 @@ int main(int argc, char** argv) {
     if (args.size() != 1) return usage();
 
     ui::installContactsAccessPrompt();
-    calls::installSipCallEngine();
-    app::AppDelegate delegate;
+    app::AppDelegate delegate(platform::PushClient::shared(), PJSipManager::shareManager());
     QObject::connect(&app, &QApplication::aboutToQuit, [&delegate] {
         delegate.applicationWillTerminate();
         platform::PushClient::shared().stop();

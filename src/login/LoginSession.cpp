@@ -8,7 +8,7 @@
 #include "platform/Log.h"
 #include "platform/PushClient.h"
 #include "platform/UserDefaults.h"
-#include "sip/PJSipManager.h"
+#include "sip/CallEngine.h"
 #include "ui/Window.h"
 
 namespace login {
@@ -40,14 +40,14 @@ bool startSession(const Json& reply) {
             return false;
         }
     }
-    auto& sip = PJSipManager::shareManager();
+    const std::shared_ptr<sip::CallEngine> engine = sip::callEngine();
     const std::string port = reply["serverport"].get<std::string>();
-    sip.setCode(text::cStringFromNSString(reply["extension"].get<std::string>()));
-    sip.setPassWord(text::cStringFromNSString(reply["password"].get<std::string>()));
-    sip.setSipSever(text::cStringFromNSString(reply["serverip"].get<std::string>()));
-    sip.setPort_(text::cStringFromNSString(port));
-    sip.setPort(portNumber(port));
-    dispatch::SerialQueue::create("book")->async([] { PJSipManager::shareManager().registerOnServer(); });
+    engine->setCode(text::cStringFromNSString(reply["extension"].get<std::string>()));
+    engine->setPassWord(text::cStringFromNSString(reply["password"].get<std::string>()));
+    engine->setSipSever(text::cStringFromNSString(reply["serverip"].get<std::string>()));
+    engine->setPort_(text::cStringFromNSString(port));
+    engine->setPort(portNumber(port));
+    dispatch::SerialQueue::create("book")->async([engine] { engine->registerOnServer(); });
     return true;
 }
 

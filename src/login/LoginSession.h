@@ -1,6 +1,7 @@
 #pragma once
 // What a successful login or relogin does with the account server's reply: the login data, the SIP credentials
-// and the start of the SIP registration on a fresh serial queue labelled "book".
+// and the start of the SIP registration on a fresh serial queue labelled "book". The SIP engine is the one the app
+// installed at start-up (sip::callEngine).
 
 #include <functional>
 #include <optional>
@@ -13,7 +14,7 @@ class ViewController;
 
 namespace login {
 
-// Stores the reply in UserData and hands its SIP values to PJSipManager, then starts the registration. A reply
+// Stores the reply in UserData and hands its SIP values to the SIP engine, then starts the registration. A reply
 // without the four SIP values as texts (extension, password, serverip, serverport) starts nothing; returns
 // whether the registration was started. Runs on any thread (the request's own queue).
 bool startSession(const Json& reply);

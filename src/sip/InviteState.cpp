@@ -3,16 +3,16 @@
 namespace sip {
 namespace {
 
-int inviteStateFor(LinphoneCallState state, int current) {
+CallState inviteStateFor(LinphoneCallState state, CallState current) {
     switch (state) {
         case LinphoneCallStateOutgoingInit:
-        case LinphoneCallStateOutgoingProgress: return 1;
+        case LinphoneCallStateOutgoingProgress: return CallState::Calling;
         case LinphoneCallStateIncomingReceived:
-        case LinphoneCallStatePushIncomingReceived: return 2;
+        case LinphoneCallStatePushIncomingReceived: return CallState::Incoming;
         case LinphoneCallStateOutgoingRinging:
         case LinphoneCallStateOutgoingEarlyMedia:
-        case LinphoneCallStateIncomingEarlyMedia: return 3;
-        case LinphoneCallStateConnected: return 4;
+        case LinphoneCallStateIncomingEarlyMedia: return CallState::Early;
+        case LinphoneCallStateConnected: return CallState::Connecting;
         case LinphoneCallStateStreamsRunning:
         case LinphoneCallStatePausing:
         case LinphoneCallStatePaused:
@@ -20,10 +20,10 @@ int inviteStateFor(LinphoneCallState state, int current) {
         case LinphoneCallStateReferred:
         case LinphoneCallStatePausedByRemote:
         case LinphoneCallStateUpdating:
-        case LinphoneCallStateUpdatedByRemote: return 5;
+        case LinphoneCallStateUpdatedByRemote: return CallState::Confirmed;
         case LinphoneCallStateError:
         case LinphoneCallStateEnd:
-        case LinphoneCallStateReleased: return 6;
+        case LinphoneCallStateReleased: return CallState::Disconnected;
         default: return current;
     }
 }
@@ -41,9 +41,9 @@ bool changesMedia(LinphoneCallState state) {
 
 }  // namespace
 
-std::vector<int> InviteState::onEngineState(LinphoneCallState state) {
-    std::vector<int> reports;
-    const int next = inviteStateFor(state, state_);
+std::vector<CallState> InviteState::onEngineState(LinphoneCallState state) {
+    std::vector<CallState> reports;
+    const CallState next = inviteStateFor(state, state_);
     if (next != state_) reports.push_back(next);
     state_ = next;
     if (state == LinphoneCallStateStreamsRunning) hadMedia_ = true;
@@ -57,7 +57,7 @@ std::vector<int> InviteState::onEngineState(LinphoneCallState state) {
 }
 
 void InviteState::ringingSent() {
-    if (state_ == 2) state_ = 3;
+    if (state_ == CallState::Incoming) state_ = CallState::Early;
 }
 
 }  // namespace sip

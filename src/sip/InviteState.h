@@ -1,6 +1,6 @@
 #pragma once
-// One call's SIP invite state, the numbers the call screens know (0 null, 1 calling, 2 incoming, 3 early,
-// 4 connecting, 5 confirmed, 6 disconnected), followed through liblinphone's richer call states.
+// One call's SIP invite state (sip::CallState, the states the call screens know), followed through liblinphone's
+// richer call states.
 //
 //   liblinphone state                                   invite state
 //   OutgoingInit, OutgoingProgress                      1 calling
@@ -22,18 +22,20 @@
 
 #include <linphone/enums/call-enums.h>
 
+#include "sip/CallState.h"
+
 namespace sip {
 
 class InviteState {
 public:
     // The states to report for this change, in order (may be empty).
-    std::vector<int> onEngineState(LinphoneCallState state);
+    std::vector<CallState> onEngineState(LinphoneCallState state);
     // Our 180 went out: an incoming call is early from now on.
     void ringingSent();
-    int current() const { return state_; }
+    CallState current() const { return state_; }
 
 private:
-    int state_ = 0;
+    CallState state_ = CallState::Null;
     bool hadMedia_ = false;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Settings.h"
 #include "sip/AccountTexts.h"
+#include "sip/CallState.h"
 #include "sip/CarrierTable.h"
 #include "sip/CoreSetup.h"
 #include "sip/EngineThread.h"
@@ -25,7 +26,6 @@
 #include "sip/InviteState.h"
 #include "sip/MissedCalls.h"
 #include "sip/RemoteParty.h"
-#include "ui/Toast.h"
 
 namespace {
 
@@ -214,9 +214,9 @@ struct PJSipManager::Impl {
         if (lost.exchange(false)) dispatch::main_async([] { sip::countMissedCall(); });
     }
 
-    void report(int state) {
-        if (state == 6) missedCallStep();
-        platform::NotificationCenter::defaultCenter().post("callStateChange", std::to_string(state));
+    void report(sip::CallState state) {
+        if (state == sip::CallState::Disconnected) missedCallStep();
+        platform::NotificationCenter::defaultCenter().post(sip::kCallStateChange, sip::callStateText(state));
     }
 
     void incomingCall(CallEntry& entry) {
@@ -250,11 +250,11 @@ struct PJSipManager::Impl {
 
     void onCallState(LinphoneCall* call, LinphoneCallState state) {
         CallEntry& entry = entryFor(call);
-        const std::vector<int> reports = entry.invite.onEngineState(state);
+        const std::vector<sip::CallState> reports = entry.invite.onEngineState(state);
         if (state == LinphoneCallStateIncomingReceived) {
             incomingCall(entry);
         } else {
-            for (int s : reports) report(s);
+            for (sip::CallState s : reports) report(s);
         }
         if (state == LinphoneCallStateReleased) {
             if (recordingCall == call) recordingCall = nullptr;
@@ -285,8 +285,8 @@ PJSipManager::PJSipManager() : impl_(std::make_unique<Impl>()) {
     platform::AudioSession::sharedInstance().setRouteHandler([impl = impl_.get()](platform::AudioSession::Route r) {
         bool applied = false;
         impl->onEngine([&] {
-            applied = sip::routeToSpeaker(impl->core, r == platform::AudioSession::Route::Speaker,
-                                          impl->defaultPlayback);
+            applied =
+                sip::routeToSpeaker(impl->core, r == platform::AudioSession::Route::Speaker, impl->defaultPlayback);
         });
         return applied;
     });
@@ -407,11 +407,11 @@ void PJSipManager::isMobileNumber(const std::string& number) {
     impl_->callOperator = carrier->label;
 }
 
-void PJSipManager::callOutWithNumber(const std::string& number) {
+bool PJSipManager::callOutWithNumber(const std::string& number) {
     isMobileNumber(number);
     const std::string cleaned = text::RemoveSpecialCharacter(number);
     bool placed = false;
-    impl_->onEngine([&] {
+    const bool ran = impl_->onEngine([&] {
         std::string address, portText;
         {
             std::lock_guard lock(impl_->credentialsMutex);
@@ -433,7 +433,8 @@ void PJSipManager::callOutWithNumber(const std::string& number) {
         placed = call != nullptr;
         if (!placed) platform::logf("PJSipManager: the call to %s could not be placed", target.c_str());
     });
-    if (!placed) ui::showMessage("当前网络不稳定", 3);
+    if (!ran) platform::log("PJSipManager: no call placed, the SIP engine is not running");
+    return placed;
 }
 
 void PJSipManager::acceptWithCallId(int callId) {

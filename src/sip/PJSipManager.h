@@ -1,61 +1,62 @@
 #pragma once
 // The one wrapper over the SIP engine (liblinphone, on an engine thread of its own): credentials, registration with
-// the SIP switch, calls, mute, and the call-state notification "callStateChange" (object: the state as decimal
-// text; 1 calling, 2 incoming, 3 early, 4 connecting, 5 confirmed, 6 disconnected).
+// the SIP switch, calls, mute, recording, and the call-state notification sip::kCallStateChange (object: the
+// sip::CallState's number as decimal text; 1 calling, 2 incoming, 3 early, 4 connecting, 5 confirmed,
+// 6 disconnected). It is the app's sip::CallEngine; its operations are the engine's, as documented there, with the
+// wrapper's particulars below.
 
 #include <functional>
 #include <memory>
 #include <string>
 
-class PJSipManager {
+#include "sip/CallEngine.h"
+
+class PJSipManager : public sip::CallEngine {
 public:
     static PJSipManager& shareManager();
 
-    // Credentials, from the login and relogin replies: C texts made by text::cStringFromNSString, which the wrapper
-    // owns from then on (setting one releases the previous).
-    void setCode(char* code);
-    void setPassWord(char* password);
-    void setSipSever(char* address);
-    void setPort_(char* port);
-    void setPort(int port);
+    void setCode(char* code) override;
+    void setPassWord(char* password) override;
+    void setSipSever(char* address) override;
+    void setPort_(char* port) override;
+    void setPort(int port) override;
 
     // Starts the engine and adds the account, or only re-adds the account (60 s) when the engine already runs.
-    void registerOnServer();
+    void registerOnServer() override;
     // Replaces the account: registration lifetime 60 s for 0 (foreground), 700 s otherwise.
-    void registerAccountWithState(int state);
+    void registerAccountWithState(int state) override;
     // Removes the account; always true.
-    bool deleteSip();
+    bool deleteSip() override;
     // Destroys the engine; a later registerOnServer starts a fresh one.
-    void destory();
+    void destory() override;
+    bool registe() const override;
+    bool lost() const override;
+    void setLost(bool lost) override;
 
-    // Sets callOperator from the number's carrier, then calls the cleaned number.
-    void callOutWithNumber(const std::string& number);
+    // Sets callOperator from the number's carrier, then calls the cleaned number; false when the engine does not
+    // run or refuses the target at once.
+    bool callOutWithNumber(const std::string& number) override;
     // Sets callOperator from the carrier patterns (unchanged when none matches).
     void isMobileNumber(const std::string& number);
-    void acceptWithCallId(int callId);
-    void hangupCall();
-    void mutethecall();
-    void unmutethecall();
-
-    bool registe() const;
-    bool lost() const;
-    void setLost(bool lost);
-    std::string callOperator() const;
+    void acceptWithCallId(int callId) override;
+    void hangupCall() override;
+    void mutethecall() override;
+    void unmutethecall() override;
+    std::string callOperator() const override;
 
     // Whether the switch has accepted the account's registration (diagnostics and tests; nothing in the app waits
     // on it).
     bool registered() const;
 
-    // Shows the incoming-call screen for a call that arrives while the app is active (the call screens install it;
-    // it runs on the main thread with the call's id and the caller's number).
-    void setIncomingCallPresenter(std::function<void(int callId, const std::string& number)> presenter);
+    // The call screens install the incoming-call screen here.
+    void setIncomingCallPresenter(std::function<void(int callId, const std::string& number)> presenter) override;
 
     // Recording of the current call's audio (both parties) to a WAV file; false when there is no call or the file
     // cannot be written.
-    bool startRecording(const std::string& wavPath);
-    void stopRecording();
+    bool startRecording(const std::string& wavPath) override;
+    void stopRecording() override;
 
-    ~PJSipManager();
+    ~PJSipManager() override;
 
 private:
     PJSipManager();

@@ -1,25 +1,25 @@
 // Start-up and lifecycle: the first screen, the relogin and its replies, the push alias, and the SIP account across
-// background and foreground. The account server is a canned one; the SIP engine a recorder.
+// background and foreground. The account server is a canned one; the SIP engine a double.
 #include <gtest/gtest.h>
 
 #include <QTest>
 
 #include "app/AppDelegate.h"
 #include "app/BaseTabBarController.h"
-#include "screens/LaunchViewController.h"
 #include "login/LoginOrRegisterViewController.h"
 #include "login/LoginViewController.h"
-#include "protocol/Signing.h"
 #include "net/UserData.h"
 #include "platform/Application.h"
 #include "platform/Device.h"
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
+#include "protocol/Signing.h"
+#include "screens/LaunchViewController.h"
 #include "support/CannedServer.h"
 #include "support/ChildProcess.h"
 #include "support/TestSupport.h"
-#include "support/doubles/SipRecorder.h"
+#include "support/doubles/FakeCallEngine.h"
 #include "ui/NavigationController.h"
 #include "ui/Toast.h"
 #include "ui/Window.h"
@@ -34,7 +34,7 @@ constexpr const char* kReplyWithSip =
     R"({"result":"200","token":"t1","extension":"1000","password":"sip-pw","serverip":"127.0.0.2",)"
     R"("serverport":"5060","enterpriseid":"10001","enterprisename":"柯朗科技"})";
 
-std::vector<std::string> whats(const std::vector<sipdouble::Call>& calls) {
+std::vector<std::string> whats(const std::vector<FakeCallEngine::Call>& calls) {
     std::vector<std::string> out;
     for (const auto& c : calls) out.push_back(c.what);
     return out;
@@ -42,6 +42,7 @@ std::vector<std::string> whats(const std::vector<sipdouble::Call>& calls) {
 
 struct Startup : ::testing::Test {
     testsupport::CannedServer server;
+    FakeCallEngine engine;
     std::unique_ptr<app::AppDelegate> app;
     platform::UserDefaults& defaults = platform::UserDefaults::standard();
 
@@ -49,7 +50,6 @@ struct Startup : ::testing::Test {
         Settings::set(Setting::AccountServer, server.url());
         Settings::set(Setting::PushBroker, "127.0.0.1:" + std::to_string(testsupport::freePort()));
         platform::Reachability::forceStatus(true);
-        sipdouble::reset();
         for (const char* key : {"account", "loginState", "userName"}) defaults.removeObjectForKey(key);
     }
     void TearDown() override {
@@ -63,7 +63,7 @@ struct Startup : ::testing::Test {
         defaults.setBool("loginState", loginState);
     }
     void launch(bool settle = true) {
-        app = std::make_unique<app::AppDelegate>();
+        app = std::make_unique<app::AppDelegate>(platform::PushClient::shared(), engine);
         ASSERT_TRUE(app->didFinishLaunchingWithOptions(nlohmann::json::object()));
         // The window's first activation is a change of state of its own; let it pass before a test looks.
         if (settle) testsupport::spin(std::chrono::milliseconds(50));
@@ -76,7 +76,7 @@ struct Startup : ::testing::Test {
     }
     bool waitForSipCall(const std::string& what) {
         return testsupport::waitUntil([&] {
-            for (const auto& c : sipdouble::calls())
+            for (const auto& c : engine.accountCalls())
                 if (c.what == what) return true;
             return false;
         });
@@ -99,12 +99,22 @@ TEST_F(Startup, TheFirstScreenFollowsTheStoredAccountAndLoginState) {
     storeAccount(true);
     server.reply("/kdwrelogin", "{}");
     launch(false);
-    EXPECT_TRUE(dynamic_cast<screens::LaunchViewController*>(root())) << "logged in: the launch screen until the relogin ends";
+    EXPECT_TRUE(dynamic_cast<screens::LaunchViewController*>(root()))
+        << "logged in: the launch screen until the relogin ends";
     ASSERT_TRUE(testsupport::waitUntil([&] { return server.bodies("/kdwrelogin").size() == 1; }));
     EXPECT_TRUE(testsupport::waitUntil([&] { return log.contains("resCode : 0,registrationID: "); }))
         << "push set-up and the registration identifier run on every path";
     EXPECT_TRUE(log.contains("注册成功"));
     EXPECT_FALSE(platform::PushClient::shared().deviceToken().empty());
+}
+
+TEST_F(Startup, TheLaunchInstallsItsEngineForTheLoginAndTheCallScreensUntilTheAppGoes) {
+    launch();
+    EXPECT_EQ(sip::callEngine().get(), &engine);
+    EXPECT_TRUE(engine.incomingPresenter) << "a call arriving while active shows the incoming-call screen";
+    app.reset();
+    EXPECT_NE(sip::callEngine().get(), &engine);
+    EXPECT_FALSE(engine.incomingPresenter);
 }
 
 TEST_F(Startup, ASuccessfulReloginFillsTheSessionAndInstallsTheTabShell) {
@@ -120,7 +130,7 @@ TEST_F(Startup, ASuccessfulReloginFillsTheSessionAndInstallsTheTabShell) {
                                    "", Settings::value(Setting::SigningConstant)}));
 
     ASSERT_TRUE(waitForSipCall("registerOnServer"));
-    const auto calls = sipdouble::calls();
+    const auto calls = engine.accountCalls();
     EXPECT_EQ(whats(calls), (std::vector<std::string>{"setCode 1000", "setPassWord sip-pw", "setSipSever 127.0.0.2",
                                                       "setPort_ 5060", "setPort 5060", "registerOnServer"}));
     EXPECT_EQ(calls.back().queue, "book");
@@ -154,7 +164,7 @@ TEST_F(Startup, ReloginRepliesThatCannotStartTheEngine) {
           Case{R"({"result":"200","extension":1000,"password":"p","serverip":"h","serverport":"1"})", true},
           Case{"<html>busy</html>", false}}) {
         SCOPED_TRACE(c.reply);
-        sipdouble::reset();
+        engine.reset();
         storeAccount(true);
         server.reply("/kdwrelogin", c.reply);
         launch();
@@ -164,7 +174,7 @@ TEST_F(Startup, ReloginRepliesThatCannotStartTheEngine) {
             EXPECT_TRUE(testsupport::waitUntil([&] { return rootStackShows<login::LoginViewController>(); }));
         }
         testsupport::spin(std::chrono::milliseconds(200));
-        EXPECT_TRUE(sipdouble::calls().empty()) << "no SIP value is handed on and no engine starts";
+        EXPECT_TRUE(engine.accountCalls().empty()) << "no SIP value is handed on and no engine starts";
         app.reset();
     }
 }
@@ -185,7 +195,7 @@ TEST_F(Startup, AWrongPasswordOrANetworkErrorBringsTheLoginStackAndClearsNothing
     launch();
     ASSERT_TRUE(testsupport::waitUntil([&] { return rootStackShows<login::LoginViewController>(); }));
     EXPECT_EQ(defaults.stringForKey("account"), kAccount);
-    EXPECT_TRUE(sipdouble::calls().empty());
+    EXPECT_TRUE(engine.accountCalls().empty());
 }
 
 TEST_F(Startup, WithoutNetworkTheLaunchScreenStays) {
@@ -200,23 +210,23 @@ TEST_F(Startup, WithoutNetworkTheLaunchScreenStays) {
 TEST_F(Startup, BackgroundReRegistersForLongOnlyWithAnAccount) {
     launch();
     app->applicationDidEnterBackground();
-    EXPECT_TRUE(sipdouble::calls().empty()) << "no account added: nothing reaches the engine";
+    EXPECT_TRUE(engine.accountCalls().empty()) << "no account added: nothing reaches the engine";
 
-    sipdouble::setRegiste(true);
+    engine.setRegiste(true);
     app->applicationDidEnterBackground();
-    EXPECT_EQ(whats(sipdouble::calls()), (std::vector<std::string>{"deleteSip", "registerAccountWithState 1"}));
+    EXPECT_EQ(whats(engine.accountCalls()), (std::vector<std::string>{"deleteSip", "registerAccountWithState 1"}));
 }
 
 TEST_F(Startup, ForegroundClearsTheBadgeAndSkipsOneReRegistrationAfterACallRangInTheBackground) {
     launch();
-    sipdouble::reset();
+    engine.reset();
     int cancelled = 0;
     int shownBadge = -1;
     platform::application::setPresenter({{}, [&] { ++cancelled; }, [&](int badge) { shownBadge = badge; }});
     platform::application::setBadgeNumber(2);
     defaults.setString("LostIcon", "2");
-    sipdouble::setRegiste(true);
-    sipdouble::setLostFlag(true);
+    engine.setRegiste(true);
+    engine.setLostFlag(true);
 
     app->applicationWillEnterForeground();
     EXPECT_EQ(platform::application::badgeNumber(), 0);
@@ -224,19 +234,19 @@ TEST_F(Startup, ForegroundClearsTheBadgeAndSkipsOneReRegistrationAfterACallRangI
     EXPECT_EQ(cancelled, 1);
     ASSERT_TRUE(waitForSipCall("setLost 0"));
     testsupport::spin(std::chrono::milliseconds(100));
-    EXPECT_EQ(whats(sipdouble::calls()), std::vector<std::string>{"setLost 0"}) << "the account is not touched";
+    EXPECT_EQ(whats(engine.accountCalls()), std::vector<std::string>{"setLost 0"}) << "the account is not touched";
     EXPECT_EQ(defaults.stringForKey("LostIcon"), "2");
 
     app->applicationWillEnterForeground();
     ASSERT_TRUE(waitForSipCall("registerAccountWithState 0"));
-    const auto calls = sipdouble::calls();
+    const auto calls = engine.accountCalls();
     EXPECT_EQ(whats(calls), (std::vector<std::string>{"setLost 0", "deleteSip", "registerAccountWithState 0"}));
     EXPECT_EQ(calls.back().queue, "global");
 }
 
 TEST_F(Startup, MinimisingAndRestoringTheWindowIsBackgroundAndForeground) {
     launch();
-    sipdouble::setRegiste(true);
+    engine.setRegiste(true);
     QApplication::setActiveWindow(app->window());
     app->window()->showMinimized();
     ASSERT_TRUE(waitForSipCall("registerAccountWithState 1"));

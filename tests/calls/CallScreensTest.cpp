@@ -1,15 +1,14 @@
-// The incoming- and outgoing-call screens driven through "callStateChange" as the SIP engine posts it (from its
+// The incoming- and outgoing-call screens driven through sip::kCallStateChange as the SIP engine posts it (from its
 // own thread), with a fake engine behind them and the real per-account database.
 #include <gtest/gtest.h>
 
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
-#include "FakeCallEngine.h"
-#include "screens/BaseMainViewController.h"
 #include "calls/callscreens/CallInViewController.h"
 #include "calls/callscreens/CallOutViewController.h"
 #include "calls/callscreens/CallTexts.h"
@@ -21,8 +20,12 @@
 #include "platform/Folders.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "screens/BaseMainViewController.h"
+#include "sip/CallState.h"
 #include "store/Database.h"
 #include "support/TestSupport.h"
+#include "support/doubles/FakeCallEngine.h"
+#include "ui/Toast.h"
 #include "ui/Window.h"
 
 using namespace std::chrono_literals;
@@ -55,7 +58,9 @@ protected:
 
     // As the engine does: posted on its own thread.
     static void post(const std::string& state) {
-        std::thread([state] { platform::NotificationCenter::defaultCenter().post("callStateChange", state); }).join();
+        std::thread([state] {
+            platform::NotificationCenter::defaultCenter().post(sip::kCallStateChange, state);
+        }).join();
     }
     static void postAndSettle(const std::string& state) {
         post(state);
@@ -63,7 +68,7 @@ protected:
     }
 
     calls::CallOutViewController* presentOutgoing(const std::string& name = "张三",
-                                           const std::string& number = "13800138000") {
+                                                  const std::string& number = "13800138000") {
         auto* screen = new calls::CallOutViewController;
         screen->setName(name);
         screen->setPhoneNum(number);
@@ -144,15 +149,10 @@ TEST_F(CallScreens, OutgoingCallWaitsConnectsCountsAndEndsWithItsRecord) {
 
     const auto rows = records();
     ASSERT_EQ(rows.size(), 1u) << "one record, however often the end is reported";
-    const Record expected{{"id", text("1")},
-                          {"name", text("张三")},
-                          {"number", text("13800138000")},
-                          {"startTime", startTime},
-                          {"callState", text("1")},
-                          {"duration", talked},
-                          {"operator", text("中国移动")},
-                          {"stype", text("call")},
-                          {"code", std::nullopt}};
+    const Record expected{
+        {"id", text("1")},        {"name", text("张三")}, {"number", text("13800138000")}, {"startTime", startTime},
+        {"callState", text("1")}, {"duration", talked},   {"operator", text("中国移动")},  {"stype", text("call")},
+        {"code", std::nullopt}};
     EXPECT_EQ(rows[0], expected);
 }
 
@@ -412,6 +412,37 @@ TEST_F(CallScreens, OtherScreensPresentFirstAndTheDialPadCallsFirst) {
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->name(), "未知");
     EXPECT_EQ(screen->phoneNum(), "12345");
+}
+
+TEST_F(CallScreens, ACallTheEngineCannotPlaceIsToldToTheUserAndItsScreenStillComes) {
+    const auto unsteadyMessages = [] {
+        const auto shown = ui::visibleMessages();
+        return std::count(shown.begin(), shown.end(), "当前网络不稳定");
+    };
+    const struct {
+        const char* path;
+        std::function<void()> call;
+    } paths[] = {
+        {"screen first", [&] { calls::startOutgoingCall(root, "李四", "13800138000"); }},
+        {"call first", [&] { calls::callThenPresent(root, "李四", "13800138000"); }},
+    };
+    for (const bool placed : {true, false}) {
+        for (const auto& p : paths) {
+            SCOPED_TRACE(std::string(p.path) + (placed ? ", placed" : ", not placed"));
+            engine->placesCalls = placed;
+            const auto before = unsteadyMessages();
+            p.call();
+            ASSERT_TRUE(testsupport::waitUntil([&] { return root->presentedViewController() != nullptr; }));
+            if (placed) {
+                testsupport::spin(20ms);
+                EXPECT_EQ(unsteadyMessages(), before);
+            } else {
+                EXPECT_TRUE(testsupport::waitUntil([&] { return unsteadyMessages() == before + 1; }));
+            }
+            root->presentedViewController()->dismissViewController(false);
+            testsupport::spin(20ms);
+        }
+    }
 }
 
 TEST_F(CallScreens, IncomingCallOfTheEngineShowsTheIncomingScreen) {

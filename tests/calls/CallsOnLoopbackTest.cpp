@@ -10,17 +10,17 @@
 
 #include "AiffFacts.h"
 #include "LocalSwitch.h"
-#include "screens/BaseMainViewController.h"
 #include "calls/callscreens/CallInViewController.h"
 #include "calls/callscreens/CallOutViewController.h"
+#include "calls/callscreens/IncomingCallScreen.h"
 #include "calls/callscreens/OutgoingCall.h"
 #include "calls/recording/RecordingEntry.h"
-#include "calls/callscreens/SipCallEngine.h"
 #include "common/CString.h"
 #include "platform/Application.h"
 #include "platform/Folders.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
+#include "screens/BaseMainViewController.h"
 #include "sip/PJSipManager.h"
 #include "store/Database.h"
 #include "support/ChildProcess.h"
@@ -69,10 +69,15 @@ protected:
         sip.setPort(sipSwitch.port());
         sip.registerOnServer();
         ASSERT_TRUE(testsupport::waitUntil([&] { return sip.registered(); }, 10s)) << "the app registers";
-        calls::installSipCallEngine();
+        sip::setCallEngine(PJSipManager::shareManager());
+        calls::installIncomingCallScreen();
     }
 
-    void TearDown() override { PJSipManager::shareManager().destory(); }
+    void TearDown() override {
+        PJSipManager::shareManager().destory();
+        PJSipManager::shareManager().setIncomingCallPresenter({});
+        sip::setCallEngine(nullptr);
+    }
 
     static std::vector<store::Row> records() {
         std::vector<store::Row> rows;

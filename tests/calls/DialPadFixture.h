@@ -8,13 +8,13 @@
 #include <memory>
 #include <mutex>
 
-#include "FakeCallEngine.h"
 #include "app/BaseTabBarController.h"
 #include "calls/dialpad/CallViewController.h"
 #include "platform/Dispatch.h"
 #include "platform/UserDefaults.h"
 #include "store/Database.h"
 #include "support/TestSupport.h"
+#include "support/doubles/FakeCallEngine.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
 

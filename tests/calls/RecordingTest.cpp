@@ -8,12 +8,12 @@
 #include <fstream>
 
 #include "AiffFacts.h"
-#include "FakeCallEngine.h"
 #include "calls/recording/AiffConversion.h"
 #include "calls/recording/CallRecorder.h"
 #include "calls/recording/RecordingEntry.h"
 #include "calls/recording/RecordingName.h"
 #include "support/TestSupport.h"
+#include "support/doubles/FakeCallEngine.h"
 
 namespace fs = std::filesystem;
 

@@ -9,19 +9,20 @@
 #include <fstream>
 
 #include "account/RegisterViewController.h"
-#include "screens/BaseNavigationController.h"
 #include "login/LoginOrRegisterViewController.h"
 #include "login/LoginSession.h"
 #include "login/LoginViewController.h"
-#include "protocol/Signing.h"
 #include "platform/Device.h"
 #include "platform/Folders.h"
 #include "platform/PushClient.h"
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
+#include "protocol/Signing.h"
+#include "screens/BaseNavigationController.h"
 #include "support/CannedServer.h"
 #include "support/TestSupport.h"
+#include "support/doubles/FakeCallEngine.h"
 #include "ui/Toast.h"
 #include "ui/Window.h"
 
@@ -47,6 +48,7 @@ void type(ui::TextField* field, const std::string& text) {
 
 struct Screens : ::testing::Test {
     testsupport::CannedServer server;
+    FakeCallEngine engine;
     ui::Window window{ui::Size{W, H}};
     platform::UserDefaults& defaults = platform::UserDefaults::standard();
 
@@ -56,8 +58,10 @@ struct Screens : ::testing::Test {
         for (const char* key : {"account", "loginState", "userName"}) defaults.removeObjectForKey(key);
         window.makeKeyAndVisible();
         login::setMainScreenFactory([] { return new MainScreen; });
+        sip::setCallEngine(engine);
     }
     void TearDown() override {
+        sip::setCallEngine(nullptr);
         login::setMainScreenFactory({});
         platform::Reachability::forceStatus(std::nullopt);
     }
@@ -99,7 +103,8 @@ TEST_F(Screens, TheLoginButtonFollowsTheLengthsOfBothFields) {
     for (bool loginScreen : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(loginScreen ? "login screen " : "first run ") + c.number + " / " + c.password);
-            const login::LoginForm* form = loginScreen ? show<login::LoginViewController>()->form() : firstRunForm()->form();
+            const login::LoginForm* form =
+                loginScreen ? show<login::LoginViewController>()->form() : firstRunForm()->form();
             form->userField()->setText("");
             type(form->userField(), c.number);
             type(form->passwordField(), c.password);
@@ -244,6 +249,8 @@ TEST_F(Screens, BothFieldsEmptyIsRefusedWithoutARequest) {
     screen->login();
     EXPECT_TRUE(testsupport::waitUntil([&] { return server.bodies("/kdwlogin").size() == 1; }))
         << "one field filled is enough to ask";
+    // The canned reply completes that login: let it end here, not on the next test's window.
+    testsupport::waitUntil([&] { return dynamic_cast<MainScreen*>(window.rootViewController()) != nullptr; });
 }
 
 TEST_F(Screens, TheLoginRequestCarriesTheSixPairsAndLogsNoSecret) {
@@ -268,11 +275,30 @@ TEST_F(Screens, TheLoginRequestCarriesTheSixPairsAndLogsNoSecret) {
     EXPECT_TRUE(logged);
 
     // The reply has no SIP values: the login still completes, without an engine.
-    ASSERT_TRUE(
-        testsupport::waitUntil([&] { return dynamic_cast<MainScreen*>(window.rootViewController()); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return dynamic_cast<MainScreen*>(window.rootViewController()); }));
     EXPECT_EQ(defaults.stringForKey("account"), "13800000000");
     EXPECT_TRUE(defaults.boolForKey("loginState"));
     EXPECT_EQ(platform::PushClient::shared().alias(), "13800000000");
+    EXPECT_TRUE(engine.accountCalls().empty());
+}
+
+TEST_F(Screens, ALoginHandsTheSipValuesToTheInstalledEngineAndRegistersOffTheMainThread) {
+    server.reply("/kdwlogin", R"({"result":"200","extension":"1000","password":"sip-pw","serverip":"127.0.0.2",)"
+                              R"("serverport":"5060"})");
+    auto* screen = show<login::LoginViewController>();
+    type(screen->form()->userField(), "13800000000");
+    type(screen->form()->passwordField(), "kelang123");
+    screen->form()->loginButton()->sendTouchUpInside();
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const auto calls = engine.accountCalls();
+        return !calls.empty() && calls.back().what == "registerOnServer";
+    }));
+    std::vector<std::string> whats;
+    for (const auto& call : engine.accountCalls()) whats.push_back(call.what);
+    EXPECT_EQ(whats, (std::vector<std::string>{"setCode 1000", "setPassWord sip-pw", "setSipSever 127.0.0.2",
+                                               "setPort_ 5060", "setPort 5060", "registerOnServer"}));
+    EXPECT_EQ(engine.accountCalls().back().queue, "book");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return dynamic_cast<MainScreen*>(window.rootViewController()); }));
 }
 
 TEST_F(Screens, AReplyThatIsNotJsonLeavesTheFormAsItWas) {
@@ -314,7 +340,8 @@ TEST_F(Screens, TheLinksOpenRegistrationWithTheirTitles) {
     };
     for (const Case& c : {Case{false, true, "找回密码"}, Case{false, false, "注册"}, Case{true, true, "找回密码"},
                           Case{true, false, "注册"}}) {
-        const login::LoginForm* form = c.loginScreen ? show<login::LoginViewController>()->form() : firstRunForm()->form();
+        const login::LoginForm* form =
+            c.loginScreen ? show<login::LoginViewController>()->form() : firstRunForm()->form();
         (c.forget ? form->forgetLink() : form->registerLink())->sendTouchUpInside();
         auto* next = dynamic_cast<account::RegisterViewController*>(stack()->topViewController());
         ASSERT_TRUE(next);

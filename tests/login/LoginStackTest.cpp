@@ -4,12 +4,12 @@
 
 #include <QLineEdit>
 
-#include "screens/BaseNavigationController.h"
 #include "login/LoginSession.h"
 #include "login/LoginViewController.h"
 #include "net/UserData.h"
 #include "platform/PushClient.h"
 #include "platform/UserDefaults.h"
+#include "screens/BaseNavigationController.h"
 #include "sip/PJSipManager.h"
 #include "support/LocalStack.h"
 #include "support/TestSupport.h"
@@ -28,6 +28,7 @@ TEST(LoginAgainstTheLocalStack, TheDemoUserLandsOnTheTabShellRegisteredWithTheSw
     ui::Window window{ui::Size{375, 667}};
     window.makeKeyAndVisible();
     login::setMainScreenFactory([] { return new MainScreen; });
+    sip::setCallEngine(PJSipManager::shareManager());
     auto* screen = new login::LoginViewController;
     window.setRootViewController(new screens::BaseNavigationController(screen));
 
@@ -49,4 +50,6 @@ TEST(LoginAgainstTheLocalStack, TheDemoUserLandsOnTheTabShellRegisteredWithTheSw
         testsupport::waitUntil([] { return PJSipManager::shareManager().registered(); }, std::chrono::seconds(10)));
     EXPECT_TRUE(stack.switchProcess()->waitFor("kelang: registered 1000"));
     PJSipManager::shareManager().destory();
+    sip::setCallEngine(nullptr);
+    login::setMainScreenFactory({});
 }

@@ -7,11 +7,8 @@
 
 #include <QApplication>
 
-#include "push/NoticeCard.h"
 #include "app/AppDelegate.h"
-#include "screens/BaseNavigationController.h"
 #include "app/BaseTabBarController.h"
-#include "push/PushMessageProbes.h"
 #include "common/Palette.h"
 #include "login/LoginRules.h"
 #include "login/LoginViewController.h"
@@ -20,6 +17,9 @@
 #include "platform/PushClient.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
+#include "push/NoticeCard.h"
+#include "push/PushMessageProbes.h"
+#include "screens/BaseNavigationController.h"
 #include "sip/PJSipManager.h"
 #include "store/Database.h"
 #include "support/LocalStack.h"
@@ -68,7 +68,7 @@ protected:
             db.executeUpdate(store::kInsertBook, {"张三", "13900000001"});
         });
 
-        app = new app::AppDelegate;
+        app = new app::AppDelegate(platform::PushClient::shared(), PJSipManager::shareManager());
         app->didFinishLaunchingWithOptions(json::object());
         ASSERT_TRUE(testsupport::waitUntil([] { return app->bvc() != nullptr; }, 30s));
         const auto aliasSet = [] { return platform::PushClient::shared().alias() == kAccount; };

@@ -129,14 +129,14 @@ TEST(InviteState, ReportsTheCallScreensNumbersInOrder) {
         sip::InviteState invite;
         std::vector<int> reported;
         for (S s : c.engine)
-            for (int r : invite.onEngineState(s)) reported.push_back(r);
+            for (sip::CallState r : invite.onEngineState(s)) reported.push_back(static_cast<int>(r));
         EXPECT_EQ(reported, c.reported) << c.name;
     }
 
     sip::InviteState incoming;
     incoming.onEngineState(LinphoneCallStateIncomingReceived);
     incoming.ringingSent();
-    EXPECT_EQ(incoming.current(), 3) << "an incoming call is early once our 180 is out";
+    EXPECT_EQ(incoming.current(), sip::CallState::Early) << "an incoming call is early once our 180 is out";
 }
 
 TEST(EngineThread, RunsTasksInOrderBetweenTicksAndFinishesLast) {

@@ -16,7 +16,6 @@
 #include <mutex>
 #include <optional>
 
-#include "support/ChildProcess.h"
 #include "LocalSwitch.h"
 #include "common/CString.h"
 #include "platform/Application.h"
@@ -24,13 +23,12 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
+#include "sip/CallState.h"
 #include "sip/FatalExit.h"
 #include "sip/PJSipManager.h"
 #include "sip/SoundCard.h"
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
-#include "ui/Toast.h"
-#include "ui/ViewController.h"
-#include "ui/Window.h"
 
 using namespace std::chrono_literals;
 using testsupport::ChildProcess;
@@ -39,11 +37,11 @@ using testsupport::waitUntil;
 
 namespace {
 
-// Every "callStateChange" posted while it lives, in order.
+// Every sip::kCallStateChange posted while it lives, in order.
 class StateRecorder {
 public:
     StateRecorder()
-        : token_("callStateChange", [this](const platform::Notification& n) {
+        : token_(sip::kCallStateChange, [this](const platform::Notification& n) {
               std::lock_guard lock(mutex_);
               states_.push_back(std::stoi(n.object));
           }) {}
@@ -228,7 +226,7 @@ TEST_F(SipEngineTest, OutgoingCallIsHeardMutedAndRecorded) {
     EXPECT_FALSE(sip().startRecording(wav.string())) << "no call to record yet";
     EXPECT_EQ(std::filesystem::file_size(wav), 20u) << "a refused start leaves the file alone";
 
-    sip().callOutWithNumber("1002");
+    EXPECT_TRUE(sip().callOutWithNumber("1002"));
     ASSERT_TRUE(peer->waitFor("incoming"));
     ASSERT_TRUE(waitUntil([&] { return recorder.saw(3); }));
     peer->writeLine("answer");
@@ -335,18 +333,14 @@ TEST_F(SipEngineTest, DestroyWhileACallRingsEndsIt) {
 }
 
 TEST_F(SipEngineTest, EmptyOrAbsurdNumbersFailWithoutHarm) {
-    ui::Window window({375, 667});
-    window.setRootViewController(new ui::ViewController);
-    window.makeKeyAndVisible();
+    EXPECT_FALSE(sip().callOutWithNumber("1002")) << "no engine runs: nothing is placed";
     ASSERT_TRUE(registerAndWait());
     StateRecorder recorder;
     for (const std::string& number : {std::string(), std::string("☃ <>\"@;:\\"), std::string(300, '9')}) {
         recorder.clear();
-        const size_t messages = ui::visibleMessages().size();
-        sip().callOutWithNumber(number);
+        const bool placed = sip().callOutWithNumber(number);
         // Either the engine refuses the target at once, or the switch turns the call away.
-        EXPECT_TRUE(waitUntil([&] { return recorder.saw(6) || ui::visibleMessages().size() > messages; }, 10s))
-            << number;
+        EXPECT_TRUE(!placed || waitUntil([&] { return recorder.saw(6); }, 10s)) << number;
     }
     EXPECT_EQ(sip().callOperator(), "");
     sip().callOutWithNumber("13800138000");

@@ -1,6 +1,6 @@
 #pragma once
 // The incoming-call screen: made and presented for a call that arrives while the app is active. It answers or
-// declines that call, follows it through "callStateChange", writes the call record and dismisses itself.
+// declines that call, follows it through sip::kCallStateChange, writes the call record and dismisses itself.
 
 #include <string>
 

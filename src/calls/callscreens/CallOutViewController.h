@@ -1,15 +1,15 @@
 #pragma once
 // The outgoing-call screen: presented full screen by every screen that dials; follows the call through
-// "callStateChange", shows the carrier and the talk timer, records the call on request, writes the call record and
-// dismisses itself.
+// sip::kCallStateChange, shows the carrier and the talk timer, records the call on request, writes the call record
+// and dismisses itself.
 
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "calls/recording/CallRecorder.h"
 #include "calls/callscreens/CallScreenViewController.h"
+#include "calls/recording/CallRecorder.h"
 
 namespace calls {
 

@@ -13,11 +13,15 @@ inline constexpr const char* kInsertIncomingRecord =
 inline constexpr const char* kInsertOutgoingRecord =
     "insert into t_records (name,number,startTime,callState,duration,operator,stype) values (?,?,?,?,?,?,?)";
 
+// t_records.callState: whether the call was ever connected.
+inline constexpr const char* kCallNotConnected = "0";
+inline constexpr const char* kCallConnected = "1";
+
 struct CallRecord {
     std::string name;
     std::string number;
     std::string startTime;                    // "HH:mm" of the last early, connecting or confirmed state
-    std::string callState;                    // "1" connected, "0" not connected
+    std::string callState;                    // kCallConnected or kCallNotConnected
     std::string duration;                     // the status line's text when the call ended
     std::optional<std::string> callOperator;  // outgoing calls only
 

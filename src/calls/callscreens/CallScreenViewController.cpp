@@ -3,11 +3,13 @@
 
 #include <QTimer>
 
-#include "screens/Layout.h"
-#include "sip/CallEngine.h"
+#include "calls/callscreens/CallRecord.h"
 #include "calls/callscreens/CallTexts.h"
 #include "platform/AudioSession.h"
 #include "platform/Dispatch.h"
+#include "screens/Layout.h"
+#include "sip/CallEngine.h"
+#include "sip/CallState.h"
 
 namespace calls {
 
@@ -36,8 +38,8 @@ void CallScreenViewController::viewDidLoad() {
     const Look l = look();
 
     // Removing the observer waits for a running call of it, so `this` outlives every call.
-    observer_ =
-        platform::ObserverToken("callStateChange", [this](const platform::Notification& n) { chageView(n.object); });
+    observer_ = platform::ObserverToken(sip::kCallStateChange,
+                                        [this](const platform::Notification& n) { chageView(n.object); });
 
     headImage_ = new ui::ImageView(ui::Image::named(l.headImage), v);
     headImage_->setBackgroundColor(palette::gray);
@@ -117,30 +119,33 @@ void CallScreenViewController::applyState(const std::string& stateText) {
     // Both engine callbacks may report the end of a call, and other calls' states keep coming: once this call
     // has ended the screen only goes.
     if (ended_) return;
-    switch (calls::callStateFromText(stateText)) {
-        case 3:
-        case 4:
+    using sip::CallState;
+    switch (sip::callStateNumbered(calls::callStateFromText(stateText))) {
+        case CallState::Early:
+        case CallState::Connecting:
             currentDate_ = std::chrono::system_clock::now();
             callTime_->setText("等待接通...");
-            state_ = "0";
+            state_ = kCallNotConnected;
             callWaiting();
             break;
-        case 5:
+        case CallState::Confirmed:
             currentDate_ = std::chrono::system_clock::now();
-            state_ = "1";
+            state_ = kCallConnected;
             startTalkTimer();
             callConnected();
             break;
-        case 6:
+        case CallState::Disconnected:
             ended_ = true;
             timer()->stop();
             durationTime_ = callTime_->text();
             callTime_->setText("通话结束...");
             callDisconnected();
             break;
-        default:
+        case CallState::Calling:
+        case CallState::Incoming:
+        case CallState::Null:  // a text that names no state
             callTime_->setText("信号太弱...");
-            state_ = "0";
+            state_ = kCallNotConnected;
             break;
     }
 }

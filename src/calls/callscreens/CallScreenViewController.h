@@ -1,6 +1,6 @@
 #pragma once
 // What the incoming- and outgoing-call screens share: the full-screen look (head image, party line, status line,
-// bottom panel with the hang-up button and four toggle buttons), the reaction to "callStateChange", the talk
+// bottom panel with the hang-up button and four toggle buttons), the reaction to sip::kCallStateChange, the talk
 // timer, mute and speaker. Each screen supplies its own geometry and its reactions to waiting, connecting and the
 // end of the call.
 
@@ -27,7 +27,7 @@ public:
     void setPhoneNum(const std::string& number);
     const std::string& phoneNum() const { return phoneNum_; }
 
-    // Receives the call state as the notification carries it (decimal text); any thread.
+    // Receives the call state as the notification carries it (sip::callStateText); any thread.
     void chageView(const std::string& stateText);
     // The talk timer, made on first use (paused until the call connects).
     QTimer* timer();
@@ -41,6 +41,8 @@ public:
     void muteClicked(ui::Button* button);
     void handsFree(ui::Button* button);
 
+    // What the call record stores: kCallConnected when the last state before the end was confirmed,
+    // kCallNotConnected after any other, empty before any.
     const std::string& state() const { return state_; }
     std::optional<std::chrono::system_clock::time_point> currentDate() const { return currentDate_; }
     const std::string& durationTime() const { return durationTime_; }

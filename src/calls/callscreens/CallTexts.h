@@ -17,7 +17,7 @@ std::string recordingDurationText(long long seconds);
 // A moment in the handset's time zone, formatted with strftime conversions ("%H:%M", "%m-%d %H:%M").
 std::string localTimeText(std::chrono::system_clock::time_point when, const char* format);
 
-// The call state carried by "callStateChange", read the way the screens read it: leading blanks skipped, an
+// The call state carried by sip::kCallStateChange, read the way the screens read it: leading blanks skipped, an
 // optional sign, then the leading digits; a text without them reads as 0.
 int callStateFromText(std::string_view text);
 

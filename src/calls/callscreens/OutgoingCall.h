@@ -11,6 +11,10 @@ class ViewController;
 
 namespace calls {
 
+// Places a call to `number` with the installed engine; when the engine cannot place it, tells the user that the
+// network is unsteady ("当前网络不稳定", 3 s). Returns whether the call was placed. Any thread.
+bool placeCall(const std::string& number);
+
 void startOutgoingCall(ui::ViewController* presenter, const std::string& name, const std::string& number);
 
 // The dial pad's order: the call is placed on a background serial queue; when that returns, the outgoing-call

@@ -1,11 +1,11 @@
 #include "calls/dialpad/SearchTableViewCell.h"
 
-#include "screens/Layout.h"
-#include "sip/CallEngine.h"
+#include "calls/callscreens/OutgoingCall.h"
 #include "calls/callscreens/OutgoingCallScreen.h"
 #include "common/Palette.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
+#include "screens/Layout.h"
 
 namespace calls {
 
@@ -55,7 +55,7 @@ ui::ViewController* SearchTableViewCell::viewController() const {
 void SearchTableViewCell::telephoneClicked() {
     const std::string number = numberLabel_->text();
     const std::string name = nameLable_->text();
-    sip::callEngine()->callOutWithNumber(number);
+    placeCall(number);
     QPointer<ui::ViewController> pad = viewController();
     dispatch::main_async([pad, name, number] {
         if (pad) calls::presentOutgoingCallScreen(pad, name, number);

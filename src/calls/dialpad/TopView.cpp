@@ -1,9 +1,9 @@
 #include "calls/dialpad/TopView.h"
 
-#include "screens/Layout.h"
-#include "sip/CallEngine.h"
+#include "calls/callscreens/OutgoingCall.h"
 #include "calls/callscreens/OutgoingCallScreen.h"
 #include "common/Palette.h"
+#include "screens/Layout.h"
 
 namespace calls {
 
@@ -54,7 +54,7 @@ void TopView::callPhone() {
     const std::string number = numberLable_->text();
     const std::string name = nameLable_->text();
     // The call attempt is made here, on the main thread, before the screen exists.
-    sip::callEngine()->callOutWithNumber(number);
+    placeCall(number);
     if (ui::ViewController* pad = viewController()) calls::presentOutgoingCallScreen(pad, name, number);
 }
 
