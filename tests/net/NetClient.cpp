@@ -58,11 +58,12 @@ std::shared_ptr<Outcome> NetClientTest::sendAndWait(const std::string& url, cons
 void NetClientTest::sendExpectingOnly(const std::string& url, const std::vector<std::string>& keys,
                                       const std::vector<std::string>& values, const std::string& shown) {
     auto outcome = send(url, keys, values);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return messageShown(shown) || alertShown(shown); }, 15s))
+    // The text may still show from an earlier request: the reply to this one is in once the loading overlay goes.
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return (messageShown(shown) || alertShown(shown)) && !ui::isLoadingShown(); }, 15s))
         << "\"" << shown << "\" never showed";
     testsupport::spin(100ms);
     EXPECT_FALSE(outcome->finished()) << "no continuation runs";
-    EXPECT_FALSE(ui::isLoadingShown());
 }
 
 bool NetClientTest::messageShown(const std::string& text) {

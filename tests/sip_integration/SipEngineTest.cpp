@@ -173,7 +173,8 @@ TEST_F(SipEngineTest, RegistersWithDigestAuthAndTheLifetimeOfTheAppState) {
 
     ASSERT_TRUE(registerAndWait());
     EXPECT_TRUE(sip().registe());
-    EXPECT_GT(log.count("challenge REGISTER from 1001"), challenged) << "the switch asked for digest credentials";
+    EXPECT_TRUE(log.waitFor("challenge REGISTER from 1001", challenged + 1))
+        << "the switch asked for digest credentials";
     EXPECT_TRUE(log.waitFor("registered 1001 expires=60 ", foreground + 1));
 
     // What the app does on entering the background, and on the way back.
