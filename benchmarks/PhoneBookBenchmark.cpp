@@ -1,18 +1,27 @@
 // How long the phone-book imports take, and how much memory they need, at the sizes a large enterprise and a
-// well-kept address book reach: a 100,000-person directory and a 5,000-contact vCard export.
-// Run each alone for its own peak memory:  phonebook_benchmarks --benchmark_filter=Directory
+// well-kept address book reach: a 100,000-person directory and a 5,000-contact vCard export. Below the table, the
+// directory import's time and peak memory beside their goals.
+//
+//   build/benchmarks/phonebook_benchmark [--benchmark_filter=DirectoryImport]
+//
+// Run each alone for its own peak memory (the process's peak covers every benchmark run before it).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include "protocol/Reply.h"
+#include "Goal.h"
+#include "ScratchHome.h"
+
 #include "platform/ContactStore.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 #include "platform/VCard.h"
+#include "protocol/Reply.h"
 #include "store/ContactImport.h"
 #include "store/Database.h"
 #include "store/DirectoryImport.h"
@@ -44,14 +53,22 @@ Json directory(int people) {
 }
 
 void BM_DirectoryImport(benchmark::State& state) {
-    const Json reply = directory(static_cast<int>(state.range(0)));
+    const int people = static_cast<int>(state.range(0));
+    const Json reply = directory(people);
+    std::vector<double> samples;
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove(store::databasePath());
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(store::importDirectory(reply));
+        samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["peak_rss_MB"] = peakMegabytes();
+    std::sort(samples.begin(), samples.end());
+    const std::string figure = "directory import, " + std::to_string(people) + " people";
+    benchmarks::keepGoal({figure + ", median", samples[samples.size() / 2], "ms", 300});
+    benchmarks::keepGoal({figure + ", peak memory", peakMegabytes(), "MB", 120});
 }
 BENCHMARK(BM_DirectoryImport)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -101,15 +118,14 @@ BENCHMARK(BM_ContactImport)->Arg(5000)->Unit(benchmark::kMillisecond)->Iteration
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string home = (std::filesystem::temp_directory_path() / "kelang-bench-XXXXXX").string();
-    if (!::mkdtemp(home.data())) return 2;
-    ::setenv("KELANG_HOME", home.c_str(), 1);
+    const benchmarks::ScratchHome home;
+    if (!home.ok()) return 2;
     platform::setLogSink([](const std::string&) {});  // the imports log whole replies; the terminal is not measured
     platform::UserDefaults::standard().setString("account", "13512345678");
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(home);
+    benchmarks::printKeptGoals();
     return 0;
 }

@@ -9,7 +9,6 @@
 #include <regex>
 
 #include "AiffFacts.h"
-#include "LocalSwitch.h"
 #include "calls/callscreens/CallInViewController.h"
 #include "calls/callscreens/CallOutViewController.h"
 #include "calls/callscreens/IncomingCallScreen.h"
@@ -24,6 +23,7 @@
 #include "sip/PJSipManager.h"
 #include "store/Database.h"
 #include "support/ChildProcess.h"
+#include "support/LocalStack.h"
 #include "support/TestSupport.h"
 #include "ui/Window.h"
 
@@ -44,13 +44,9 @@ protected:
     }
 
     void SetUp() override {
-        ASSERT_TRUE(sipSwitch.ready());
-        peer = std::make_unique<testsupport::ChildProcess>(
-            SIP_PEER_PATH, std::vector<std::string>{
-                               "--user", kPeerUser, "--password", "peer-secret", "--switch",
-                               std::string(testsupport::LocalSwitch::kAddress) + ":" + std::to_string(sipSwitch.port()),
-                               "--bind", "127.0.0.3", "--answer", "ring", "--tone", "440"});
-        ASSERT_TRUE(peer->waitFor("registered"));
+        ASSERT_TRUE(stack.startSwitch({{kPeerUser, "peer-secret"}, {kAppUser, "app-secret"}}));
+        peer = stack.startPeer(kPeerUser, "peer-secret", {"--answer", "ring", "--tone", "440"});
+        ASSERT_GT(peer->count("registered"), 0);
 
         window.makeKeyAndVisible();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -61,12 +57,12 @@ protected:
         fs::remove(store::databasePath());
 
         auto& sip = PJSipManager::shareManager();
-        const std::string port = std::to_string(sipSwitch.port());
+        const std::string port = std::to_string(stack.switchPort());
         sip.setCode(text::cStringFromNSString(kAppUser));
         sip.setPassWord(text::cStringFromNSString("app-secret"));
-        sip.setSipSever(text::cStringFromNSString(testsupport::LocalSwitch::kAddress));
+        sip.setSipSever(text::cStringFromNSString(testsupport::LocalStack::kSwitchAddress));
         sip.setPort_(text::cStringFromNSString(port));
-        sip.setPort(sipSwitch.port());
+        sip.setPort(stack.switchPort());
         sip.registerOnServer();
         ASSERT_TRUE(testsupport::waitUntil([&] { return sip.registered(); }, 10s)) << "the app registers";
         sip::setCallEngine(PJSipManager::shareManager());
@@ -85,7 +81,7 @@ protected:
         return rows;
     }
 
-    testsupport::LocalSwitch sipSwitch{{{kPeerUser, "peer-secret"}, {kAppUser, "app-secret"}}};
+    testsupport::LocalStack stack;
     std::unique_ptr<testsupport::ChildProcess> peer;
     ui::Window window{ui::Size{375, 667}};
     ui::ViewController* root = nullptr;

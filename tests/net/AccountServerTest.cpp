@@ -3,14 +3,21 @@
 #include <httplib.h>
 #include <sqlite3.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
-#include "protocol/Signing.h"
 #include "platform/Settings.h"
+#include "protocol/Signing.h"
 #include "support/AccountServer.h"
 #include "support/TestSupport.h"
 
@@ -27,9 +34,9 @@ struct Answer {
     nlohmann::json body;
 };
 
-Answer post(const AccountServer& server, const std::string& path, const std::string& body) {
+Answer post(const AccountServer& server, const std::string& path, const std::string& body, int timeoutSeconds = 5) {
     httplib::Client client("127.0.0.1", server.port());
-    client.set_read_timeout(5);
+    client.set_read_timeout(timeoutSeconds);
     auto res = client.Post(path.c_str(), body, "text/html");
     if (!res) return {};
     return {res->status, nlohmann::json::parse(res->body, nullptr, false)};
@@ -39,6 +46,30 @@ std::string loginBody(const std::string& password, const std::string& secret) {
     return signing::signedBody({"user", "pwd", "appver", "imsi", "ip", "token"},
                                {AccountServer::kDemoNumber, password, "1.0.0", "D", "", secret});
 }
+
+std::string requestVerifyBody(const std::string& number) {
+    return signing::signedBody({"user", "appver", "bussiness", "token"}, {number, "1.0.0", "1", constant()});
+}
+
+// A TCP connection to the server that sends nothing.
+class SilentConnection {
+public:
+    explicit SilentConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~SilentConnection() { ::close(fd_); }
+    SilentConnection(const SilentConnection&) = delete;
+    SilentConnection& operator=(const SilentConnection&) = delete;
+    bool connected() const { return connected_; }
+
+private:
+    int fd_;
+    bool connected_ = false;
+};
 
 }  // namespace
 
@@ -126,4 +157,55 @@ TEST(AccountServer, LoginHandsOutTheSipSwitchOfTheCommandLine) {
     const Answer a = post(server, "/kdwlogin", loginBody(AccountServer::kDemoPassword, constant()));
     EXPECT_EQ(a.body.value("serverip", ""), "127.0.0.2");
     EXPECT_EQ(a.body.value("serverport", ""), "5070");
+}
+
+TEST(AccountServer, SendsVerificationCodesOnlyToNumbers) {
+    AccountServer server;
+    struct Case {
+        const char* name;
+        std::string number;
+        int result;
+    };
+    const std::vector<Case> cases{
+        {"empty", "", 104},
+        {"letters", "abc", 104},
+        {"a space inside", "138 00000010", 104},
+        {"a sign", "+8613800000010", 104},
+        {"digits then a letter", "1380000001x", 104},
+        {"an unregistered number", "13800000010", 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Answer a = post(server, "/requestverify", requestVerifyBody(c.number));
+        EXPECT_EQ(a.body.value("result", 0), c.result);
+        EXPECT_EQ(a.body.contains("validid"), c.result == 200);
+    }
+    int codesSent = 0;
+    for (const auto& line : server.logLines()) codesSent += line.find("验证码 ") != std::string::npos;
+    EXPECT_EQ(codesSent, 1);
+}
+
+// Clients keep connections open without a request: the app's HTTP client between requests, a client that connected
+// and waits. None of them may hold up a login, also when there are more of them than the server has threads.
+TEST(AccountServer, IdleConnectionsDoNotHoldUpALogin) {
+    AccountServer server;
+    constexpr int kEach = 12;
+    std::vector<std::unique_ptr<httplib::Client>> keptAlive;
+    std::vector<std::unique_ptr<SilentConnection>> silent;
+    for (int i = 0; i < kEach; ++i) {
+        auto client = std::make_unique<httplib::Client>("127.0.0.1", server.port());
+        client->set_keep_alive(true);
+        const auto res = client->Post("/requestverify", requestVerifyBody("13800000010"), "text/html");
+        ASSERT_TRUE(res) << "request " << i;
+        keptAlive.push_back(std::move(client));
+        silent.push_back(std::make_unique<SilentConnection>(server.port()));
+        ASSERT_TRUE(silent.back()->connected());
+    }
+
+    const auto started = std::chrono::steady_clock::now();
+    const Answer a = post(server, "/kdwlogin", loginBody(AccountServer::kDemoPassword, constant()), 20);
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(a.body.value("result", 0), 200);
+    EXPECT_LT(waited, std::chrono::seconds(1))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
 }

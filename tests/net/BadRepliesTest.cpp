@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "NetClient.h"
-#include "ScriptedPeer.h"
 #include "common/TextFunctions.h"
 #include "platform/Settings.h"
+#include "support/CannedServer.h"
 #include "support/LoopbackListener.h"
 #include "support/TestSupport.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 class WithPeer : public NetClientTest {
 protected:
-    ScriptedPeer peer;
+    testsupport::CannedServer peer;
 };
 
 }  // namespace
@@ -58,7 +58,7 @@ TEST_F(WithPeer, BodyHoldsThePairsButTheLastThenTheDigestOfAll) {
 TEST_F(WithPeer, RepliesThatAreNotAnObjectReachSuccessWithNothing) {
     struct Case {
         const char* name;
-        ScriptedPeer::Reply reply;
+        testsupport::CannedServer::Reply reply;
         bool hasReply;
     };
     const std::vector<Case> cases{
@@ -77,7 +77,7 @@ TEST_F(WithPeer, RepliesThatAreNotAnObjectReachSuccessWithNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        peer.setReply(c.reply);
+        peer.replyToOtherPaths(c.reply);
         auto outcome = sendAndWait(peer.url("/x"), {"user", "token"}, {"1", "T"});
         std::lock_guard lock(outcome->mutex);
         EXPECT_EQ(outcome->successes, 1);
@@ -90,9 +90,9 @@ TEST_F(WithPeer, RepliesThatAreNotAnObjectReachSuccessWithNothing) {
 
 TEST_F(WithPeer, RepliedPasswordIsNotLoggedOtherRepliesAre) {
     testsupport::LogCapture log;
-    peer.setReply({200, R"({"result":200,"token":"t","password":"sip-secret"})"});
+    peer.replyToOtherPaths({200, R"({"result":200,"token":"t","password":"sip-secret"})"});
     sendAndWait(peer.url("/kdwlogin"), {"user", "pwd", "token"}, {"1", "typed-password", "T"});
-    peer.setReply({200, R"({"result":200,"note":"保存"})"});
+    peer.replyToOtherPaths({200, R"({"result":200,"note":"保存"})"});
     sendAndWait(peer.url("/x"), {"user", "token"}, {"1", "T"});
     testsupport::spin(50ms);
     EXPECT_FALSE(log.contains("sip-secret"));

@@ -16,7 +16,6 @@
 #include <mutex>
 #include <optional>
 
-#include "LocalSwitch.h"
 #include "common/CString.h"
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
@@ -28,11 +27,12 @@
 #include "sip/PJSipManager.h"
 #include "sip/SoundCard.h"
 #include "support/ChildProcess.h"
+#include "support/LocalStack.h"
 #include "support/TestSupport.h"
 
 using namespace std::chrono_literals;
 using testsupport::ChildProcess;
-using testsupport::LocalSwitch;
+using testsupport::LocalStack;
 using testsupport::waitUntil;
 
 namespace {
@@ -64,16 +64,12 @@ private:
     platform::ObserverToken token_;
 };
 
-std::unique_ptr<ChildProcess> startPeer(const std::string& user, const std::string& password, int switchPort,
+// A far end playing a 1 kHz tone, registered with the stack's switch.
+std::unique_ptr<ChildProcess> startPeer(LocalStack& stack, const std::string& user, const std::string& password,
                                         std::vector<std::string> extra = {}) {
-    std::vector<std::string> args{"--user",     user,
-                                  "--password", password,
-                                  "--switch",   std::string(LocalSwitch::kAddress) + ":" + std::to_string(switchPort),
-                                  "--bind",     "127.0.0.3",
-                                  "--tone",     "1000"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    auto peer = std::make_unique<ChildProcess>(SIP_PEER_PATH, args);
-    EXPECT_TRUE(peer->waitFor("registered")) << "the peer did not register";
+    extra.insert(extra.end(), {"--tone", "1000"});
+    auto peer = stack.startPeer(user, password, extra);
+    EXPECT_GT(peer->count("registered"), 0) << "the peer did not register";
     return peer;
 }
 
@@ -125,17 +121,18 @@ protected:
         ::setenv("MS_AUDIO_PRIO", "NORMAL", 1);
         platform::Settings::set(platform::Setting::SipBindAddress, "127.0.0.1");
         sip::soundcard::configure({"", 440, ""});  // our microphone plays a tone the peer can hear
-        sipSwitch = new LocalSwitch({{"1001", "secret1"}, {"1002", "secret2"}, {"1003", "secret3"}});
+        stack = new LocalStack;
+        switchUp = stack->startSwitch({{"1001", "secret1"}, {"1002", "secret2"}, {"1003", "secret3"}});
     }
     static void TearDownTestSuite() {
-        delete sipSwitch;
-        sipSwitch = nullptr;
+        delete stack;
+        stack = nullptr;
     }
 
     void SetUp() override {
-        ASSERT_TRUE(sipSwitch->ready()) << "kamailio did not start";
+        ASSERT_TRUE(switchUp) << "kamailio did not start";
         platform::application::setState(platform::application::State::Active);
-        useSwitch(sipSwitch->port(), "1001", "secret1");
+        useSwitch(stack->switchPort(), "1001", "secret1");
     }
 
     void TearDown() override {
@@ -153,7 +150,7 @@ protected:
     static void useSwitch(int port, const std::string& user, const std::string& password) {
         sip().setCode(text::cStringFromNSString(user));
         sip().setPassWord(text::cStringFromNSString(password));
-        sip().setSipSever(text::cStringFromNSString(LocalSwitch::kAddress));
+        sip().setSipSever(text::cStringFromNSString(LocalStack::kSwitchAddress));
         sip().setPort_(text::cStringFromNSString(std::to_string(port)));
         sip().setPort(port);
     }
@@ -163,19 +160,19 @@ protected:
         return waitUntil([] { return sip().registered(); }, 10s);
     }
 
-    static LocalSwitch* sipSwitch;
+    static inline LocalStack* stack = nullptr;
+    static inline bool switchUp = false;
 };
 
-LocalSwitch* SipEngineTest::sipSwitch = nullptr;
-
 TEST_F(SipEngineTest, RegistersWithDigestAuthAndTheLifetimeOfTheAppState) {
-    ChildProcess& log = sipSwitch->process();
+    ChildProcess& log = *stack->switchProcess();
     const int challenged = log.count("challenge REGISTER from 1001");
     const int foreground = log.count("registered 1001 expires=60 ");
 
     ASSERT_TRUE(registerAndWait());
     EXPECT_TRUE(sip().registe());
-    EXPECT_GT(log.count("challenge REGISTER from 1001"), challenged) << "the switch asked for digest credentials";
+    EXPECT_TRUE(log.waitFor("challenge REGISTER from 1001", challenged + 1))
+        << "the switch asked for digest credentials";
     EXPECT_TRUE(log.waitFor("registered 1001 expires=60 ", foreground + 1));
 
     // What the app does on entering the background, and on the way back.
@@ -201,11 +198,11 @@ TEST_F(SipEngineTest, RegistersWithDigestAuthAndTheLifetimeOfTheAppState) {
 
 TEST_F(SipEngineTest, WrongPasswordOrUnknownLongUserNeverRegisters) {
     for (const std::string& user : {std::string("1001"), std::string(60, '9')}) {
-        const int challenged = sipSwitch->process().count("challenge REGISTER from " + user);
-        useSwitch(sipSwitch->port(), user, "wrong");
+        const int challenged = stack->switchProcess()->count("challenge REGISTER from " + user);
+        useSwitch(stack->switchPort(), user, "wrong");
         sip().registerOnServer();
         EXPECT_TRUE(sip().registe());
-        EXPECT_TRUE(sipSwitch->process().waitFor("challenge REGISTER from " + user, challenged + 1)) << user;
+        EXPECT_TRUE(stack->switchProcess()->waitFor("challenge REGISTER from " + user, challenged + 1)) << user;
         testsupport::spin(1s);
         EXPECT_FALSE(sip().registered()) << user;
         sip().destory();
@@ -213,7 +210,7 @@ TEST_F(SipEngineTest, WrongPasswordOrUnknownLongUserNeverRegisters) {
 }
 
 TEST_F(SipEngineTest, OutgoingCallIsHeardMutedAndRecorded) {
-    auto peer = startPeer("1002", "secret2", sipSwitch->port(), {"--answer", "ring"});
+    auto peer = startPeer(*stack, "1002", "secret2", {"--answer", "ring"});
     sip::soundcard::configure({writeToneWav().string(), 0, ""});  // a looped file this time, not the tone
     ASSERT_TRUE(registerAndWait());
     StateRecorder recorder;
@@ -262,7 +259,7 @@ TEST_F(SipEngineTest, IncomingCallRingsBeforeItIsAnswered) {
         presented = {id, number};
     });
     ASSERT_TRUE(registerAndWait());
-    auto peer = startPeer("1002", "secret2", sipSwitch->port());
+    auto peer = startPeer(*stack, "1002", "secret2");
     StateRecorder recorder;
     testsupport::LogCapture log;
 
@@ -300,7 +297,7 @@ TEST_F(SipEngineTest, MissedCallsWhileInactiveCountOnTheBadge) {
     sip().setIncomingCallPresenter([&](int, const std::string&) { screenShown = true; });
     platform::application::setState(platform::application::State::Background);
     ASSERT_TRUE(registerAndWait());
-    auto peer = startPeer("1002", "secret2", sipSwitch->port());
+    auto peer = startPeer(*stack, "1002", "secret2");
 
     for (int missed = 1; missed <= 2; ++missed) {
         peer->writeLine("call 1001");
@@ -319,7 +316,7 @@ TEST_F(SipEngineTest, DestroyWhileACallRingsEndsIt) {
     std::atomic<bool> presented{false};
     sip().setIncomingCallPresenter([&](int, const std::string&) { presented = true; });
     ASSERT_TRUE(registerAndWait());
-    auto peer = startPeer("1002", "secret2", sipSwitch->port());
+    auto peer = startPeer(*stack, "1002", "secret2");
     StateRecorder recorder;
     peer->writeLine("call 1001");
     ASSERT_TRUE(waitUntil([&] { return presented.load(); }));
@@ -352,35 +349,35 @@ TEST_F(SipEngineTest, EmptyOrAbsurdNumbersFailWithoutHarm) {
 }
 
 TEST_F(SipEngineTest, SwitchKilledMidCallStillEndsTheCall) {
-    LocalSwitch own({{"1001", "secret1"}, {"1003", "secret3"}});
-    ASSERT_TRUE(own.ready());
-    useSwitch(own.port(), "1001", "secret1");
-    auto peer = startPeer("1003", "secret3", own.port());
+    LocalStack own;
+    ASSERT_TRUE(own.startSwitch({{"1001", "secret1"}, {"1003", "secret3"}}));
+    useSwitch(own.switchPort(), "1001", "secret1");
+    auto peer = startPeer(own, "1003", "secret3");
     ASSERT_TRUE(registerAndWait());
     StateRecorder recorder;
     sip().callOutWithNumber("1003");
     ASSERT_TRUE(waitUntil([&] { return recorder.saw(5); }));
 
-    own.stop();
+    own.stopSwitch();
     sip().hangupCall();
     EXPECT_TRUE(waitUntil([&] { return recorder.saw(6); }, 40s)) << "the screen gets its 6 and can close";
 }
 
 TEST_F(SipEngineTest, SwitchDownAtRegistrationKeepsRetrying) {
-    const int port = LocalSwitch::freePort();
+    const int port = LocalStack::freeSwitchPort();
     useSwitch(port, "1001", "secret1");
     sip().registerOnServer();
     EXPECT_TRUE(sip().registe());
     testsupport::spin(1500ms);
     EXPECT_FALSE(sip().registered());
 
-    LocalSwitch late({{"1001", "secret1"}}, port);
-    ASSERT_TRUE(late.ready());
+    LocalStack late;
+    ASSERT_TRUE(late.startSwitch({{"1001", "secret1"}}, port));
     EXPECT_TRUE(waitUntil([] { return sip().registered(); }, 25s)) << "the engine retries on its own";
 }
 
 TEST_F(SipEngineTest, TransportFailureTakesTheFatalExit) {
-    const int port = LocalSwitch::freePort();
+    const int port = LocalStack::freeSwitchPort();
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;

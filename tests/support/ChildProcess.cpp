@@ -3,6 +3,7 @@
 #include <QTcpServer>
 
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -14,8 +15,11 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     QStringList args;
     for (const auto& a : arguments) args << QString::fromStdString(a);
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    // Ends with us, whatever way we end.
-    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    // Ends with us, whatever way we end; in a process group of its own, so that stopping it reaches what it started.
+    process_.setChildProcessModifier([] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        ::setpgid(0, 0);
+    });
     process_.start(QString::fromStdString(program), args);
     process_.waitForStarted(5000);
 }
@@ -60,11 +64,14 @@ void ChildProcess::writeLine(const std::string& line) {
 
 void ChildProcess::stop() {
     if (!running()) return;
-    process_.terminate();
+    // The whole group: a server stopped while it still starts its workers (kamailio) would leave them running.
+    const pid_t group = static_cast<pid_t>(process_.processId());
+    ::kill(-group, SIGTERM);
     if (!process_.waitForFinished(4000)) {
-        process_.kill();
+        ::kill(-group, SIGKILL);
         process_.waitForFinished(2000);
     }
+    ::kill(-group, SIGKILL);  // what outlived the process itself
     collect();
 }
 

@@ -3,7 +3,7 @@
 #include <QProcess>
 #include <QTcpSocket>
 #include <QUuid>
-#include <unistd.h>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,32 +21,40 @@ using platform::Settings;
 // The broker user the account server publishes as (dev/mosquitto/acl).
 constexpr const char* kPublisherUser = "account-server";
 
+const std::string kDev = std::string(KELANG_SOURCE_DIR) + "/dev/";
+
 // "extension password" of every seeded SIP user, as the account server prints them.
-std::string sipUsers() {
+LocalStack::SipUsers seedSipUsers() {
     QProcess p;
     p.start(KELANG_ACCOUNT_SERVER_BIN, {"--print-sip-users"});
     p.waitForFinished(10000);
-    return p.readAllStandardOutput().toStdString();
+    std::istringstream in(p.readAllStandardOutput().toStdString());
+    LocalStack::SipUsers users;
+    for (std::string user, password; in >> user >> password;) users.emplace_back(user, password);
+    return users;
 }
 
-std::string sipPasswordOf(const std::string& extension) {
-    std::istringstream in(sipUsers());
-    std::string user, password;
-    while (in >> user >> password)
-        if (user == extension) return password;
-    return {};
+bool accepts(const std::string& host, int port) {
+    QTcpSocket socket;
+    socket.connectToHost(QString::fromStdString(host), static_cast<quint16>(port));
+    return socket.waitForConnected(100);
+}
+
+// Waits until `process` accepts connections at host:port, or ends.
+bool cameUp(ChildProcess& process, const std::string& host, int port, std::chrono::milliseconds timeout) {
+    return waitUntil([&] { return !process.running() || accepts(host, port); }, timeout) && process.running();
 }
 
 }  // namespace
 
 bool waitForPort(const std::string& host, int port, int milliseconds) {
-    return waitUntil(
-        [&] {
-            QTcpSocket socket;
-            socket.connectToHost(QString::fromStdString(host), static_cast<quint16>(port));
-            return socket.waitForConnected(100);
-        },
-        std::chrono::milliseconds(milliseconds));
+    return waitUntil([&] { return accepts(host, port); }, std::chrono::milliseconds(milliseconds));
+}
+
+LocalStack::LocalStack() {
+    static std::atomic<int> stacks{0};
+    folder_ = (home() / ("stack-" + std::to_string(++stacks))).string();
+    std::filesystem::create_directories(folder_);
 }
 
 LocalStack::~LocalStack() {
@@ -56,44 +64,24 @@ LocalStack::~LocalStack() {
     broker_.reset();
 }
 
-std::string LocalStack::folder() {
-    if (folder_.empty()) {
-        folder_ = (home() / "stack").string();
-        std::filesystem::create_directories(folder_);
-    }
-    return folder_;
-}
-
 bool LocalStack::startBroker(BrokerAccess access) {
     return startBrokerOn(brokerPort_ ? brokerPort_ : freePort(), access);
 }
 
 bool LocalStack::startBrokerOn(int port, BrokerAccess access) {
     brokerPort_ = port;
-    const std::string conf = folder() + "/mosquitto.conf";
-    std::ofstream out(conf);
-    out << "listener " << brokerPort_ << " 127.0.0.1\nallow_anonymous true\npersistence false\n";
+    std::vector<std::string> arguments{"--port", std::to_string(port), "--rundir", folder_ + "/mosquitto"};
     if (access == BrokerAccess::ServerPublishes) {
         if (publisherPassword_.empty()) publisherPassword_ = QUuid::createUuid().toString(QUuid::Id128).toStdString();
-        const std::string passwords = folder() + "/mosquitto.passwd";
-        // Written in the clear, then hashed in place by the broker's tool.
-        std::ofstream(passwords) << kPublisherUser << ":" << publisherPassword_ << "\n";
-        QProcess passwd;
-        passwd.start("mosquitto_passwd", {"-U", QString::fromStdString(passwords)});
-        if (!passwd.waitForFinished(10000) || passwd.exitCode() != 0) {
-            platform::log("测试: mosquitto_passwd 失败");
-            return false;
-        }
-        out << "password_file " << passwords << "\nacl_file " << KELANG_SOURCE_DIR << "/dev/mosquitto/acl\n";
-        // Started as root, the broker reads these files only after changing to its own user, which cannot enter
-        // the test's private folder: it keeps the user that started it.
-        if (::geteuid() == 0) out << "user root\n";
+        // The broker and the account server read it from their environment, which they inherit.
+        qputenv("KELANG_PUSH_PASSWORD", QByteArray::fromStdString(publisherPassword_));
+        arguments.push_back("--server-publishes");
     }
-    out.close();
-    broker_ = std::make_unique<ChildProcess>("mosquitto", std::vector<std::string>{"-c", conf});
+    broker_ = std::make_unique<ChildProcess>(kDev + "start-mosquitto", arguments);
     Settings::set(Setting::PushBroker, "127.0.0.1:" + std::to_string(brokerPort_));
-    if (waitForPort("127.0.0.1", brokerPort_)) return true;
+    if (cameUp(*broker_, "127.0.0.1", brokerPort_, std::chrono::seconds(5))) return true;
     platform::log("测试: mosquitto 未启动");
+    for (const auto& line : broker_->lines()) platform::log("mosquitto: " + line);
     return false;
 }
 
@@ -101,21 +89,33 @@ void LocalStack::stopBroker() {
     broker_.reset();
 }
 
+int LocalStack::freeSwitchPort() {
+    return freePort(kSwitchAddress);
+}
+
 bool LocalStack::startSwitch() {
     if (switch_) return true;
-    const std::string users = folder() + "/sip-users";
-    const std::string userLines = sipUsers();
-    if (userLines.empty()) platform::log("测试: 没有 SIP 用户");
-    std::ofstream(users) << userLines;
+    const SipUsers users = seedSipUsers();
+    if (users.empty()) platform::log("测试: 没有 SIP 用户");
+    return startSwitch(users);
+}
+
+bool LocalStack::startSwitch(const SipUsers& users, int port) {
+    stopSwitch();
+    const std::string usersFile = folder_ + "/sip-users";
+    {
+        std::ofstream out(usersFile);
+        for (const auto& [user, password] : users) out << user << ' ' << password << '\n';
+    }
     Settings::set(Setting::SipBindAddress, "127.0.0.1");
-    // Other programs on this machine may take the port between our look and the switch's bind: try another.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        switchPort_ = freePort(switchAddress().c_str());
+    // Other programs on this machine may take a free port between our look and the switch's bind: try another.
+    for (int attempt = 0; attempt < (port ? 1 : 3); ++attempt) {
+        switchPort_ = port ? port : freeSwitchPort();
         switch_ = std::make_unique<ChildProcess>(
-            std::string(KELANG_SOURCE_DIR) + "/dev/start-kamailio",
-            std::vector<std::string>{"--address", switchAddress(), "--port", std::to_string(switchPort_), "--users",
-                                     users, "--rundir", folder() + "/kamailio-" + std::to_string(switchPort_)});
-        if (waitForPort(switchAddress(), switchPort_, 20000)) return true;
+            kDev + "start-kamailio",
+            std::vector<std::string>{"--address", kSwitchAddress, "--port", std::to_string(switchPort_), "--users",
+                                     usersFile, "--rundir", folder_ + "/kamailio-" + std::to_string(switchPort_)});
+        if (cameUp(*switch_, kSwitchAddress, switchPort_, std::chrono::seconds(20))) return true;
         platform::log("测试: kamailio 未启动");
         for (const auto& line : switch_->lines()) platform::log("kamailio: " + line);
         switch_.reset();
@@ -123,10 +123,14 @@ bool LocalStack::startSwitch() {
     return false;
 }
 
+void LocalStack::stopSwitch() {
+    switch_.reset();
+}
+
 bool LocalStack::startAccountServer() {
     if (!startSwitch()) return false;
     AccountServer::Options options;
-    options.extraArguments = {"--sip-switch", switchAddress() + ":" + std::to_string(switchPort_)};
+    options.extraArguments = {"--sip-switch", std::string(kSwitchAddress) + ":" + std::to_string(switchPort_)};
     if (broker_) {
         options.extraArguments.insert(options.extraArguments.end(),
                                       {"--push-broker", "127.0.0.1:" + std::to_string(brokerPort_), "--push-app-key",
@@ -134,8 +138,6 @@ bool LocalStack::startAccountServer() {
         if (!publisherPassword_.empty())
             options.extraArguments.insert(options.extraArguments.end(), {"--push-user", kPublisherUser});
     }
-    // The server reads the broker password from its environment, which it inherits.
-    qputenv("KELANG_PUSH_PASSWORD", QByteArray::fromStdString(publisherPassword_));
     accountServer_ = std::make_unique<AccountServer>(options);
     accountServer_->useForApp();
     if (accountServer_->port() == 0) return false;
@@ -156,14 +158,26 @@ bool LocalStack::startAccountServer() {
 
 bool LocalStack::startPeer(const std::string& extension) {
     if (!startSwitch()) return false;
-    auto peer = std::make_unique<ChildProcess>(
-        KELANG_SIP_PEER_BIN,
-        std::vector<std::string>{"--user", extension, "--password", sipPasswordOf(extension), "--switch",
-                                 switchAddress() + ":" + std::to_string(switchPort_), "--bind", "127.0.0.3", "--answer",
-                                 "auto", "--tone", "440", "--folder", folder() + "/peer-" + extension});
-    const bool ok = peer->waitFor("registered");
+    std::string password;
+    for (const auto& [user, secret] : seedSipUsers())
+        if (user == extension) password = secret;
+    auto peer = startPeer(extension, password,
+                          {"--answer", "auto", "--tone", "440", "--folder", folder_ + "/peer-" + extension});
+    const bool ok = peer->count("registered") > 0;
     peers_.push_back(std::move(peer));
     return ok;
+}
+
+std::unique_ptr<ChildProcess> LocalStack::startPeer(const std::string& user, const std::string& password,
+                                                    const std::vector<std::string>& options) {
+    std::vector<std::string> arguments{"--user",     user,
+                                       "--password", password,
+                                       "--switch",   std::string(kSwitchAddress) + ":" + std::to_string(switchPort_),
+                                       "--bind",     kPeerAddress};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    auto peer = std::make_unique<ChildProcess>(KELANG_SIP_PEER_BIN, arguments);
+    if (!peer->waitFor("registered")) platform::log("测试: SIP 测试端 " + user + " 未注册");
+    return peer;
 }
 
 }  // namespace testsupport

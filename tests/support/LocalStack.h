@@ -1,10 +1,15 @@
 #pragma once
-// The local stack on loopback, on free ports, for integration tests: the push broker, the reference account
-// server seeded with the demo enterprise, the SIP switch with the seed's SIP users, and SIP test peers. Each part
-// starts only when asked; everything stops with the object. The app's settings are pointed at what runs.
+// The local stack on loopback, on free ports, for integration tests and benchmarks: the push broker
+// (dev/start-mosquitto), the SIP switch (dev/start-kamailio), the reference account server seeded with the demo
+// enterprise, and SIP test peers (tools/sip-peer). Each part starts only when asked; everything stops with the object.
+// The app's settings are pointed at what runs.
+//
+// The switch listens on 127.0.0.2 and the app's engine binds 127.0.0.1 on the same port number (it listens on the
+// switch's port), so a switch port is one that is free on both addresses.
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/AccountServer.h"
@@ -18,32 +23,53 @@ enum class BrokerAccess { Open, ServerPublishes };
 
 class LocalStack {
 public:
-    ~LocalStack();
+    static constexpr const char* kSwitchAddress = "127.0.0.2";
+    static constexpr const char* kPeerAddress = "127.0.0.3";
+    // "user password" pairs to provision the switch with.
+    using SipUsers = std::vector<std::pair<std::string, std::string>>;
 
-    // Each returns false (with a diagnostic line) when the part did not come up.
+    LocalStack();
+    ~LocalStack();
+    LocalStack(const LocalStack&) = delete;
+    LocalStack& operator=(const LocalStack&) = delete;
+
+    // Each start returns false (with a diagnostic line) when the part did not come up.
     bool startBroker(BrokerAccess access = BrokerAccess::Open);
     // The broker on a given port (a restart keeps its port).
     bool startBrokerOn(int port, BrokerAccess access = BrokerAccess::Open);
     void stopBroker();
+
+    // The switch with the seed's SIP users, as the account server hands them out.
     bool startSwitch();
+    // The switch with `users` only, on `port` (0: a free one).
+    bool startSwitch(const SipUsers& users, int port = 0);
+    void stopSwitch();
+
     // Needs the switch for the addresses it hands out (starts it when not running). With the broker running, the
     // server publishes to it and takes push messages to send on its administration port.
     bool startAccountServer();
-    // A peer registered as the seed's SIP user `extension`, answering calls.
+
+    // A peer registered as the seed's SIP user `extension`, answering calls with a tone; it lives with the stack.
     bool startPeer(const std::string& extension);
+    // A peer registered as `user` with the running switch, for the caller to keep and end; `options` go after the
+    // address options (e.g. {"--answer", "ring"}). Check `count("registered")` for whether it registered.
+    std::unique_ptr<ChildProcess> startPeer(const std::string& user, const std::string& password,
+                                            const std::vector<std::string>& options);
 
     int brokerPort() const { return brokerPort_; }
     // The account server's administration port (0 without a broker).
     int adminPort() const { return adminPort_; }
-    std::string switchAddress() const { return "127.0.0.2"; }
     int switchPort() const { return switchPort_; }
+    // The running switch (its log lines), or null.
     ChildProcess* switchProcess() const { return switch_.get(); }
 
+    // A port for the switch that nothing holds now on either address.
+    static int freeSwitchPort();
+
 private:
-    std::string folder();
+    std::string folder_;
     int brokerPort_ = 0, switchPort_ = 0, adminPort_ = 0;
     std::string publisherPassword_;
-    std::string folder_;
     std::unique_ptr<ChildProcess> broker_, switch_;
     std::unique_ptr<AccountServer> accountServer_;
     std::vector<std::unique_ptr<ChildProcess>> peers_;

@@ -199,6 +199,9 @@ Json AccountService::directory(const Request& r) {
 Json AccountService::requestVerify(const Request& r) {
     const std::string& number = r["user"];
     const std::string& business = r["bussiness"];
+    // A code goes to a phone number; anything else would end in an account without one.
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+        return reply(result::kBadRequest, "bad number");
     const auto user = store_.user(number);
     const bool registered = user && user->passwordHash;
     if (business == "1") {

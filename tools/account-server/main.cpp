@@ -35,6 +35,7 @@
 
 #include "AccountService.h"
 #include "AccountStore.h"
+#include "HttpServing.h"
 #include "PushPublisher.h"
 
 namespace {
@@ -171,12 +172,13 @@ bool startAdmin(httplib::Server& admin, int port, PushPublisher* push) {
         const std::string alias = req.matches[1];
         if (!push) return reply(res, 503, {{"result", 503}, {"msg", "no push broker"}});
         if (PushPublisher::topicFor("", alias).empty()) return reply(res, 400, {{"result", 400}, {"msg", "bad alias"}});
-        if (!push->publish(alias, req.body)) return reply(res, 503, {{"result", 503}, {"msg", "push broker not connected"}});
+        if (!push->publish(alias, req.body))
+            return reply(res, 503, {{"result", 503}, {"msg", "push broker not connected"}});
         logLine("推送 " + quoted(alias) + " " + quoted(req.body.substr(0, 200)));
         reply(res, 200, {{"result", 200}});
     });
     const char* loopback = "127.0.0.1";
-    const int bound = port == 0 ? admin.bind_to_any_port(loopback) : (admin.bind_to_port(loopback, port) ? port : -1);
+    const int bound = bindServingEveryConnection(admin, loopback, port);
     if (bound <= 0) {
         std::cerr << "kelang-account-server: cannot listen on " << loopback << ":" << port << "\n";
         return false;
@@ -251,8 +253,7 @@ int main(int argc, char** argv) {
         reply(res, 500, {{"result", 500}, {"msg", "server error"}});
     });
 
-    const int port = options->port == 0 ? server.bind_to_any_port(options->host)
-                                        : (server.bind_to_port(options->host, options->port) ? options->port : -1);
+    const int port = bindServingEveryConnection(server, options->host, options->port);
     if (port <= 0) {
         std::cerr << "kelang-account-server: cannot listen on " << options->host << ":" << options->port << "\n";
         return 1;

@@ -1,18 +1,22 @@
-// Timed tool, not a test: how long registerOnServer takes until the switch has accepted the account, and the
-// resident memory of an idle registered engine. Starts its own kamailio on loopback.
-//   build/tests/sip_benchmark [cycles]
-#include <QApplication>
+// How long registerOnServer takes until the switch has accepted the account (beside its goal), and the resident
+// memory of an idle registered engine. Starts its own kamailio on loopback through the tests' local stack.
+//
+//   build/benchmarks/sip_benchmark [cycles]
+#include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
-#include "LocalSwitch.h"
+#include "Goal.h"
+#include "ScratchHome.h"
 #include "common/CString.h"
 #include "platform/Settings.h"
 #include "sip/PJSipManager.h"
+#include "support/LocalStack.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -35,31 +39,31 @@ long residentKilobytes() {
 
 int main(int argc, char** argv) {
     const int cycles = argc > 1 ? std::atoi(argv[1]) : 10;
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kelang-bench-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) return 2;
-    ::setenv("KELANG_HOME", tmpl.c_str(), 1);
+    const benchmarks::ScratchHome home;
+    if (!home.ok()) return 2;
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::setenv("MS_AUDIO_PRIO", "NORMAL", 1);
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     platform::Settings::reload();
     platform::Settings::set(platform::Setting::SipBindAddress, "127.0.0.1");
 
     int status = 0;
     {
-        testsupport::LocalSwitch sipSwitch({{std::string("1001"), std::string("secret1")}});
-        if (!sipSwitch.ready()) {
+        testsupport::LocalStack stack;
+        if (!stack.startSwitch({{"1001", "secret1"}})) {
             std::fprintf(stderr, "sip_benchmark: kamailio did not start\n");
             return 1;
         }
         auto& sip = PJSipManager::shareManager();
         sip.setCode(text::cStringFromNSString("1001"));
         sip.setPassWord(text::cStringFromNSString("secret1"));
-        sip.setSipSever(text::cStringFromNSString(testsupport::LocalSwitch::kAddress));
-        sip.setPort_(text::cStringFromNSString(std::to_string(sipSwitch.port())));
-        sip.setPort(sipSwitch.port());
+        sip.setSipSever(text::cStringFromNSString(testsupport::LocalStack::kSwitchAddress));
+        sip.setPort_(text::cStringFromNSString(std::to_string(stack.switchPort())));
+        sip.setPort(stack.switchPort());
 
         const long before = residentKilobytes();
-        double total = 0, best = 1e9, worst = 0, starting = 0;
+        double starting = 0;
+        std::vector<double> samples;
         long idleRss = 0;
         for (int i = 0; i < cycles; ++i) {
             const auto start = std::chrono::steady_clock::now();
@@ -73,9 +77,7 @@ int main(int argc, char** argv) {
             }
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            total += ms;
-            best = std::min(best, ms);
-            worst = std::max(worst, ms);
+            samples.push_back(ms);
             if (i == 0 || i == cycles - 1) {
                 testsupport::spin(std::chrono::seconds(2));
                 idleRss = residentKilobytes();
@@ -84,13 +86,17 @@ int main(int argc, char** argv) {
             }
             sip.destory();
         }
-        if (status == 0)
+        if (status == 0 && !samples.empty()) {
+            std::sort(samples.begin(), samples.end());
+            double total = 0;
+            for (double ms : samples) total += ms;
             std::printf(
                 "registerOnServer -> registered over %d cycles: mean %.1f ms (engine start %.1f ms of it), best %.1f "
                 "ms, worst %.1f ms\n",
-                cycles, total / cycles, starting / cycles, best, worst);
+                cycles, total / cycles, starting / cycles, samples.front(), samples.back());
+            benchmarks::printGoal(
+                {"registerOnServer -> registered, loopback TCP, median", samples[samples.size() / 2], "ms", 15});
+        }
     }
-    std::error_code ec;
-    std::filesystem::remove_all(tmpl, ec);
     return status;
 }

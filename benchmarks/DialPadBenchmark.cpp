@@ -1,9 +1,10 @@
 // Keystroke to applied result on the dial pad over a phone book of 100,000 numbers: the key press, the search on
 // the pad's queue (opening the database for each search), the hop back to the main thread and the list's reload.
 // Each run types the first n-1 digits of a number in the book, waits for their result, then times the n-th key.
-// Reported per prefix length: the median and the worst keystroke (milliseconds), and the matches found.
+// Reported per prefix length: the median and the worst keystroke (milliseconds), and the matches found; below the
+// table, the worst keystroke beside its goal.
 //
-//   build/bench/dialpad_benchmark [--benchmark_filter=...]
+//   build/benchmarks/dialpad_benchmark [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,16 +15,28 @@
 #include <filesystem>
 #include <random>
 
-#include "screens/BaseNavigationController.h"
+#include "Goal.h"
+#include "ScratchHome.h"
 #include "calls/dialpad/CallViewController.h"
 #include "calls/dialpad/PhoneBookSearch.h"
 #include "platform/UserDefaults.h"
+#include "screens/BaseNavigationController.h"
 #include "store/Database.h"
 #include "ui/Window.h"
 
 namespace {
 
 constexpr int kRows = 100000;
+
+// The worst keystroke allowed for a prefix of `length` digits, in milliseconds.
+double worstKeystrokeGoal(size_t length) {
+    switch (length) {
+        case 1: return 10;
+        case 2: return 5;
+        case 3: return 1;
+        default: return 0.5;
+    }
+}
 
 std::vector<std::string>& bookNumbers() {
     static std::vector<std::string> numbers;
@@ -102,6 +115,9 @@ void BM_KeystrokeToAppliedResult(benchmark::State& state) {
     state.counters["median_ms"] = samples[samples.size() / 2];
     state.counters["worst_ms"] = samples.back();
     state.counters["matches"] = static_cast<double>(matches);
+    benchmarks::keepGoal({"dial pad keystroke -> applied result, " + std::to_string(length) +
+                              (length == 1 ? " digit" : " digits") + ", worst",
+                          samples.back(), "ms", worstKeystrokeGoal(length)});
 }
 BENCHMARK(BM_KeystrokeToAppliedResult)->DenseRange(1, 11)->Iterations(10)->Unit(benchmark::kMillisecond);
 
@@ -117,9 +133,8 @@ BENCHMARK(BM_SearchOnly)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(7)->Unit(benchmark
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string home = (std::filesystem::temp_directory_path() / "kelang-bench-XXXXXX").string();
-    if (!::mkdtemp(home.data())) return 1;
-    ::setenv("KELANG_HOME", home.c_str(), 1);
+    const benchmarks::ScratchHome home;
+    if (!home.ok()) return 1;
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
@@ -131,7 +146,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);
+    benchmarks::printKeptGoals();
     return 0;
 }
