@@ -118,9 +118,9 @@ struct Card {
     Contact contact;  // without identifier
     std::string uid;
     bool hasUid = false;
-    std::vector<Role> roles;                  // of each line
-    std::vector<size_t> lineOfNumber;         // of each phone number
-    std::vector<std::vector<size_t>> labels;  // the label lines of each phone number
+    std::vector<Role> roles;                               // of each line
+    std::vector<size_t> lineOfNumber;                      // of each phone number
+    std::vector<std::vector<size_t>> labels;               // the label lines of each phone number
     std::vector<std::pair<size_t, std::string>> problems;  // line index, what is wrong
 
     std::optional<size_t> lineWith(Role role) const {
@@ -144,7 +144,7 @@ Card readCard(const std::vector<std::string>& lines) {
         static const std::set<std::string> kTextParts{"N", "FN", "TEL", "UID", "X-ABLABEL"};
         const bool binary = isBinary(line);
         text.push_back(line.name.empty() || (binary && !kTextParts.count(line.name)) ? std::nullopt
-                                                                                      : decodedText(line));
+                                                                                     : decodedText(line));
         if (line.name.empty())
             card.problems.emplace_back(i, "not a content line, kept as it is");
         else if (!binary && !text.back())
@@ -372,13 +372,12 @@ ParseResult parse(std::string_view bytes) {
         } else if (boundary == Boundary::End) {
             if (tooLarge) {
                 problem(cardStart, "card larger than " + std::to_string(kMaxCardBytes >> 20) +
-                                        " MB or with a line larger than " + std::to_string(kMaxLineBytes >> 20) +
-                                        " MB skipped");
+                                       " MB or with a line larger than " + std::to_string(kMaxLineBytes >> 20) +
+                                       " MB skipped");
             } else {
                 Card card = readCard(cardLines);
                 for (const auto& [index, what] : card.problems) problem(cardLineNumbers[index], what);
-                card.contact.identifier =
-                    identifiers.unique(card.hasUid ? card.uid : identifierFromText(cardLines));
+                card.contact.identifier = identifiers.unique(card.hasUid ? card.uid : identifierFromText(cardLines));
                 card.contact.cardLines = std::move(cardLines);
                 result.contacts.push_back(std::move(card.contact));
             }

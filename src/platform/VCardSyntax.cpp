@@ -75,8 +75,7 @@ std::string fromUtf16(std::string_view bytes, bool littleEndian, std::vector<std
         ++unreadable;
         appendUtf8(out, 0xFFFD);
     }
-    if (unreadable > 0)
-        problems.push_back(std::to_string(unreadable) + " pieces of the UTF-16 text could not be read");
+    if (unreadable > 0) problems.push_back(std::to_string(unreadable) + " pieces of the UTF-16 text could not be read");
     return out;
 }
 

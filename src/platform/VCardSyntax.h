@@ -39,8 +39,8 @@ Boundary boundaryOf(std::string_view line);
 
 // The head of a content line ("item1.TEL;TYPE=CELL"), parsed; the value stays as written.
 struct ContentLine {
-    std::string group;  // "item1" of "item1.TEL"
-    std::string name;   // upper case
+    std::string group;            // "item1" of "item1.TEL"
+    std::string name;             // upper case
     std::set<std::string> types;  // upper case, from TYPE= and the bare parameters of version 2.1
     std::string encoding;         // upper case: "B", "BASE64", "QUOTED-PRINTABLE" or empty
     std::string charset;          // as written, without quotes; empty when not given

@@ -146,7 +146,7 @@ std::optional<std::string> toUtf8(std::string_view bytes, std::string_view chars
     }
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open(std::string(charset).c_str(), &status),
-                                                                      &ucnv_close);
+                                                                       &ucnv_close);
     if (U_FAILURE(status) || !converter) return std::nullopt;
     // Stop at the first byte that is not valid in the charset instead of putting a substitute in its place.
     ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);

@@ -115,8 +115,7 @@ void madeContact(std::string_view bytes) {
     std::string text;
     const auto read = writeAndRead({c}, text);
     const Contact& back = read.contacts.at(0);
-    if (!c.identifier.empty())
-        FUZZ_CHECK(back.identifier == asWritten(c.identifier), "the identifier reads back");
+    if (!c.identifier.empty()) FUZZ_CHECK(back.identifier == asWritten(c.identifier), "the identifier reads back");
     FUZZ_CHECK(back.familyName == asWritten(c.familyName), "the family name reads back");
     FUZZ_CHECK(back.givenName == asWritten(c.givenName), "the given name reads back");
     FUZZ_CHECK(back.imageData == c.imageData, "the photo reads back");
