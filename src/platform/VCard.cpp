@@ -118,10 +118,11 @@ struct Card {
     Contact contact;  // without identifier
     std::string uid;
     bool hasUid = false;
-    std::vector<Role> roles;                               // of each line
-    std::vector<size_t> lineOfNumber;                      // of each phone number
-    std::vector<std::vector<size_t>> labels;               // the label lines of each phone number
-    std::vector<std::pair<size_t, std::string>> problems;  // line index, what is wrong
+    std::vector<Role> roles;           // of each line
+    std::vector<size_t> lineOfNumber;  // of each phone number
+    std::vector<std::string> groupOfNumber;
+    std::map<std::string, std::vector<size_t>> labelLines;  // of each group of numbers
+    std::vector<std::pair<size_t, std::string>> problems;   // line index, what is wrong
 
     std::optional<size_t> lineWith(Role role) const {
         for (size_t i = 0; i < roles.size(); ++i)
@@ -153,17 +154,19 @@ Card readCard(const std::vector<std::string>& lines) {
     }
 
     std::string formattedName;
-    bool hasName = false, hasFormattedName = false;
-    std::vector<std::pair<size_t, std::string>> numberLabels;  // line, label text
+    bool hasName = false, hasFormattedName = false, hasVersion = false, hasProductId = false;
+    std::map<std::string, std::string> labelOfGroup;  // the last label line's text wins
     for (size_t i = 0; i < lines.size(); ++i) {
         const ContentLine& line = parsed[i];
         Role role = Role::Other;
         if (line.name.empty() || (!isBinary(line) && !text[i])) {
             // kept as it is
-        } else if (line.name == "VERSION" && !card.lineWith(Role::Version)) {
+        } else if (line.name == "VERSION" && !hasVersion) {
             role = Role::Version;
-        } else if (line.name == "PRODID" && !card.lineWith(Role::ProductId)) {
+            hasVersion = true;
+        } else if (line.name == "PRODID" && !hasProductId) {
             role = Role::ProductId;
+            hasProductId = true;
         } else if (line.name == "N" && !hasName && text[i]) {
             const auto parts = components(*text[i]);
             card.contact.familyName = parts.size() > 0 ? parts[0] : "";
@@ -174,7 +177,7 @@ Card readCard(const std::vector<std::string>& lines) {
             formattedName = unescape(*text[i]);
             hasFormattedName = true;
             role = Role::FormattedName;
-        } else if (line.name == "UID" && !card.hasUid && text[i]) {
+        } else if (line.name == "UID" && !card.hasUid && text[i] && !unescape(*text[i]).empty()) {
             card.uid = unescape(*text[i]);
             card.hasUid = true;
             role = Role::Uid;
@@ -183,26 +186,25 @@ Card readCard(const std::vector<std::string>& lines) {
             if (startsWithNoCase(value, "tel:")) value.erase(0, 4);
             card.contact.phoneNumbers.push_back({labelForTypes(line.types), std::move(value)});
             card.lineOfNumber.push_back(i);
+            card.groupOfNumber.push_back(line.group);
             role = Role::Number;
         } else if (line.name == "PHOTO" && card.contact.imageData.empty()) {
             // A photo kept elsewhere (a link) is kept as a line.
             card.contact.imageData = photoBytes(line);
             if (!card.contact.imageData.empty()) role = Role::Photo;
         } else if (line.name == "X-ABLABEL" && numberGroups.count(line.group) && text[i]) {
-            numberLabels.emplace_back(i, unescape(*text[i]));
+            labelOfGroup[line.group] = unescape(*text[i]);
+            card.labelLines[line.group].push_back(i);
             role = Role::NumberLabel;
         }
         card.roles[i] = role;
         if (role == Role::Other) card.contact.otherProperties.push_back(lines[i]);
     }
 
-    card.labels.resize(card.contact.phoneNumbers.size());
-    for (const auto& [labelLine, labelText] : numberLabels) {
-        for (size_t n = 0; n < card.lineOfNumber.size(); ++n) {
-            if (parsed[card.lineOfNumber[n]].group != parsed[labelLine].group) continue;
-            card.contact.phoneNumbers[n].label = labelFromAbLabel(labelText);
-            card.labels[n].push_back(labelLine);
-        }
+    for (size_t n = 0; n < card.groupOfNumber.size(); ++n) {
+        const auto label =
+            card.groupOfNumber[n].empty() ? labelOfGroup.end() : labelOfGroup.find(card.groupOfNumber[n]);
+        if (label != labelOfGroup.end()) card.contact.phoneNumbers[n].label = labelFromAbLabel(label->second);
     }
     // A card with only a formatted name (a shop, a company) still has a name to show.
     if (card.contact.familyName.empty() && card.contact.givenName.empty()) card.contact.givenName = formattedName;
@@ -240,7 +242,7 @@ std::string groupOf(const std::string& line) {
 // The lines of a contact's card: its card as read where it is unchanged, and new lines for what the app changed.
 std::vector<std::string> linesOf(const Contact& c) {
     std::optional<Card> original;
-    bool readable = !c.cardLines.empty();
+    bool readable = true;  // an empty card too, read as one
     for (const auto& line : c.cardLines) readable = readable && isWritable(line);
     if (readable) original = readCard(c.cardLines);
     const bool sameIdentifier =
@@ -300,16 +302,25 @@ std::vector<std::string> linesOf(const Contact& c) {
         while (groups.count(group));
         return group;
     };
-    std::vector<bool> used(original ? original->contact.phoneNumbers.size() : 0, false);
+    // Each number as read, by label and value, in the card's order.
+    std::map<std::pair<std::string, std::string>, std::vector<size_t>> asRead;
+    for (size_t n = original ? original->contact.phoneNumbers.size() : 0; n-- > 0;) {
+        const auto& number = original->contact.phoneNumbers[n];
+        asRead[{number.label, number.value}].push_back(n);
+    }
+    std::set<std::string> labelsKept;
     for (const auto& number : c.phoneNumbers) {
-        bool kept = false;
-        for (size_t n = 0; n < used.size() && !kept; ++n) {
-            if (used[n] || original->contact.phoneNumbers[n] != number) continue;
-            used[n] = kept = true;
+        if (const auto same = asRead.find({number.label, number.value});
+            same != asRead.end() && !same->second.empty()) {
+            const size_t n = same->second.back();
+            same->second.pop_back();
             keep(original->lineOfNumber[n]);
-            for (const size_t label : original->labels[n]) keep(label);
+            const std::string& group = original->groupOfNumber[n];
+            if (const auto labels = original->labelLines.find(group);
+                labels != original->labelLines.end() && labelsKept.insert(group).second)
+                for (const size_t label : labels->second) keep(label);
+            continue;
         }
-        if (kept) continue;
         // A number that itself starts with "tel:" is written as a URI, so that reading takes off only the scheme.
         const bool uri = startsWithNoCase(number.value, "tel:");
         const std::string value = (uri ? "tel:" : "") + escape(number.value);
