@@ -242,7 +242,9 @@ std::string groupOf(const std::string& line) {
 // The lines of a contact's card: its card as read where it is unchanged, and new lines for what the app changed.
 std::vector<std::string> linesOf(const Contact& c) {
     std::optional<Card> original;
-    bool readable = true;  // an empty card too, read as one
+    // A contact made in the app has no card lines; an empty card read from a file has none either, but the identifier
+    // made from its (empty) text.
+    bool readable = !c.cardLines.empty() || isIdentifierOf(c.identifier, identifierFromText({}));
     for (const auto& line : c.cardLines) readable = readable && isWritable(line);
     if (readable) original = readCard(c.cardLines);
     const bool sameIdentifier =
