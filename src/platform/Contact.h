@@ -32,6 +32,9 @@ struct Contact {
     std::string imageData;  // the photo's bytes; empty when there is none
     // Content lines of the card that the app does not interpret (mail, addresses, notes...), as read.
     std::vector<std::string> otherProperties;
+    // The card this contact was read from, as its content lines in the file's order; empty for a contact made in the
+    // app. Saving writes back each of these lines whose part the app left as it was, byte for byte.
+    std::vector<std::string> cardLines;
 
     // The name as a person reads it: "Bob Lee" for Latin names, "张三" otherwise; empty without either part.
     std::string compositeName() const;

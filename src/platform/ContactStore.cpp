@@ -100,46 +100,59 @@ void ContactStore::requestAccess(std::function<void(bool granted)> completion) {
     });
 }
 
-std::optional<std::vector<Contact>> ContactStore::readLocked() const {
+std::optional<ContactStore::Loaded> ContactStore::readLocked() const {
     std::error_code ec;
-    if (!std::filesystem::exists(vcardFile_, ec)) return std::vector<Contact>{};
+    if (!std::filesystem::exists(vcardFile_, ec)) return Loaded{};
     std::ifstream in(vcardFile_, std::ios::binary);
     if (!std::filesystem::is_regular_file(vcardFile_, ec) || !in) {
         log("通讯录文件无法读取: " + vcardFile_.string());
         return std::nullopt;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) {
         log("通讯录文件无法读取: " + vcardFile_.string());
         return std::nullopt;
     }
-    auto parsed = vcard::parse(text);
-    damaged_ = !parsed.problems.empty();
-    if (damaged_) {
-        log("通讯录文件有 " + std::to_string(parsed.problems.size()) + " 处无法读取，已跳过 (" +
-            parsed.problems.front() + ")");
+    auto parsed = vcard::parse(bytes);
+    Loaded loaded{std::move(parsed.contacts), {}, false};
+    if (!parsed.problems.empty()) {
+        log("通讯录文件有 " + std::to_string(parsed.problems.size()) + " 处无法读取 (" + parsed.problems.front() + ")");
+        // A file this store wrote keeps its unreadable text byte for byte on a rewrite; any other file with problems
+        // is copied before its first rewrite.
+        if (vcard::write(loaded.contacts) != bytes) {
+            loaded.damaged = true;
+            loaded.damagedBytes = std::move(bytes);
+        }
     }
-    return std::move(parsed.contacts);
+    return loaded;
 }
 
-bool ContactStore::writeLocked(const std::vector<Contact>& contacts) {
-    if (damaged_) {
-        // The unreadable parts would be gone with the rewrite; the person may still want them.
+bool ContactStore::writeLocked(const Loaded& loaded, const std::vector<Contact>& contacts) {
+    std::string problem;
+    const std::string text = vcard::write(contacts, &problem);
+    if (!problem.empty()) {
+        log("通讯录无法保存: " + problem);
+        return false;
+    }
+    if (loaded.damaged) {
         const auto stamp =
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
                 .count();
         auto aside = vcardFile_;
         aside += ".damaged-" + std::to_string(stamp);
         std::error_code ec;
-        std::filesystem::copy_file(vcardFile_, aside, std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec) {
-            log("通讯录文件无法备份，未保存: " + ec.message());
+        for (int n = 2; std::filesystem::exists(aside, ec); ++n) {
+            aside = vcardFile_;
+            aside += ".damaged-" + std::to_string(stamp) + "-" + std::to_string(n);
+        }
+        // Written whole or not at all: a disk that is full leaves no empty copy, and the file is not rewritten.
+        if (!writeFileAtomically(aside, loaded.damagedBytes, true)) {
+            log("通讯录文件无法备份，未保存: " + aside.string());
             return false;
         }
         log("通讯录文件中无法读取的部分已保存在 " + aside.string());
-        damaged_ = false;
     }
-    if (writeFileAtomically(vcardFile_, vcard::write(contacts), true)) return true;
+    if (writeFileAtomically(vcardFile_, text, true)) return true;
     log("通讯录文件无法写入: " + vcardFile_.string());
     return false;
 }
@@ -147,18 +160,21 @@ bool ContactStore::writeLocked(const std::vector<Contact>& contacts) {
 std::optional<std::vector<Contact>> ContactStore::enumerateContacts() const {
     if (authorizationStatus() != Status::Authorized) return std::nullopt;
     std::lock_guard lock(mutex_);
-    return readLocked();
+    auto loaded = readLocked();
+    if (!loaded) return std::nullopt;
+    return std::move(loaded->contacts);
 }
 
 bool ContactStore::addContact(Contact& contact) {
     if (authorizationStatus() != Status::Authorized) return false;
     std::lock_guard lock(mutex_);
-    auto contacts = readLocked();
-    if (!contacts) return false;
+    auto loaded = readLocked();
+    if (!loaded) return false;
+    auto contacts = std::move(loaded->contacts);
     Contact saved = contact;
     saved.identifier = newIdentifier();
-    contacts->push_back(saved);
-    if (!writeLocked(*contacts)) return false;
+    contacts.push_back(saved);
+    if (!writeLocked(*loaded, contacts)) return false;
     contact.identifier = saved.identifier;
     return true;
 }
@@ -166,12 +182,15 @@ bool ContactStore::addContact(Contact& contact) {
 bool ContactStore::updateContact(const Contact& contact) {
     if (authorizationStatus() != Status::Authorized) return false;
     std::lock_guard lock(mutex_);
-    auto contacts = readLocked();
-    if (!contacts) return false;
-    for (auto& existing : *contacts) {
+    auto loaded = readLocked();
+    if (!loaded) return false;
+    auto contacts = std::move(loaded->contacts);
+    for (auto& existing : contacts) {
         if (existing.identifier != contact.identifier) continue;
+        auto cardLines = std::move(existing.cardLines);
         existing = contact;
-        return writeLocked(*contacts);
+        if (existing.cardLines.empty()) existing.cardLines = std::move(cardLines);
+        return writeLocked(*loaded, contacts);
     }
     log("要更新的联系人不存在: " + contact.identifier);
     return false;

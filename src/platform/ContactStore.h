@@ -37,19 +37,26 @@ public:
     std::optional<std::vector<Contact>> enumerateContacts() const;
     // Saves a new contact after the others and gives it its identifier.
     bool addContact(Contact& contact);
-    // Replaces the saved contact with the same identifier.
+    // Replaces the saved contact with the same identifier. A contact that carries no card of its own takes the
+    // saved one's, so that what the app does not show stays.
     bool updateContact(const Contact& contact);
 
     const std::filesystem::path& file() const { return vcardFile_; }
 
 private:
-    std::optional<std::vector<Contact>> readLocked() const;
-    bool writeLocked(const std::vector<Contact>& contacts);
+    struct Loaded {
+        std::vector<Contact> contacts;
+        // The file as read, kept when it held parts that a rewrite would not write back as they are: a full copy
+        // of it goes beside it before the first rewrite.
+        std::string damagedBytes;
+        bool damaged = false;
+    };
+    std::optional<Loaded> readLocked() const;
+    bool writeLocked(const Loaded& loaded, const std::vector<Contact>& contacts);
 
     std::filesystem::path vcardFile_;
     std::filesystem::path accessFile_;
     mutable std::mutex mutex_;
-    mutable bool damaged_ = false;  // the file held text that could not be read
 };
 
 }  // namespace platform

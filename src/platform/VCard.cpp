@@ -1,12 +1,15 @@
 #include "platform/VCard.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
+
+#include "platform/VCardSyntax.h"
+#include "platform/VCardValues.h"
 
 namespace platform::vcard {
 namespace {
@@ -20,174 +23,6 @@ std::string upper(std::string_view s) {
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && upper(s.substr(0, prefix.size())) == upper(prefix);
-}
-
-// --- base64 -----------------------------------------------------------------------------------------------------
-
-constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string encodeBase64(std::string_view bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const uint32_t n = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8) | uint8_t(bytes[i + 2]);
-        for (int shift : {18, 12, 6, 0}) out.push_back(kBase64[(n >> shift) & 63]);
-    }
-    if (i < bytes.size()) {
-        uint32_t n = uint8_t(bytes[i]) << 16;
-        if (i + 1 < bytes.size()) n |= uint8_t(bytes[i + 1]) << 8;
-        out.push_back(kBase64[(n >> 18) & 63]);
-        out.push_back(kBase64[(n >> 12) & 63]);
-        out.push_back(i + 1 < bytes.size() ? kBase64[(n >> 6) & 63] : '=');
-        out.push_back('=');
-    }
-    return out;
-}
-
-// Ignores blanks and anything else outside the alphabet, which phones leave in folded photo data.
-std::string decodeBase64(std::string_view text) {
-    std::array<int, 256> value{};
-    value.fill(-1);
-    for (int i = 0; i < 64; ++i) value[uint8_t(kBase64[i])] = i;
-    std::string out;
-    out.reserve(text.size() * 3 / 4);
-    uint32_t buffer = 0;
-    int bits = 0;
-    for (const char c : text) {
-        if (c == '=') break;
-        const int v = value[uint8_t(c)];
-        if (v < 0) continue;
-        buffer = (buffer << 6) | uint32_t(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<char>((buffer >> bits) & 0xFF));
-        }
-    }
-    return out;
-}
-
-// --- reading ----------------------------------------------------------------------------------------------------
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-std::string decodeQuotedPrintable(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '=' && i + 2 < text.size()) {
-            const int high = hexDigit(text[i + 1]), low = hexDigit(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                out.push_back(static_cast<char>(high * 16 + low));
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back(text[i]);
-    }
-    return out;
-}
-
-std::string unescape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size()) {
-            const char next = text[++i];
-            out.push_back(next == 'n' || next == 'N' ? '\n' : next);
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
-
-// The parts of a structured value (N), split at unescaped ";".
-std::vector<std::string> components(std::string_view value) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (size_t i = 0; i <= value.size(); ++i) {
-        if (i < value.size() && value[i] == '\\') {
-            ++i;
-            continue;
-        }
-        if (i == value.size() || value[i] == ';') {
-            parts.push_back(unescape(value.substr(start, i - start)));
-            start = i + 1;
-        }
-    }
-    return parts;
-}
-
-struct ContentLine {
-    std::string group;  // "item1" of "item1.TEL"
-    std::string name;   // upper case
-    std::set<std::string> types;
-    std::string encoding;  // upper case: "B", "BASE64", "QUOTED-PRINTABLE" or empty
-    std::string value;     // raw, still escaped
-};
-
-std::optional<ContentLine> splitContentLine(std::string_view line) {
-    // The value starts at the first ":" outside a quoted parameter value.
-    bool quoted = false;
-    size_t colon = std::string_view::npos;
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '"')
-            quoted = !quoted;
-        else if (line[i] == ':' && !quoted) {
-            colon = i;
-            break;
-        }
-    }
-    if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-    ContentLine out;
-    out.value = std::string(line.substr(colon + 1));
-
-    std::string_view head = line.substr(0, colon);
-    std::vector<std::string_view> params;
-    size_t start = 0;
-    for (size_t i = 0; i <= head.size(); ++i) {
-        if (i == head.size() || head[i] == ';') {
-            params.push_back(head.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    std::string_view name = params.front();
-    if (const size_t dot = name.find('.'); dot != std::string_view::npos) {
-        out.group = std::string(name.substr(0, dot));
-        name = name.substr(dot + 1);
-    }
-    out.name = upper(name);
-    for (size_t p = 1; p < params.size(); ++p) {
-        std::string_view param = params[p];
-        const size_t eq = param.find('=');
-        const std::string key = upper(eq == std::string_view::npos ? "TYPE" : param.substr(0, eq));
-        std::string_view values = eq == std::string_view::npos ? param : param.substr(eq + 1);
-        if (key == "ENCODING") {
-            out.encoding = upper(values);
-        } else if (key == "TYPE") {
-            size_t vs = 0;
-            for (size_t i = 0; i <= values.size(); ++i) {
-                if (i == values.size() || values[i] == ',') {
-                    std::string type = upper(values.substr(vs, i - vs));
-                    type.erase(std::remove(type.begin(), type.end(), '"'), type.end());
-                    if (type == "QUOTED-PRINTABLE" || type == "BASE64")
-                        out.encoding = type;
-                    else if (!type.empty())
-                        out.types.insert(type);
-                    vs = i + 1;
-                }
-            }
-        }
-    }
-    if (out.encoding == "QUOTED-PRINTABLE") out.value = decodeQuotedPrintable(out.value);
-    return out;
 }
 
 std::string labelForTypes(const std::set<std::string>& types) {
@@ -219,146 +54,6 @@ std::string labelFromAbLabel(const std::string& text) {
     return text;
 }
 
-std::string photoBytes(const ContentLine& line) {
-    if (line.encoding == "B" || line.encoding == "BASE64") return decodeBase64(line.value);
-    if (startsWithNoCase(line.value, "data:")) {
-        const size_t comma = line.value.find(',');
-        if (comma != std::string::npos && line.value.substr(0, comma).find(";base64") != std::string::npos)
-            return decodeBase64(std::string_view(line.value).substr(comma + 1));
-    }
-    return {};  // a link to a photo elsewhere is not fetched
-}
-
-uint64_t fnv1a(std::string_view text) {
-    uint64_t hash = 1469598103934665603ull;
-    for (const char c : text) {
-        hash ^= uint8_t(c);
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
-// One card in the making.
-struct CardBuilder {
-    Contact contact;
-    std::string uid;
-    std::string formattedName;
-    std::string rawText;                                  // for an identifier when the card has no UID
-    std::vector<std::pair<std::string, size_t>> grouped;  // group of each phone number that has one
-    struct AbLabel {
-        std::string group, text, raw;
-    };
-    std::vector<AbLabel> abLabels;
-
-    void add(const ContentLine& line, std::string_view raw) {
-        if (line.name == "N") {
-            const auto parts = components(line.value);
-            contact.familyName = parts.size() > 0 ? parts[0] : "";
-            contact.givenName = parts.size() > 1 ? parts[1] : "";
-        } else if (line.name == "FN") {
-            formattedName = unescape(line.value);
-        } else if (line.name == "TEL") {
-            std::string value = unescape(line.value);
-            if (startsWithNoCase(value, "tel:")) value.erase(0, 4);
-            if (!line.group.empty()) grouped.emplace_back(line.group, contact.phoneNumbers.size());
-            contact.phoneNumbers.push_back({labelForTypes(line.types), std::move(value)});
-        } else if (line.name == "PHOTO") {
-            contact.imageData = photoBytes(line);
-        } else if (line.name == "UID") {
-            uid = unescape(line.value);
-        } else if (line.name == "X-ABLABEL" && !line.group.empty()) {
-            abLabels.push_back({line.group, unescape(line.value), std::string(raw)});
-        } else if (line.name != "VERSION" && line.name != "PRODID") {
-            contact.otherProperties.emplace_back(raw);
-        }
-    }
-
-    Contact finish(std::unordered_set<std::string>& identifiers) {
-        for (const auto& label : abLabels) {
-            bool ofNumber = false;
-            for (const auto& [phoneGroup, index] : grouped) {
-                if (phoneGroup != label.group) continue;
-                contact.phoneNumbers[index].label = labelFromAbLabel(label.text);
-                ofNumber = true;
-            }
-            // The label of a mail address or the like stays with that property.
-            if (!ofNumber) contact.otherProperties.push_back(label.raw);
-        }
-        // A card with only a formatted name (a shop, a company) still has a name to show.
-        if (contact.familyName.empty() && contact.givenName.empty() && !formattedName.empty())
-            contact.givenName = formattedName;
-        std::string id = uid;
-        if (id.empty()) {
-            char buffer[32];
-            std::snprintf(buffer, sizeof buffer, "card-%016llx", static_cast<unsigned long long>(fnv1a(rawText)));
-            id = buffer;
-        }
-        // Two identical cards (or a repeated UID) must still be told apart.
-        const std::string base = id;
-        for (int n = 2; identifiers.count(id); ++n) id = base + "-" + std::to_string(n);
-        identifiers.insert(id);
-        contact.identifier = id;
-        return std::move(contact);
-    }
-};
-
-// Logical lines: folded lines joined, and quoted-printable soft breaks ("=" at the end) joined.
-std::vector<std::string> logicalLines(std::string_view text) {
-    std::vector<std::string> lines;
-    size_t pos = 0;
-    bool softBreak = false;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (!lines.empty() && !line.empty() && (line[0] == ' ' || line[0] == '\t')) {
-            lines.back().append(line.substr(1));
-        } else if (softBreak && !lines.empty()) {
-            lines.back().append(line);
-        } else {
-            lines.emplace_back(line);
-        }
-        const std::string& last = lines.back();
-        softBreak = !last.empty() && last.back() == '=' &&
-                    upper(last.substr(0, last.find(':'))).find("QUOTED-PRINTABLE") != std::string::npos;
-        if (softBreak) lines.back().pop_back();
-    }
-    return lines;
-}
-
-// --- writing ----------------------------------------------------------------------------------------------------
-
-std::string escape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case ',': out += "\\,"; break;
-            case ';': out += "\\;"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': break;
-            default: out.push_back(c);
-        }
-    }
-    return out;
-}
-
-// Lines longer than 75 octets are folded, never inside a UTF-8 character.
-void appendFolded(std::string& out, std::string_view line) {
-    size_t limit = 75;
-    while (line.size() > limit) {
-        size_t cut = limit;
-        while (cut > 0 && (uint8_t(line[cut]) & 0xC0) == 0x80) --cut;
-        out.append(line.substr(0, cut)).append("\r\n ");
-        line.remove_prefix(cut);
-        limit = 74;  // the leading blank of a continuation counts
-    }
-    out.append(line).append("\r\n");
-}
-
 std::optional<std::string> typesForLabel(const std::string& label) {
     static const std::pair<const char*, const char*> kTypes[] = {
         {kLabelPhoneNumberiPhone, "IPHONE,CELL,VOICE"},
@@ -376,60 +71,364 @@ std::optional<std::string> typesForLabel(const std::string& label) {
     return std::nullopt;
 }
 
+std::string photoBytes(const ContentLine& line) {
+    if (isBinary(line)) return decodeBase64(line.value);
+    if (startsWithNoCase(line.value, "data:")) {
+        const size_t comma = line.value.find(',');
+        if (comma != std::string::npos && line.value.substr(0, comma).find(";base64") != std::string::npos)
+            return decodeBase64(std::string_view(line.value).substr(comma + 1));
+    }
+    return {};  // a link to a photo elsewhere is not fetched
+}
+
+uint64_t fnv1a(std::string_view text) {
+    uint64_t hash = 1469598103934665603ull;
+    for (const char c : text) {
+        hash ^= uint8_t(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+// The identifier of a card without UID, from its lines.
+std::string identifierFromText(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text.append(line).push_back('\n');
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "card-%016llx", static_cast<unsigned long long>(fnv1a(text)));
+    return buffer;
+}
+
+// `identifier` is `base`, or `base` with the number that told it apart from an equal one ("card-...-2").
+bool isIdentifierOf(const std::string& identifier, const std::string& base) {
+    if (identifier == base) return true;
+    if (identifier.size() < base.size() + 2 || identifier.compare(0, base.size(), base) != 0 ||
+        identifier[base.size()] != '-')
+        return false;
+    for (size_t i = base.size() + 1; i < identifier.size(); ++i)
+        if (identifier[i] < '0' || identifier[i] > '9') return false;
+    return true;
+}
+
+// --- one card ---------------------------------------------------------------------------------------------------
+
+enum class Role { Other, Version, ProductId, Uid, Name, FormattedName, Number, NumberLabel, Photo };
+
+struct Card {
+    Contact contact;  // without identifier
+    std::string uid;
+    bool hasUid = false;
+    std::vector<Role> roles;           // of each line
+    std::vector<size_t> lineOfNumber;  // of each phone number
+    std::vector<std::string> groupOfNumber;
+    std::map<std::string, std::vector<size_t>> labelLines;  // of each group of numbers
+    std::vector<std::pair<size_t, std::string>> problems;   // line index, what is wrong
+
+    std::optional<size_t> lineWith(Role role) const {
+        for (size_t i = 0; i < roles.size(); ++i)
+            if (roles[i] == role) return i;
+        return std::nullopt;
+    }
+};
+
+Card readCard(const std::vector<std::string>& lines) {
+    Card card;
+    card.roles.assign(lines.size(), Role::Other);
+    std::vector<ContentLine> parsed;
+    std::vector<std::optional<std::string>> text;  // decoded, for lines holding text
+    parsed.reserve(lines.size());
+    std::set<std::string> numberGroups;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        parsed.push_back(parseContentLine(lines[i]));
+        const ContentLine& line = parsed.back();
+        // Binary data is not text, unless it is a part the app reads as text.
+        static const std::set<std::string> kTextParts{"N", "FN", "TEL", "UID", "X-ABLABEL"};
+        const bool binary = isBinary(line);
+        text.push_back(line.name.empty() || (binary && !kTextParts.count(line.name)) ? std::nullopt
+                                                                                     : decodedText(line));
+        if (line.name.empty())
+            card.problems.emplace_back(i, "not a content line, kept as it is");
+        else if (!binary && !text.back())
+            card.problems.emplace_back(i, "text not in UTF-8 nor in a known charset, kept as it is");
+        if (line.name == "TEL" && text.back() && !line.group.empty()) numberGroups.insert(line.group);
+    }
+
+    std::string formattedName;
+    bool hasName = false, hasFormattedName = false, hasVersion = false, hasProductId = false;
+    std::map<std::string, std::string> labelOfGroup;  // the last label line's text wins
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const ContentLine& line = parsed[i];
+        Role role = Role::Other;
+        if (line.name.empty() || (!isBinary(line) && !text[i])) {
+            // kept as it is
+        } else if (line.name == "VERSION" && !hasVersion) {
+            role = Role::Version;
+            hasVersion = true;
+        } else if (line.name == "PRODID" && !hasProductId) {
+            role = Role::ProductId;
+            hasProductId = true;
+        } else if (line.name == "N" && !hasName && text[i]) {
+            const auto parts = components(*text[i]);
+            card.contact.familyName = parts.size() > 0 ? parts[0] : "";
+            card.contact.givenName = parts.size() > 1 ? parts[1] : "";
+            hasName = true;
+            role = Role::Name;
+        } else if (line.name == "FN" && !hasFormattedName && text[i]) {
+            formattedName = unescape(*text[i]);
+            hasFormattedName = true;
+            role = Role::FormattedName;
+        } else if (line.name == "UID" && !card.hasUid && text[i] && !unescape(*text[i]).empty()) {
+            card.uid = unescape(*text[i]);
+            card.hasUid = true;
+            role = Role::Uid;
+        } else if (line.name == "TEL" && text[i]) {
+            std::string value = unescape(*text[i]);
+            if (startsWithNoCase(value, "tel:")) value.erase(0, 4);
+            card.contact.phoneNumbers.push_back({labelForTypes(line.types), std::move(value)});
+            card.lineOfNumber.push_back(i);
+            card.groupOfNumber.push_back(line.group);
+            role = Role::Number;
+        } else if (line.name == "PHOTO" && card.contact.imageData.empty()) {
+            // A photo kept elsewhere (a link) is kept as a line.
+            card.contact.imageData = photoBytes(line);
+            if (!card.contact.imageData.empty()) role = Role::Photo;
+        } else if (line.name == "X-ABLABEL" && numberGroups.count(line.group) && text[i]) {
+            labelOfGroup[line.group] = unescape(*text[i]);
+            card.labelLines[line.group].push_back(i);
+            role = Role::NumberLabel;
+        }
+        card.roles[i] = role;
+        if (role == Role::Other) card.contact.otherProperties.push_back(lines[i]);
+    }
+
+    for (size_t n = 0; n < card.groupOfNumber.size(); ++n) {
+        const auto label =
+            card.groupOfNumber[n].empty() ? labelOfGroup.end() : labelOfGroup.find(card.groupOfNumber[n]);
+        if (label != labelOfGroup.end()) card.contact.phoneNumbers[n].label = labelFromAbLabel(label->second);
+    }
+    // A card with only a formatted name (a shop, a company) still has a name to show.
+    if (card.contact.familyName.empty() && card.contact.givenName.empty()) card.contact.givenName = formattedName;
+    return card;
+}
+
+// Gives each card its own identifier, also when two cards are equal or repeat a UID.
+class Identifiers {
+public:
+    std::string unique(const std::string& id) {
+        if (taken_.insert(id).second) return id;
+        int& n = next_[id];
+        for (n = std::max(n, 2);; ++n) {
+            std::string candidate = id + "-" + std::to_string(n);
+            if (taken_.insert(candidate).second) return candidate;
+        }
+    }
+
+private:
+    std::unordered_set<std::string> taken_;
+    std::unordered_map<std::string, int> next_;
+};
+
+// --- writing ----------------------------------------------------------------------------------------------------
+
+bool sameFields(const Contact& a, const Contact& b) {
+    return a.givenName == b.givenName && a.familyName == b.familyName && a.phoneNumbers == b.phoneNumbers &&
+           a.imageData == b.imageData && a.otherProperties == b.otherProperties;
+}
+
+std::string groupOf(const std::string& line) {
+    return parseContentLine(line).group;
+}
+
+// The lines of a contact's card: its card as read where it is unchanged, and new lines for what the app changed.
+std::vector<std::string> linesOf(const Contact& c) {
+    std::optional<Card> original;
+    // A contact made in the app has no card lines; an empty card read from a file has none either, but the identifier
+    // made from its (empty) text.
+    bool readable = !c.cardLines.empty() || isIdentifierOf(c.identifier, identifierFromText({}));
+    for (const auto& line : c.cardLines) readable = readable && isWritable(line);
+    if (readable) original = readCard(c.cardLines);
+    const bool sameIdentifier =
+        original && isIdentifierOf(c.identifier, original->hasUid ? original->uid : identifierFromText(c.cardLines));
+    if (original && sameIdentifier && sameFields(original->contact, c)) return c.cardLines;
+
+    std::vector<std::string> out;
+    std::vector<bool> written(c.cardLines.size(), false);
+    const auto keep = [&](size_t line) {
+        if (written[line]) return;
+        written[line] = true;
+        out.push_back(c.cardLines[line]);
+    };
+    const auto keepRole = [&](Role role) {
+        if (!original) return false;
+        const auto line = original->lineWith(role);
+        if (line) keep(*line);
+        return line.has_value();
+    };
+
+    if (!keepRole(Role::Version)) out.push_back("VERSION:3.0");
+    keepRole(Role::ProductId);
+    if (original && original->hasUid && c.identifier == original->uid)
+        keepRole(Role::Uid);
+    else if (!c.identifier.empty())
+        out.push_back("UID:" + escape(c.identifier));
+
+    if (original && c.familyName == original->contact.familyName && c.givenName == original->contact.givenName) {
+        keepRole(Role::Name);
+        keepRole(Role::FormattedName);
+    } else {
+        // The parts of the name the app does not edit (additional names, prefixes, suffixes) stay.
+        std::vector<std::string> parts{c.familyName, c.givenName, "", "", ""};
+        if (const auto line = original ? original->lineWith(Role::Name) : std::nullopt) {
+            const auto read = components(*decodedText(parseContentLine(c.cardLines[*line])));
+            for (size_t i = 2; i < read.size(); ++i) {
+                if (i < parts.size())
+                    parts[i] = read[i];
+                else
+                    parts.push_back(read[i]);
+            }
+        }
+        std::string name = "N:";
+        for (size_t i = 0; i < parts.size(); ++i) name += (i ? ";" : "") + escape(parts[i]);
+        out.push_back(std::move(name));
+        out.push_back("FN:" + escape(c.compositeName()));
+    }
+
+    // A group name of our own for a number with a label of the person's, unused in the card.
+    std::set<std::string> groups;
+    for (const auto& line : c.cardLines) groups.insert(groupOf(line));
+    for (const auto& line : c.otherProperties) groups.insert(groupOf(line));
+    int nextGroup = 0;
+    const auto newGroup = [&] {
+        std::string group;
+        do group = "tel" + std::to_string(++nextGroup);
+        while (groups.count(group));
+        return group;
+    };
+    // Each number as read, by label and value, in the card's order.
+    std::map<std::pair<std::string, std::string>, std::vector<size_t>> asRead;
+    for (size_t n = original ? original->contact.phoneNumbers.size() : 0; n-- > 0;) {
+        const auto& number = original->contact.phoneNumbers[n];
+        asRead[{number.label, number.value}].push_back(n);
+    }
+    std::set<std::string> labelsKept;
+    for (const auto& number : c.phoneNumbers) {
+        if (const auto same = asRead.find({number.label, number.value});
+            same != asRead.end() && !same->second.empty()) {
+            const size_t n = same->second.back();
+            same->second.pop_back();
+            keep(original->lineOfNumber[n]);
+            const std::string& group = original->groupOfNumber[n];
+            if (const auto labels = original->labelLines.find(group);
+                labels != original->labelLines.end() && labelsKept.insert(group).second)
+                for (const size_t label : labels->second) keep(label);
+            continue;
+        }
+        // A number that itself starts with "tel:" is written as a URI, so that reading takes off only the scheme.
+        const bool uri = startsWithNoCase(number.value, "tel:");
+        const std::string value = (uri ? "tel:" : "") + escape(number.value);
+        if (auto types = typesForLabel(number.label)) {
+            out.push_back("TEL;" + std::string(uri ? "VALUE=uri;" : "") + "TYPE=" + *types + ":" + value);
+        } else {
+            const std::string group = newGroup();
+            out.push_back(group + ".TEL" + (uri ? ";VALUE=uri:" : ":") + value);
+            out.push_back(group + ".X-ABLabel:" + escape(number.label));
+        }
+    }
+
+    if (original && !c.imageData.empty() && c.imageData == original->contact.imageData)
+        keepRole(Role::Photo);
+    else if (!c.imageData.empty())
+        out.push_back("PHOTO;ENCODING=b;TYPE=JPEG:" + encodeBase64(c.imageData));
+
+    for (const auto& line : c.otherProperties)
+        if (std::string kept = writable(line); !kept.empty()) out.push_back(std::move(kept));
+    return out;
+}
+
 }  // namespace
 
-ParseResult parse(std::string_view text) {
+ParseResult parse(std::string_view bytes) {
     ParseResult result;
-    std::unordered_set<std::string> identifiers;
-    std::optional<CardBuilder> card;
-    size_t lineNumber = 0;
-    for (const std::string& line : logicalLines(text)) {
-        ++lineNumber;
-        if (line.empty()) continue;
-        const std::string upperLine = upper(line);
-        if (upperLine == "BEGIN:VCARD") {
-            if (card) result.problems.push_back("line " + std::to_string(lineNumber) + ": card without END skipped");
-            card.emplace();
-            continue;
+    const std::string text = decodeFile(bytes, result.problems);
+    const auto lines = logicalLines(text);
+    Identifiers identifiers;
+
+    size_t cardStart = 0;  // the BEGIN line of the open card; line numbers start at 1
+    std::vector<std::string> cardLines;
+    std::vector<size_t> cardLineNumbers;
+    size_t cardBytes = 0;
+    bool tooLarge = false;
+    size_t outsideSince = 0;  // the first line of text outside cards not yet reported
+    const auto problem = [&](size_t number, const std::string& what) {
+        result.problems.push_back("line " + std::to_string(number) + ": " + what);
+    };
+    const auto reportOutside = [&] {
+        if (outsideSince) problem(outsideSince, "text outside a card skipped");
+        outsideSince = 0;
+    };
+    const auto open = [&](size_t number) {
+        cardStart = number;
+        cardLines.clear();
+        cardLineNumbers.clear();
+        cardBytes = 0;
+        tooLarge = false;
+    };
+
+    for (const auto& line : lines) {
+        const Boundary boundary = boundaryOf(line.text);
+        if (boundary == Boundary::Begin) {
+            reportOutside();
+            if (cardStart) problem(cardStart, "card without END skipped");
+            open(line.number);
+        } else if (!cardStart) {
+            if (!outsideSince) outsideSince = line.number;
+        } else if (boundary == Boundary::End) {
+            if (tooLarge) {
+                problem(cardStart, "card larger than " + std::to_string(kMaxCardBytes >> 20) +
+                                       " MB or with a line larger than " + std::to_string(kMaxLineBytes >> 20) +
+                                       " MB skipped");
+            } else {
+                Card card = readCard(cardLines);
+                for (const auto& [index, what] : card.problems) problem(cardLineNumbers[index], what);
+                card.contact.identifier = identifiers.unique(card.hasUid ? card.uid : identifierFromText(cardLines));
+                card.contact.cardLines = std::move(cardLines);
+                result.contacts.push_back(std::move(card.contact));
+            }
+            cardStart = 0;
+        } else if (!tooLarge) {
+            cardBytes += line.text.size();
+            if (line.text.size() > kMaxLineBytes || cardBytes > kMaxCardBytes) {
+                tooLarge = true;
+                cardLines = {};
+                cardLineNumbers = {};
+            } else {
+                cardLines.push_back(line.text);
+                cardLineNumbers.push_back(line.number);
+            }
         }
-        if (!card) continue;  // text between cards
-        if (upperLine == "END:VCARD") {
-            result.contacts.push_back(card->finish(identifiers));
-            card.reset();
-            continue;
-        }
-        card->rawText.append(line).push_back('\n');
-        const auto content = splitContentLine(line);
-        if (!content) {
-            result.problems.push_back("line " + std::to_string(lineNumber) + ": not a content line");
-            continue;
-        }
-        card->add(*content, line);
     }
-    if (card) result.problems.push_back("end of file: the last card is cut off and skipped");
+    reportOutside();
+    if (cardStart) problem(cardStart, "card cut off before its END skipped");
     return result;
 }
 
-std::string write(const std::vector<Contact>& contacts) {
+std::string write(const std::vector<Contact>& contacts, std::string* problem) {
     std::string out;
     for (const Contact& c : contacts) {
-        out += "BEGIN:VCARD\r\nVERSION:3.0\r\n";
-        appendFolded(out, "UID:" + escape(c.identifier));
-        appendFolded(out, "N:" + escape(c.familyName) + ";" + escape(c.givenName) + ";;;");
-        appendFolded(out, "FN:" + escape(c.compositeName()));
-        int item = 0;
-        for (const auto& number : c.phoneNumbers) {
-            if (auto types = typesForLabel(number.label)) {
-                appendFolded(out, "TEL;TYPE=" + *types + ":" + escape(number.value));
-            } else {
-                // A group name of our own, so it never meets the groups kept among the other properties.
-                const std::string group = "tel" + std::to_string(++item);
-                appendFolded(out, group + ".TEL:" + escape(number.value));
-                appendFolded(out, group + ".X-ABLabel:" + escape(number.label));
+        const auto lines = linesOf(c);
+        size_t bytes = 0;
+        for (const auto& line : lines) {
+            bytes += line.size();
+            if (line.size() > kMaxLineBytes || bytes > kMaxCardBytes) {
+                if (problem)
+                    *problem = "the card of \"" + c.compositeName() + "\" is larger than " +
+                               std::to_string(kMaxCardBytes >> 20) + " MB or has a line larger than " +
+                               std::to_string(kMaxLineBytes >> 20) + " MB";
+                return {};
             }
         }
-        if (!c.imageData.empty()) appendFolded(out, "PHOTO;ENCODING=b;TYPE=JPEG:" + encodeBase64(c.imageData));
-        for (const auto& line : c.otherProperties) appendFolded(out, line);
+        out += "BEGIN:VCARD\r\n";
+        for (const auto& line : lines) appendLine(out, line);
         out += "END:VCARD\r\n";
     }
     return out;

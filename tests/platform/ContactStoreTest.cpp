@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <thread>
 
 #include "platform/Dispatch.h"
+#include "platform/VCard.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -42,6 +46,21 @@ protected:
         EXPECT_TRUE(testsupport::waitUntil([&] { return answer >= 0; }));
         EXPECT_FALSE(onMain) << "the answer arrives on a background thread";
         return answer == 1;
+    }
+
+    static std::string contents(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static void put(const std::filesystem::path& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    // The copies of damaged files beside the store's file, and files left half-written.
+    std::vector<std::filesystem::path> besides() const {
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(store_.file().parent_path()))
+            if (entry.path().filename().string().rfind("contacts.vcf.", 0) == 0) found.push_back(entry.path());
+        return found;
     }
 
     std::filesystem::path dir_ = testsupport::home() / "contact-store";
@@ -141,6 +160,139 @@ TEST_F(ContactStoreTest, ExportedFileKeepsWhatTheAppDoesNotShowAndDamageIsSetAsi
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), exported);
     }
     EXPECT_EQ(setAside, 1);
+}
+
+// Each kind of phone export, dropped in as the contacts file: an addition and an edit keep every other card as it
+// was read, a save of the same contacts writes the same bytes, and only a file with problems gets a copy, once.
+TEST_F(ContactStoreTest, EveryExportSurvivesEditsAndSavesTheSameTwice) {
+    const auto fixtures = std::filesystem::path(KELANG_SOURCE_DIR) / "tests/platform/fixtures/vcard";
+    for (const auto& entry : std::filesystem::directory_iterator(fixtures)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        store_.setAuthorizationStatus(Status::Authorized);
+        const std::string exported = contents(entry.path());
+        put(store_.file(), exported);
+        const bool hasProblems = !platform::vcard::parse(exported).problems.empty();
+
+        const auto read = *store_.enumerateContacts();
+        ASSERT_FALSE(read.empty());
+        Contact added = person("新", "人", "13011112222");
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(store_.addContact(added));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        Contact edited = read[0];
+        edited.phoneNumbers.push_back({platform::kLabelWork, "01088889999"});
+        ASSERT_TRUE(store_.updateContact(edited));
+        const std::string firstSave = contents(store_.file());
+        ASSERT_TRUE(store_.updateContact(edited));
+        EXPECT_EQ(contents(store_.file()), firstSave) << "a second save writes the same bytes";
+
+        const auto after = *store_.enumerateContacts();
+        ASSERT_EQ(after.size(), read.size() + 1);
+        EXPECT_EQ(after[0].phoneNumbers, edited.phoneNumbers);
+        for (size_t i = 1; i < read.size(); ++i) {
+            EXPECT_EQ(after[i].identifier, read[i].identifier);
+            EXPECT_EQ(after[i].cardLines, read[i].cardLines) << "untouched, line for line";
+        }
+        EXPECT_EQ(after.back().familyName, "新");
+
+        const auto copies = besides();
+        EXPECT_EQ(copies.size(), hasProblems ? 1u : 0u);
+        for (const auto& copy : copies) EXPECT_EQ(contents(copy), exported);
+    }
+}
+
+// A file that the store wrote itself keeps its undecodable text byte for byte: it needs no further copy.
+TEST_F(ContactStoreTest, UndecodableTextIsKeptAndCopiedBeforeTheFirstRewriteOnly) {
+    store_.setAuthorizationStatus(Status::Authorized);
+    std::string gbkName = "N:";  // GBK without a CHARSET saying so
+    for (int i = 0; i < 40; ++i) gbkName += "\xB0\xA1";
+    const std::string exported = "BEGIN:VCARD\r\nVERSION:3.0\r\n" + gbkName + "\r\nTEL:13500000005\r\nEND:VCARD\r\n";
+    put(store_.file(), exported);
+    for (int save = 0; save < 3; ++save) {
+        Contact c = person("李", std::to_string(save), "1");
+        ASSERT_TRUE(store_.addContact(c));
+        ASSERT_EQ(besides().size(), 1u) << "one copy, made before the first rewrite";
+        EXPECT_EQ(contents(besides()[0]), exported);
+        EXPECT_EQ(store_.enumerateContacts()->at(0).otherProperties, std::vector<std::string>{gbkName});
+    }
+    EXPECT_EQ(store_.enumerateContacts()->size(), 4u);
+}
+
+// The store's folder on a small file system of its own (a tmpfs in a mount namespace of a helper process, reached
+// through its root); skipped where the machine allows no such mount.
+class FullDisk : public ContactStoreTest {
+protected:
+    void SetUp() override {
+        ContactStoreTest::SetUp();
+        mountPoint_ = dir_ / "disk";
+        std::filesystem::create_directories(mountPoint_);
+        helper_.start("unshare",
+                      {"-rm", "sh", "-c", "mount -t tmpfs -o size=512k tmpfs \"$0\" && echo mounted && exec sleep 120",
+                       QString::fromStdString(mountPoint_.string())});
+        if (!helper_.waitForReadyRead(5000) || !helper_.readAllStandardOutput().contains("mounted"))
+            GTEST_SKIP() << "no tmpfs could be mounted here: " << helper_.readAllStandardError().toStdString();
+        disk_ =
+            std::filesystem::path("/proc") / std::to_string(helper_.processId()) / "root" / mountPoint_.relative_path();
+    }
+    void TearDown() override {
+        helper_.kill();
+        helper_.waitForFinished(5000);
+        ContactStoreTest::TearDown();
+    }
+    // Fills the disk, leaving about `room` bytes free.
+    void fill(size_t room) {
+        std::filesystem::remove(disk_ / "filler");
+        std::ofstream filler(disk_ / "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), block.size()) && filler.flush()) {
+        }
+        filler.close();
+        const auto size = std::filesystem::file_size(disk_ / "filler");
+        std::filesystem::resize_file(disk_ / "filler", size > room ? size - room : 0);
+    }
+
+    std::filesystem::path mountPoint_;
+    std::filesystem::path disk_;
+    QProcess helper_;
+};
+
+TEST_F(FullDisk, LeavesTheOldFileAsItWasAndNoEmptyCopy) {
+    ContactStore store(disk_ / "contacts.vcf", dir_ / "access");
+    store.setAuthorizationStatus(Status::Authorized);
+    std::string exported = "stray text outside any card\r\n";
+    for (int i = 0; i < 300; ++i)
+        exported += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:张;" + std::to_string(i) + ";;;\r\nNOTE:" + std::string(200, 'n') +
+                    "\r\nEND:VCARD\r\n";
+    put(store.file(), exported);
+    const auto names = [&] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(disk_))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+
+    fill(0);  // no room for the copy
+    Contact c = person("李", "四", "1");
+    testsupport::LogCapture log;
+    EXPECT_FALSE(store.addContact(c));
+    EXPECT_TRUE(log.contains("通讯录文件无法备份，未保存"));
+    EXPECT_EQ(contents(store.file()), exported);
+    EXPECT_EQ(names(), (std::vector<std::string>{"contacts.vcf", "filler"})) << "no copy, empty or not";
+
+    fill(exported.size() + 16 * 1024);  // room for the copy, not for the rewrite besides it
+    EXPECT_FALSE(store.addContact(c));
+    EXPECT_EQ(contents(store.file()), exported);
+    for (const auto& name : names()) {
+        EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+        if (name.rfind("contacts.vcf.damaged-", 0) == 0) EXPECT_EQ(contents(disk_ / name), exported);
+    }
+
+    std::filesystem::remove(disk_ / "filler");
+    EXPECT_TRUE(store.addContact(c));
+    EXPECT_EQ(store.enumerateContacts()->size(), 301u);
 }
 
 TEST_F(ContactStoreTest, UnreadableFileGivesNothingAndRefusesToSave) {
