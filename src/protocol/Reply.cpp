@@ -113,7 +113,7 @@ Action classify(const std::optional<Json>& reply) {
 }
 
 bool isLoggable(const std::optional<Json>& reply) {
-    return !reply || !reply->contains("password");
+    return !reply || (!reply->contains("password") && !reply->contains("token"));
 }
 
 }  // namespace reply
