@@ -12,6 +12,7 @@
 #include "protocol/Signing.h"
 #include "net/UserData.h"
 #include "platform/Application.h"
+#include "platform/DesktopNotifications.h"
 #include "platform/Device.h"
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
@@ -232,6 +233,27 @@ TEST_F(Startup, ForegroundClearsTheBadgeAndSkipsOneReRegistrationAfterACallRangI
     const auto calls = sipdouble::calls();
     EXPECT_EQ(whats(calls), (std::vector<std::string>{"setLost 0", "deleteSip", "registerAccountWithState 0"}));
     EXPECT_EQ(calls.back().queue, "global");
+}
+
+TEST_F(Startup, WithoutANotificationServiceALocalNotificationDrawsNothingAndTheWindowAsksForAttention) {
+    if (platform::desktop::available()) GTEST_SKIP() << "this desktop shows notifications itself";
+    launch();
+    QWidget other;  // another window has the focus, as when a call comes in
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(app->window()->wantsAttention());
+
+    platform::application::presentLocalNotification("");
+    platform::application::presentLocalNotification("来电");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return app->window()->wantsAttention(); }));
+    testsupport::spin(std::chrono::milliseconds(300));  // longer than a message takes to fade in
+    EXPECT_TRUE(ui::visibleMessages().empty());
+    EXPECT_TRUE(app->window()->findChildren<ui::View*>("hud").empty()) << "no box, not even an empty one";
+
+    app->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app->window()));
+    EXPECT_FALSE(app->window()->wantsAttention()) << "the user has come";
 }
 
 TEST_F(Startup, MinimisingAndRestoringTheWindowIsBackgroundAndForeground) {
