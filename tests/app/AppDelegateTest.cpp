@@ -94,7 +94,14 @@ TEST_F(Startup, TheFirstScreenFollowsTheStoredAccountAndLoginState) {
 
     storeAccount(false);
     launch();
-    EXPECT_TRUE(rootStackShows<login::LoginViewController>()) << "logged out: the login stack";
+    ASSERT_TRUE(rootStackShows<login::LoginViewController>()) << "logged out: the login stack";
+    // The window's first activation hands the focus to no field: nothing is edited and nothing lifted.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app->window()));
+    testsupport::spin(std::chrono::milliseconds(400));  // longer than the lift would take
+    auto* loginScreen = dynamic_cast<login::LoginViewController*>(
+        dynamic_cast<ui::NavigationController*>(root())->viewControllers().front());
+    EXPECT_FALSE(loginScreen->form()->userField()->isEditing());
+    EXPECT_EQ(loginScreen->view()->geometry().y(), 0);
     app.reset();
 
     storeAccount(true);
