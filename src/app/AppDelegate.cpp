@@ -19,7 +19,6 @@
 #include "screens/LaunchViewController.h"
 #include "screens/NetPresenter.h"
 #include "ui/AlertView.h"
-#include "ui/Toast.h"
 #include "ui/Window.h"
 
 namespace app {
@@ -117,10 +116,14 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
 void AppDelegate::installPresenter() {
     QPointer<ui::Window> window = window_.get();
     platform::application::setPresenter(platform::application::Presenter{
-        [](const std::string& body) {
-            // The desktop's service is asked off the main thread; without one the message shows in the window.
-            dispatch::global_async([body] {
-                if (!platform::desktop::notify(kAppTitle, body)) ui::showMessage(body, 2.0);
+        [window](const std::string& body) {
+            // The desktop's service is asked off the main thread. Without one nothing is drawn over the app (the
+            // notification may have no text at all): the window asks for attention instead.
+            dispatch::global_async([window, body] {
+                if (platform::desktop::notify(kAppTitle, body)) return;
+                dispatch::main_async([window] {
+                    if (window) window->requestAttention();
+                });
             });
         },
         [] { dispatch::global_async([] { platform::desktop::closeAll(); }); },

@@ -3,6 +3,7 @@
 
 #include <QLineEdit>
 
+#include "common/Palette.h"
 #include "screens/Layout.h"
 
 namespace login {
@@ -17,6 +18,7 @@ CustomTextField::CustomTextField(QWidget* parent) : ui::TextField(parent) {
     setCornerRadius(kCornerRadius);
     setBorder(0.5, palette::fieldFrame);
     setPlaceholderFont(ui::Font::boldSystem(layout::sx(15)));
+    setTintColor(palette::lightGray);
 }
 
 ui::Rect CustomTextField::textRectForBounds(ui::Rect b) const {

@@ -1,6 +1,6 @@
 #pragma once
 // The text field of the login forms: a rounded frame, the icon 10 points in, the text 40 points in, a visibility
-// toggle near the right edge, a bold placeholder.
+// toggle near the right edge, a bold placeholder, a light grey caret.
 
 #include "ui/TextField.h"
 
@@ -17,7 +17,7 @@ public:
     ui::Rect leftViewRectForBounds(ui::Rect bounds) const override;
     ui::Rect rightViewRectForBounds(ui::Rect bounds) const override;
     // The caret drawn from the platform's caret rectangle: 2 points wide, a line high less 2, 2 points lower.
-    ui::Rect caretRectForPosition(ui::Rect platformCaret) const;
+    ui::Rect caretRectForPosition(ui::Rect platformCaret) const override;
 };
 
 }  // namespace login

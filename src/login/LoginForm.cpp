@@ -85,6 +85,10 @@ LoginForm::LoginForm(Kind kind, ui::View* view, ui::ImageView* headView, double 
     loginButton_->addTouchUpInside(actions.login);
     loginButton_->setFrame(ui::Rect{20, passwordField_->frame().maxY() + m.loginGap, W - 40, fieldHeight});
     view->addSubview(loginButton_);
+    // On a keyboard the return key in the password field presses "登  录" when it can be pressed.
+    passwordField_->onEditingDidEndOnExit = [button = loginButton_](ui::TextField*) {
+        if (button && button->isEnabled()) button->sendTouchUpInside();
+    };
 
     const std::string forget = "忘记密码?";
     const ui::Font forgetFont = ui::Font::system(m.forgetFont);

@@ -18,15 +18,15 @@ constexpr int kTimeoutMs = 500;
 std::mutex gMutex;
 std::vector<quint32> gShown;
 
-bool serviceAvailable() {
+}  // namespace
+
+bool available() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     return bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(kService).value();
 }
 
-}  // namespace
-
 bool notify(const std::string& title, const std::string& body) {
-    if (!serviceAvailable()) return false;
+    if (!available()) return false;
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, "Notify");
     call << QString("kelang") << quint32(0) << QString() << QString::fromStdString(title)
          << QString::fromStdString(body) << QStringList() << QVariantMap() << qint32(-1);

@@ -7,6 +7,8 @@
 namespace platform::desktop {
 
 bool notify(const std::string& title, const std::string& body);
+// Whether the desktop has a notification service.
+bool available();
 // Withdraws the notifications this process showed.
 void closeAll();
 

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "common/JsonNesting.h"
 #include "platform/Device.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
@@ -122,7 +123,9 @@ struct PushClient::Impl {
         }
         const std::string payload(static_cast<const char*>(message->payload),
                                   static_cast<size_t>(std::max(0, message->payloadlen)));
-        nlohmann::json userInfo = nlohmann::json::parse(payload, nullptr, false);
+        // A payload nested too deep would overflow the stack when its value is copied on its way to the handler.
+        nlohmann::json userInfo =
+            text::jsonNestsDeeperThan(payload) ? nlohmann::json() : nlohmann::json::parse(payload, nullptr, false);
         if (!userInfo.is_object() || !userInfo.contains("content") || !userInfo["content"].is_string()) {
             log("推送消息无法识别，已忽略");
             return;

@@ -4,35 +4,10 @@
 #include <limits>
 
 #include "common/IntegerText.h"
+#include "common/JsonNesting.h"
 
 namespace reply {
 namespace {
-
-// Replies nest three levels deep; a far deeper text is not a reply, and printing or walking it would recurse
-// once per level.
-constexpr int kMaxDepth = 256;
-
-bool nestsTooDeep(std::string_view data) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : data) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
 
 // Builds the reply keeping the server's key order in linear time. The library's own parser checks every new key
 // against all earlier keys of its object, which takes tens of seconds for a directory of 100,000 people. A key
@@ -95,7 +70,7 @@ private:
 }  // namespace
 
 std::optional<Json> read(std::string_view data) {
-    if (nestsTooDeep(data)) return std::nullopt;
+    if (text::jsonNestsDeeperThan(data)) return std::nullopt;
     OrderedBuilder builder;
     if (!Json::sax_parse(data, &builder) || !builder.root.is_object()) return std::nullopt;
     return std::move(builder.root);
@@ -138,7 +113,7 @@ Action classify(const std::optional<Json>& reply) {
 }
 
 bool isLoggable(const std::optional<Json>& reply) {
-    return !reply || !reply->contains("password");
+    return !reply || (!reply->contains("password") && !reply->contains("token"));
 }
 
 }  // namespace reply

@@ -28,7 +28,7 @@ enum class Action {
 
 Action classify(const std::optional<Json>& reply);
 
-// Whether the reply may go to the diagnostic log: one carrying a password never does.
+// Whether the reply may go to the diagnostic log: one carrying a password or a session token never does.
 bool isLoggable(const std::optional<Json>& reply);
 
 }  // namespace reply

@@ -1,5 +1,7 @@
 #include "push/PushMessage.h"
 
+#include "common/JsonNesting.h"
+
 namespace push {
 
 Message readMessage(const nlohmann::json& userInfo) {
@@ -9,7 +11,12 @@ Message readMessage(const nlohmann::json& userInfo) {
         message.error = "消息没有文本内容";
         return message;
     }
-    nlohmann::json parsed = nlohmann::json::parse(content->get_ref<const std::string&>(), nullptr, false);
+    const std::string& text = content->get_ref<const std::string&>();
+    if (text::jsonNestsDeeperThan(text)) {
+        message.error = "消息内容嵌套过深";
+        return message;
+    }
+    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_discarded()) {
         message.error = "消息内容不是 JSON";
         return message;

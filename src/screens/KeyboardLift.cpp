@@ -30,7 +30,8 @@ void KeyboardLift::fieldDidBeginEditing(ui::TextField* field) {
 }
 
 void KeyboardLift::fieldDidEndEditing(ui::TextField*) {
-    touchesBegan();
+    // Editing has ended already; ending it again in the view would take the focus from the field it moved to.
+    moveViewTo(0);
 }
 
 bool KeyboardLift::fieldShouldReturn(ui::TextField*) {

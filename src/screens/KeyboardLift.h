@@ -1,7 +1,8 @@
 #pragma once
 // The keyboard lift of the account screens: while one of a screen's fields is edited the screen's view is raised
-// so the field stays above the keyboard; a touch on the view, the return key or the end of editing ends editing and
-// brings the view back. Each movement is animated over 0.3 s.
+// so the field stays above the keyboard; a touch on the view or the return key ends editing and brings the view
+// back, and so does the end of editing (when editing moves to another field, that field raises the view again).
+// Each movement is animated over 0.3 s.
 
 #include "ui/TextField.h"
 #include "ui/ViewController.h"

@@ -1,6 +1,8 @@
 #include "store/Database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string_view>
@@ -61,6 +63,13 @@ sqlite3_stmt* prepare(sqlite3* db, const std::string& sql, const std::vector<Sql
     return stmt;
 }
 
+// The account's calls and contacts are its owner's alone, like the defaults and the contacts file: the file is made
+// owner-only before SQLite would create it with the usual permissions (its journal takes the file's).
+void createOwnerOnly(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+}
+
 }  // namespace
 
 bool Database::executeUpdate(const std::string& sql, const std::vector<SqlValue>& args) {
@@ -109,6 +118,7 @@ std::filesystem::path databasePath() {
 
 bool inDatabase(const std::function<void(Database&)>& block) {
     const auto path = databasePath();
+    createOwnerOnly(path);
     sqlite3* db = nullptr;
     const int rc =
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);

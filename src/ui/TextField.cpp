@@ -3,15 +3,97 @@
 #include <algorithm>
 
 #include <QEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
+#include <QStyleHints>
+#include <QTimer>
 
 #include "ui/Qt.h"
 
 namespace ui {
 
-TextField::TextField(QWidget* parent) : View(parent), edit_(new QLineEdit(this)) {
+namespace {
+
+// The editor's own caret inverts what lies under it, so it cannot take a colour: an editor whose field has a tint
+// draws none and the field's caret is drawn over it.
+class NoCaretStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        return metric == PM_TextCursorWidth ? 0 : QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// QLineEdit's cursor rectangle starts this far left of the insertion point (room for its repaints).
+constexpr int kCursorRectLeftMargin = 5;
+constexpr double kPlatformCaretWidth = 2;
+
+}  // namespace
+
+class TextField::Editor : public QLineEdit {
+public:
+    explicit Editor(TextField* field) : QLineEdit(field), field_(field) {
+        connect(&blink_, &QTimer::timeout, this, [this] {
+            caretOn_ = !caretOn_;
+            update();
+        });
+        connect(this, &QLineEdit::cursorPositionChanged, this, [this] { showCaret(); });
+    }
+
+    void drawOwnCaret() {
+        // One style serves every tinted editor; it lives as long as the app, as a widget's style must outlive it.
+        static NoCaretStyle* style = new NoCaretStyle;
+        if (QLineEdit::style() != style) setStyle(style);
+        showCaret();
+    }
+
+    // At the insertion point, from the top of the line, a line high.
+    Rect platformCaret() const {
+        const QRect r = cursorRect();
+        return Rect{static_cast<double>(r.x() + kCursorRectLeftMargin), static_cast<double>(r.y()), kPlatformCaretWidth,
+                    static_cast<double>(r.height() - 1)};
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QLineEdit::paintEvent(event);
+        const std::optional<Color> tint = field_->tintColor();
+        if (!tint || !caretOn_ || !hasFocus() || hasSelectedText()) return;
+        QPainter painter(this);
+        painter.fillRect(toQRectF(field_->caretRectForPosition(platformCaret())), toQColor(*tint));
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        showCaret();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QLineEdit::focusOutEvent(event);
+        blink_.stop();
+    }
+
+private:
+    // Shown at once after each move or edit, then blinking at the desktop's pace.
+    void showCaret() {
+        if (!field_->tintColor()) return;
+        caretOn_ = true;
+        const int halfPeriod = QGuiApplication::styleHints()->cursorFlashTime() / 2;
+        if (halfPeriod > 0 && hasFocus())
+            blink_.start(halfPeriod);
+        else
+            blink_.stop();
+        update();
+    }
+
+    TextField* field_;
+    QTimer blink_;
+    bool caretOn_ = true;
+};
+
+TextField::TextField(QWidget* parent) : View(parent), edit_(new Editor(this)) {
     edit_->setFrame(false);
     edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
     edit_->setStyleSheet("QLineEdit { background: transparent; border: none; padding: 0; }");
@@ -80,8 +162,18 @@ bool TextField::isSecureTextEntry() const {
     return edit_->echoMode() == QLineEdit::Password;
 }
 
+QLineEdit* TextField::editor() const {
+    return edit_;
+}
+
 void TextField::setClearButton(bool shown) {
-    edit_->setClearButtonEnabled(shown);
+    clearButton_ = shown;
+    edit_->setClearButtonEnabled(clearButton_ && editing_);
+}
+
+void TextField::setTintColor(Color color) {
+    tint_ = color;
+    edit_->drawOwnCaret();
 }
 
 void TextField::setMaxLength(int length) {
@@ -142,25 +234,49 @@ bool TextField::becomeFirstResponder() {
 
 void TextField::resignFirstResponder() {
     edit_->clearFocus();
+    endEditing();  // also when the focus was with another window
 }
 
 bool TextField::isEditing() const {
-    return edit_->hasFocus();
+    return editing_;
+}
+
+void TextField::beginEditing() {
+    if (editing_) return;
+    editing_ = true;
+    edit_->setClearButtonEnabled(clearButton_);
+    if (onBeginEditing) onBeginEditing(this);
+}
+
+void TextField::endEditing() {
+    if (!editing_) return;
+    editing_ = false;
+    edit_->setClearButtonEnabled(false);
+    if (onEndEditing) onEndEditing(this);
 }
 
 bool TextField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edit_) {
         switch (event->type()) {
             case QEvent::FocusIn:
-                if (onBeginEditing) onBeginEditing(this);
+                // The window got the focus back and handed it on to this field by itself: nobody asked to edit.
+                if (static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason && !editing_) {
+                    edit_->clearFocus();
+                    return true;
+                }
+                beginEditing();
                 break;
             case QEvent::FocusOut:
-                if (onEndEditing) onEndEditing(this);
+                // Another window having the focus for a while is no end of editing.
+                if (static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) endEditing();
                 break;
             case QEvent::KeyPress: {
                 auto* key = static_cast<QKeyEvent*>(event);
                 if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                    if (shouldReturn && shouldReturn(this)) resignFirstResponder();
+                    if (shouldReturn && shouldReturn(this)) {
+                        resignFirstResponder();
+                        if (onEditingDidEndOnExit) onEditingDidEndOnExit(this);  // may delete the field
+                    }
                     return true;
                 }
                 break;

@@ -1,6 +1,12 @@
 #pragma once
 // A one-line text field: placeholder, secure entry, a left and a right view, and editing events. Where the text,
-// the placeholder and the side views sit is decided by the *RectForBounds functions, which subclasses override.
+// the placeholder, the side views and the caret sit is decided by the *RectForBounds functions and
+// caretRectForPosition, which subclasses override.
+//
+// Editing begins when the user clicks the field or reaches it with Tab or Shift+Tab, or when the app asks
+// (becomeFirstResponder); it ends when the focus goes elsewhere in the window or the app asks. The window losing
+// and regaining the focus neither ends nor begins editing: a field being edited goes on, and a field the window
+// hands its focus to by itself refuses it.
 
 #include <functional>
 #include <optional>
@@ -31,7 +37,11 @@ public:
     void setTextColor(Color color);
     void setSecureTextEntry(bool secure);
     bool isSecureTextEntry() const;
+    // A clear button while editing (shown when there is text).
     void setClearButton(bool shown);
+    // The caret's colour. Unset, the editor draws its own caret.
+    void setTintColor(Color color);
+    std::optional<Color> tintColor() const { return tint_; }
     // Caps what can be typed (0: no cap).
     void setMaxLength(int length);
 
@@ -45,30 +55,43 @@ public:
     virtual Rect textRectForBounds(Rect bounds) const;
     virtual Rect leftViewRectForBounds(Rect bounds) const;
     virtual Rect rightViewRectForBounds(Rect bounds) const;
+    // Where the tinted caret is drawn, in the editor's coordinates, for the platform's caret: at the insertion
+    // point, from the line's top, 2 points wide and a line high.
+    virtual Rect caretRectForPosition(Rect platformCaret) const { return platformCaret; }
     // Lays the editor and the side views out again (after a subclass changed what its rects depend on).
     void relayout();
 
-    // Editing events; `shouldReturn` decides whether the return key ends editing (default: no).
+    // Editing events; `shouldReturn` decides whether the return key ends editing (default: no), after which
+    // `onEditingDidEndOnExit` runs.
     std::function<void(TextField*)> onBeginEditing;
     std::function<void(TextField*)> onEndEditing;
     std::function<void(TextField*)> onEditingChanged;
     std::function<bool(TextField*)> shouldReturn;
+    std::function<void(TextField*)> onEditingDidEndOnExit;
 
     bool becomeFirstResponder();
     void resignFirstResponder();
     bool isEditing() const;
 
-    QLineEdit* editor() const { return edit_; }
+    QLineEdit* editor() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLineEdit* edit_;
+    class Editor;
+
+    void applyFont();
+    void beginEditing();
+    void endEditing();
+
+    Editor* edit_;
     View* left_ = nullptr;
     View* right_ = nullptr;
-    void applyFont();
+    bool editing_ = false;
+    bool clearButton_ = false;
+    std::optional<Color> tint_;
 
     Font font_ = Font::system(17);
     std::optional<Font> placeholderFont_;

@@ -119,6 +119,7 @@ void removeHud(Hud* hud) {
 }
 
 void showTimed(std::string text, Image image, double seconds) {
+    if (text.empty() && image.isNull()) return;  // an empty box tells nothing
     Hud* hud = present(std::move(text), std::move(image), false, false);
     if (!hud) return;
     // The message stays `seconds`, then fades out and leaves the window.

@@ -1,7 +1,7 @@
 #pragma once
 // Overlays on the key window: the transient message (a text, or an image, that removes itself after a number of
-// seconds; the caller does not wait) and the loading overlay (dimmed, with a spinner and "正在加载", until its
-// owner removes it). Any thread may call these; the overlays live on the main thread.
+// seconds; the caller does not wait; with neither nothing shows) and the loading overlay (dimmed, with a spinner and
+// "正在加载", until its owner removes it). Any thread may call these; the overlays live on the main thread.
 
 #include <memory>
 #include <string>

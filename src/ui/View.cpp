@@ -12,6 +12,7 @@
 
 #include "platform/Dispatch.h"
 #include "ui/Qt.h"
+#include "ui/TextField.h"
 
 namespace ui {
 
@@ -231,6 +232,9 @@ View* View::viewWithTag(int tag) {
 void View::endEditing() {
     QWidget* focused = QApplication::focusWidget();
     if (focused && (focused == this || isAncestorOf(focused))) focused->clearFocus();
+    // A field goes on editing while another window has the focus; it ends here all the same.
+    for (TextField* field : findChildren<TextField*>())
+        if (field->isEditing()) field->resignFirstResponder();
 }
 
 QImage View::snapshot() { return grab().toImage(); }

@@ -1,5 +1,7 @@
 #include "ui/Window.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QPainter>
 
 #include "platform/Dispatch.h"
@@ -66,6 +68,17 @@ void Window::addOverlay(QWidget* overlay) {
     overlay->setParent(this);
     overlay->show();
     overlay->raise();
+}
+
+void Window::requestAttention() {
+    if (isActiveWindow()) return;
+    wantsAttention_ = true;
+    QApplication::alert(this);
+}
+
+void Window::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) wantsAttention_ = false;
+    QWidget::changeEvent(event);
 }
 
 void Window::paintEvent(QPaintEvent*) {

@@ -33,13 +33,20 @@ public:
 
     Size size() const { return size_; }
 
+    // Marks the window as wanting the user's attention (the desktop highlights it) until it is activated; an active
+    // window needs none.
+    void requestAttention();
+    bool wantsAttention() const { return wantsAttention_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     Size size_;
     Color background_ = palette::white;
     QPointer<ViewController> root_;
+    bool wantsAttention_ = false;
 };
 
 }  // namespace ui

@@ -10,6 +10,7 @@
 #include "login/LoginViewController.h"
 #include "net/UserData.h"
 #include "platform/Application.h"
+#include "platform/DesktopNotifications.h"
 #include "platform/Device.h"
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
@@ -93,7 +94,14 @@ TEST_F(Startup, TheFirstScreenFollowsTheStoredAccountAndLoginState) {
 
     storeAccount(false);
     launch();
-    EXPECT_TRUE(rootStackShows<login::LoginViewController>()) << "logged out: the login stack";
+    ASSERT_TRUE(rootStackShows<login::LoginViewController>()) << "logged out: the login stack";
+    // The window's first activation hands the focus to no field: nothing is edited and nothing lifted.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app->window()));
+    testsupport::spin(std::chrono::milliseconds(400));  // longer than the lift would take
+    auto* loginScreen = dynamic_cast<login::LoginViewController*>(
+        dynamic_cast<ui::NavigationController*>(root())->viewControllers().front());
+    EXPECT_FALSE(loginScreen->form()->userField()->isEditing());
+    EXPECT_EQ(loginScreen->view()->geometry().y(), 0);
     app.reset();
 
     storeAccount(true);
@@ -242,6 +250,27 @@ TEST_F(Startup, ForegroundClearsTheBadgeAndSkipsOneReRegistrationAfterACallRangI
     const auto calls = engine.accountCalls();
     EXPECT_EQ(whats(calls), (std::vector<std::string>{"setLost 0", "deleteSip", "registerAccountWithState 0"}));
     EXPECT_EQ(calls.back().queue, "global");
+}
+
+TEST_F(Startup, WithoutANotificationServiceALocalNotificationDrawsNothingAndTheWindowAsksForAttention) {
+    if (platform::desktop::available()) GTEST_SKIP() << "this desktop shows notifications itself";
+    launch();
+    QWidget other;  // another window has the focus, as when a call comes in
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(app->window()->wantsAttention());
+
+    platform::application::presentLocalNotification("");
+    platform::application::presentLocalNotification("来电");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return app->window()->wantsAttention(); }));
+    testsupport::spin(std::chrono::milliseconds(300));  // longer than a message takes to fade in
+    EXPECT_TRUE(ui::visibleMessages().empty());
+    EXPECT_TRUE(app->window()->findChildren<ui::View*>("hud").empty()) << "no box, not even an empty one";
+
+    app->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app->window()));
+    EXPECT_FALSE(app->window()->wantsAttention()) << "the user has come";
 }
 
 TEST_F(Startup, MinimisingAndRestoringTheWindowIsBackgroundAndForeground) {

@@ -91,6 +91,8 @@ TEST_F(RecorderTest, CallAudioBecomesStereo44100Pcm32AiffOfTheSameLength) {
         EXPECT_NEAR(static_cast<double>(facts.info.frames), 1.5 * 44100, 10) << rate;
         EXPECT_NEAR(facts.peak, 8000.0 / 32768, 0.02) << "the tone survives resampling at " << rate;
         EXPECT_FALSE(fs::exists(folder / ("." + file.filename().string() + ".wav"))) << "the engine's WAV is removed";
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+            << "a call's audio is its owner's alone";
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "common/CString.h"
@@ -18,12 +19,30 @@ TEST(RemoveSpecialCharacter, CleansNumbers) {
         {"1380+86138", "1380138"},                // the prefix wherever it stands
         {"+(86)138", "86138"},                    // "+86" only as one sequence
         {"+8+86", "8"},                           // the prefix goes first, then the lone "+"
+        {"+8+866", "86"},                         // a closed-up prefix waits a pass; the first "+" goes before it
+        {",+8+866", ""},                          // ... or goes in it when the "," was the first to go
+        {"+8+8+8666", "86"},                      // one closed-up prefix a pass, from the inside out
+        {",,+8+8+8666", ""},                      // ... each in turn while commas go first
+        {"1+8+866+86", "186"},                    // the same after a digit
         {"()#《》；", ""},                        // special characters only
         {"ABC-12 d", "ABC12d"},                   // letters stay
         {"１３８", "１３８"},                     // characters outside the set stay
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(text::RemoveSpecialCharacter(c.input), c.expected) << c.input;
+}
+
+TEST(RemoveSpecialCharacter, ALongNumberTakesTimeInProportionToItsLength) {
+    // A contacts file may hold a TEL line of any length; removing one character per pass over the whole text took
+    // over a minute for this one.
+    std::string line, expected;
+    while (line.size() < 400000) {
+        line += "+86 (138)-0013-8000; ";
+        expected += "13800138000";
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(text::RemoveSpecialCharacter(line), expected);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(Transform, GivesPinyinInCapitals) {

@@ -2,13 +2,17 @@
 // failure, the head image and the links. The account server is a canned one.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
+#include <cmath>
 #include <fstream>
+#include <map>
 
 #include "account/RegisterViewController.h"
+#include "screens/Layout.h"
 #include "login/LoginOrRegisterViewController.h"
 #include "login/LoginSession.h"
 #include "login/LoginViewController.h"
@@ -249,8 +253,8 @@ TEST_F(Screens, BothFieldsEmptyIsRefusedWithoutARequest) {
     screen->login();
     EXPECT_TRUE(testsupport::waitUntil([&] { return server.bodies("/kdwlogin").size() == 1; }))
         << "one field filled is enough to ask";
-    // The canned reply completes that login: let it end here, not on the next test's window.
-    testsupport::waitUntil([&] { return dynamic_cast<MainScreen*>(window.rootViewController()) != nullptr; });
+    // The canned reply logs in; let that end here rather than in the next test's window.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return dynamic_cast<MainScreen*>(window.rootViewController()); }));
 }
 
 TEST_F(Screens, TheLoginRequestCarriesTheSixPairsAndLogsNoSecret) {
@@ -349,4 +353,160 @@ TEST_F(Screens, TheLinksOpenRegistrationWithTheirTitles) {
     }
     EXPECT_TRUE(log.contains("去找回"));
     EXPECT_TRUE(log.contains("去注册"));
+}
+
+// The forms on a desktop: a mouse, a keyboard with Tab and Return, and a window that loses and regains the focus.
+namespace {
+
+struct Desktop : Screens {
+    void SetUp() override {
+        Screens::SetUp();
+        activate(window);
+    }
+    static void activate(QWidget& w) {
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    // Keys go where the desktop sends them: to the widget with the focus, or else to the window.
+    QWidget* keyTarget() { return QApplication::focusWidget() ? QApplication::focusWidget() : &window; }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(keyTarget(), key, modifiers); }
+    void typeKeys(const char* text) { QTest::keyClicks(keyTarget(), QString::fromUtf8(text)); }
+    void click(ui::TextField* field) {
+        QWidget* editor = field->editor();
+        testsupport::tapAt(&window, editor->mapTo(&window, editor->rect().center()));
+    }
+    // Where the screen's view rests once the lift has moved it.
+    static bool settlesAt(ui::ViewController* screen, int y) {
+        return testsupport::waitUntil([&] { return screen->view()->geometry().y() == y; }, std::chrono::seconds(2));
+    }
+    // The screen of each kind with its form, and the screen's view.
+    struct Shown {
+        ui::ViewController* screen;
+        const login::LoginForm* form;
+    };
+    Shown showForm(bool loginScreen) {
+        if (loginScreen) {
+            auto* screen = show<login::LoginViewController>();
+            return {screen, screen->form()};
+        }
+        auto* screen = firstRunForm();
+        return {screen, screen->form()};
+    }
+};
+
+}  // namespace
+
+TEST_F(Desktop, OneClickOrTabMovesEditingAndReturnInThePasswordLogsIn) {
+    server.reply("/kdwlogin", "<html>502</html>");
+    for (bool loginScreen : {false, true}) {
+        SCOPED_TRACE(loginScreen ? "login screen" : "first run");
+        const auto [screen, form] = showForm(loginScreen);
+        ui::TextField* number = form->userField();
+        ui::TextField* password = form->passwordField();
+        const int lifted = static_cast<int>(layout::keyboardLiftOriginY(number->frame().y, layout::scaleY(), H));
+        const size_t requests = server.bodies("/kdwlogin").size();
+
+        click(password);
+        press(Qt::Key_Return);
+        EXPECT_FALSE(password->isEditing()) << "Return ends editing";
+        EXPECT_TRUE(settlesAt(screen, 0));
+        EXPECT_EQ(server.bodies("/kdwlogin").size(), requests) << "the login button was off";
+
+        click(number);
+        ASSERT_TRUE(number->isEditing());
+        typeKeys("13800000000");
+        EXPECT_TRUE(number->editor()->isClearButtonEnabled()) << "the clear button while editing";
+        EXPECT_TRUE(settlesAt(screen, lifted));
+
+        press(Qt::Key_Tab);
+        EXPECT_TRUE(password->isEditing()) << "Tab moves on to the password";
+        EXPECT_FALSE(number->isEditing());
+        EXPECT_FALSE(number->editor()->isClearButtonEnabled()) << "no clear button while another field is edited";
+        typeKeys("secret1");
+        EXPECT_EQ(password->text(), "secret1");
+        EXPECT_EQ(number->text(), "13800000000");
+        EXPECT_TRUE(settlesAt(screen, lifted)) << "raised again for the password";
+
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_TRUE(number->isEditing()) << "Shift+Tab goes back";
+        click(password);
+        EXPECT_TRUE(password->isEditing()) << "one click moves editing";
+        typeKeys("2");
+        EXPECT_EQ(password->text(), "secret12");
+
+        ASSERT_TRUE(form->loginButton()->isEnabled());
+        press(Qt::Key_Return);
+        EXPECT_FALSE(password->isEditing());
+        EXPECT_TRUE(testsupport::waitUntil([&] { return server.bodies("/kdwlogin").size() == requests + 1; }))
+            << "Return in the password field presses the login button";
+        EXPECT_TRUE(settlesAt(screen, 0));
+    }
+}
+
+TEST_F(Desktop, TheWindowRegainingTheFocusNeitherBeginsNorEndsEditing) {
+    enum class Edited { None, Number, Password };
+    for (bool loginScreen : {false, true}) {
+        for (Edited edited : {Edited::None, Edited::Number, Edited::Password}) {
+            SCOPED_TRACE(std::string(loginScreen ? "login screen, " : "first run, ") +
+                         (edited == Edited::None     ? "nothing"
+                          : edited == Edited::Number ? "number"
+                                                     : "password") +
+                         " edited");
+            const auto [screen, form] = showForm(loginScreen);
+            ui::TextField* number = form->userField();
+            ui::TextField* password = form->passwordField();
+            ui::TextField* field = edited == Edited::Number ? number : edited == Edited::Password ? password : nullptr;
+            if (field) click(field);
+            const int restsAt =
+                field ? static_cast<int>(layout::keyboardLiftOriginY(field->frame().y, layout::scaleY(), H)) : 0;
+            ASSERT_TRUE(settlesAt(screen, restsAt));
+
+            QWidget other;
+            other.show();
+            activate(other);
+            activate(window);
+            testsupport::spin(std::chrono::milliseconds(400));  // longer than the lift's animation
+            EXPECT_EQ(number->isEditing(), field == number);
+            EXPECT_EQ(password->isEditing(), field == password);
+            EXPECT_EQ(screen->view()->geometry().y(), restsAt);
+            const std::string numberBefore = number->text();
+            typeKeys("7");
+            EXPECT_EQ(number->text(), numberBefore + (field == number ? "7" : ""));
+            EXPECT_EQ(password->text(), field == password ? "7" : "");
+        }
+    }
+}
+
+TEST_F(Desktop, TheCaretIsLightGreyAndTwoPointsWide) {
+    const login::LoginForm* form = firstRunForm()->form();
+    ui::TextField* password = form->passwordField();
+    click(password);
+    ASSERT_TRUE(password->isEditing());
+    QImage image(password->editor()->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);  // the field's own background
+    password->editor()->render(&image);
+    // The caret's columns: light grey from top to bottom (the grey placeholder's edges hold a stray such pixel).
+    const int lineHeight = static_cast<int>(std::lround(password->font().lineHeight()));
+    std::vector<int> caretColumns;
+    bool dark = false;
+    for (int x = 0; x < image.width(); ++x) {
+        int grey = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (c == QColor(170, 170, 170)) ++grey;
+            if (c.lightness() < 60) dark = true;
+        }
+        if (grey >= lineHeight / 2) {
+            caretColumns.push_back(x);
+            EXPECT_NEAR(grey, lineHeight - 2, 1) << "column " << x;
+        }
+    }
+    EXPECT_FALSE(dark) << "no black caret";
+    ASSERT_EQ(caretColumns.size(), 2u);
+    EXPECT_EQ(caretColumns[0] + 1, caretColumns[1]);
+
+    typeKeys("abc");
+    image.fill(Qt::white);
+    password->editor()->render(&image);
+    EXPECT_NE(image.pixelColor(caretColumns[0], image.height() / 2), QColor(170, 170, 170)) << "the caret moved on";
 }

@@ -86,8 +86,18 @@ TEST(Reply, DispatchTableFirstMatchingRowWins) {
     }
 }
 
-TEST(Reply, ARepliedPasswordKeepsTheReplyOutOfTheLog) {
-    EXPECT_TRUE(reply::isLoggable(Json{{"result", 200}}));
-    EXPECT_TRUE(reply::isLoggable(std::nullopt));
-    EXPECT_FALSE(reply::isLoggable(Json{{"result", 200}, {"password", "x"}}));
+TEST(Reply, ARepliedPasswordOrTokenKeepsTheReplyOutOfTheLog) {
+    struct Case {
+        std::optional<Json> reply;
+        bool loggable;
+    };
+    const Case cases[] = {
+        {Json{{"result", 200}}, true},
+        {std::nullopt, true},
+        {Json{{"result", 200}, {"password", "x"}}, false},
+        {Json{{"result", 200}, {"token", "t1"}}, false},
+        {Json{{"result", "200"}, {"token", "t1"}, {"extension", "1000"}, {"password", "sip-pw"}}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(reply::isLoggable(c.reply), c.loggable) << (c.reply ? c.reply->dump() : "none");
 }

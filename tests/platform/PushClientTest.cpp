@@ -82,8 +82,11 @@ TEST_F(Push, MessagesWithoutATextContentAreDropped) {
     client.setAlias("13800000000");
     ASSERT_TRUE(testsupport::waitUntil([&] { return logins == 1; }));
     testsupport::spin(std::chrono::milliseconds(200));
-    for (const char* bad : {R"({"title":"no content"})", R"({"content":42})", R"({"content":null})", R"(["content"])",
-                            "not json at all", ""})
+    // The last is nested 100,000 deep around a good content: its value would be copied on its way to the handler.
+    const std::string deep = R"({"content":"x","y":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    for (const std::string& bad : {std::string(R"({"title":"no content"})"), std::string(R"({"content":42})"),
+                                   std::string(R"({"content":null})"), std::string(R"(["content"])"),
+                                   std::string("not json at all"), std::string(), deep})
         send("13800000000", bad);
     sendMarkerAndWait("13800000000");
     EXPECT_EQ(messages.size(), 1u);

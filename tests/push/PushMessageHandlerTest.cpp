@@ -182,6 +182,8 @@ TEST_F(PushHandler, UnstorableRemindersStoreNothingAndSaySo) {
         json{{"event", "remind"}, {"ani", "1"}}.dump(),
         json{{"event", "remind"}, {"disconnecttime", "2026121415"}}.dump(),
         json{{"event", "remind"}, {"disconnecttime", {{"h", 15}}}}.dump(),
+        // 200 KB nested 100,000 deep: parsed, it would be printed into the log level by level.
+        R"({"event":"remind","x":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
     };
     for (const json& content : contents) {
         std::vector<std::string> lines;
@@ -190,10 +192,11 @@ TEST_F(PushHandler, UnstorableRemindersStoreNothingAndSaySo) {
             handler.didReceiveMessage(json{{"content", content}});
             lines = log.lines();
         }
-        EXPECT_TRUE(records().empty()) << content;
-        ASSERT_GE(lines.size(), 2u) << content;
-        EXPECT_NE(lines[lines.size() - 2].find("提醒记录未保存"), std::string::npos) << content;
-        EXPECT_NE(lines.back().find(" 我一定会执行"), std::string::npos) << content;
+        SCOPED_TRACE(content.get<std::string>().substr(0, 40));
+        EXPECT_TRUE(records().empty());
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_NE(lines[lines.size() - 2].find("提醒记录未保存"), std::string::npos);
+        EXPECT_NE(lines.back().find(" 我一定会执行"), std::string::npos);
     }
 }
 

@@ -17,6 +17,10 @@ json userInfo(const std::string& content) {
     return json{{"content", content}};
 }
 
+std::string nested(size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
 }  // namespace
 
 TEST(PushMessage, EventDecidesTheKindAndUnreadableContentIsAFailingReminder) {
@@ -39,6 +43,9 @@ TEST(PushMessage, EventDecidesTheKindAndUnreadableContentIsAFailingReminder) {
         {"no content", json{{"title", "x"}}, push::Event::Reminder, false},
         {"user info not an object", json::array(), push::Event::Reminder, false},
         {"invalid UTF-8", userInfo("{\"event\":\"\xff\"}"), push::Event::Reminder, false},
+        {"nested 100 deep", userInfo(R"({"event":"offline","x":)" + nested(100) + "}"), push::Event::Offline, true},
+        {"nested 100,000 deep", userInfo(R"({"event":"offline","x":)" + nested(100000) + "}"), push::Event::Reminder,
+         false},
     };
     for (const Case& c : cases) {
         const push::Message message = push::readMessage(c.userInfo);

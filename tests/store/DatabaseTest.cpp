@@ -153,6 +153,25 @@ TEST_F(DatabaseTest, ConcurrentWritersOnSeveralThreadsLoseNothing) {
     EXPECT_EQ(count("t_records"), kThreads * kRecordsEach);
 }
 
+TEST_F(DatabaseTest, TheFileAndItsJournalAreTheOwnersOnly) {
+    using std::filesystem::perms;
+    const auto path = store::databasePath();
+    std::filesystem::remove(path);
+    const auto permissions = [](const std::filesystem::path& p) {
+        return std::filesystem::status(p).permissions() & perms::all;
+    };
+    ASSERT_TRUE(inDatabase([&](Database& db) {
+        ASSERT_TRUE(db.executeUpdate(store::kCreateBook));
+        ASSERT_TRUE(db.executeUpdate("BEGIN"));
+        ASSERT_TRUE(db.executeUpdate(store::kInsertBook, {"张三", "13800000000"}));
+        const auto journal = std::filesystem::path(path.string() + "-journal");
+        ASSERT_TRUE(std::filesystem::exists(journal));
+        EXPECT_EQ(permissions(journal), perms::owner_read | perms::owner_write);
+        ASSERT_TRUE(db.executeUpdate("COMMIT"));
+    }));
+    EXPECT_EQ(permissions(path), perms::owner_read | perms::owner_write);
+}
+
 TEST_F(DatabaseTest, UnusableDocumentsFolderIsReportedNotCrashed) {
     const auto home = testsupport::home() / "blocked-home";
     std::filesystem::create_directories(home);

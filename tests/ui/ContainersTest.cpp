@@ -131,6 +131,15 @@ TEST_F(Containers, TransientMessagesEachKeepTheirOwnTime) {
     EXPECT_TRUE(testsupport::waitUntil([] { return visibleMessages().empty(); }, 2s));
 }
 
+TEST_F(Containers, ATransientMessageWithNothingToShowDrawsNoBox) {
+    window.setRootViewController(new Probe("root", &log));
+    showMessage("", 2.0);
+    showMessage("网络异常", 2.0);  // by the time this one shows, the empty one would have too
+    ASSERT_TRUE(testsupport::waitUntil([] { return !visibleMessages().empty(); }));
+    EXPECT_EQ(visibleMessages(), std::vector<std::string>{"网络异常"});
+    EXPECT_EQ(window.findChildren<View*>("hud").size(), 1);
+}
+
 TEST_F(Containers, LoadingOverlayStaysUntilRemovedFromAnyThread) {
     window.setRootViewController(new Probe("root", &log));
     auto overlay = LoadingOverlay::show();

@@ -31,8 +31,8 @@ CallRecorder::~CallRecorder() {
 
 bool CallRecorder::prepareToRecord() {
     if (output_) return true;
-    // O_EXCL: two recordings must never share (and so destroy) one file.
-    const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // O_EXCL: two recordings must never share (and so destroy) one file. A call's audio is its owner's alone.
+    const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         platform::logf("录音文件无法创建 %s", file_.c_str());
         return false;
