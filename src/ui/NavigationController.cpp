@@ -1,9 +1,11 @@
 #include "ui/NavigationController.h"
 
 #include <QFontMetricsF>
+#include <QPainter>
 
 #include "platform/Dispatch.h"
 #include "ui/Button.h"
+#include "ui/Qt.h"
 #include "ui/TabBarController.h"
 
 namespace ui {
@@ -17,6 +19,31 @@ NavigationBar::NavigationBar(QWidget* parent) : View(parent), title_(new Label(t
 void NavigationBar::setBarTintColor(Color color) {
     barTint_ = color;
     setBackgroundColor(color);
+}
+
+void NavigationBar::setBackgroundImage(std::optional<Image> image) {
+    backgroundImage_ = std::move(image);
+    update();
+}
+
+void NavigationBar::setShadowImage(std::optional<Image> image) {
+    shadowImage_ = std::move(image);
+    update();
+}
+
+void NavigationBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (!backgroundImage_)
+        paintFill(painter);
+    else if (!backgroundImage_->isNull())
+        painter.drawPixmap(rect(), backgroundImage_->pixmap());
+    if (!shadowImage_) {
+        painter.setPen(toQColor(palette::barHairline));
+        painter.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
+    } else if (!shadowImage_->isNull()) {
+        painter.drawPixmap(QRectF(0, height() - shadowImage_->size().height, width(), shadowImage_->size().height),
+                           shadowImage_->pixmap(), QRectF(shadowImage_->pixmap().rect()));
+    }
 }
 
 void NavigationBar::setTitleColor(Color color) {
@@ -37,8 +64,10 @@ void NavigationBar::clearItems() {
     for (View** v : {&left_, &right_, &titleView_}) {
         if (!*v) continue;
         (*v)->hide();
-        if (borrowed_.contains(*v) && owner_) (*v)->setParent(owner_);
-        else (*v)->deleteLater();
+        if (borrowed_.contains(*v) && owner_)
+            (*v)->setParent(owner_);
+        else
+            (*v)->deleteLater();
         *v = nullptr;
     }
     borrowed_.clear();
@@ -56,8 +85,8 @@ View* NavigationBar::makeItemView(BarButtonItem& item) {
     b->setTitle(item.title);
     b->setTitleColor(tint_);
     b->setTitleFont(Font::system(17));
-    const double titleWidth = QFontMetricsF(Font::system(17).toQFont()).horizontalAdvance(
-        QString::fromStdString(item.title));
+    const double titleWidth =
+        QFontMetricsF(Font::system(17).toQFont()).horizontalAdvance(QString::fromStdString(item.title));
     const double width = std::max(44.0, item.image.isNull() ? titleWidth + 16 : item.image.size().width + 8);
     b->setFrame(Rect{0, 0, width, 44});
     if (item.action) b->addTouchUpInside(item.action);
@@ -65,7 +94,7 @@ View* NavigationBar::makeItemView(BarButtonItem& item) {
 }
 
 void NavigationBar::showItem(NavigationItem& item, View* owner, bool showBack, const std::string& backTitle,
-                         std::function<void()> back) {
+                             std::function<void()> back) {
     clearItems();
     owner_ = owner;
     const double w = frame().width;
@@ -126,7 +155,14 @@ void NavigationController::place(ViewController* screen) {
     View* v = screen->view();
     content_->addSubview(v);
     const Size s = screenSize();
-    v->setFrame(Rect{0, 0, s.width, s.height});
+    if (screen->edgesForExtendedLayout == RectEdge::All) {
+        v->setFrame(Rect{0, 0, s.width, s.height});
+        return;
+    }
+    const double top = barHidden_ ? 0 : NavigationBar::kHeight;
+    const bool tabBarShown = tabBarController() && !(screen != stack_.front() && screen->hidesBottomBarWhenPushed);
+    const double bottom = tabBarShown ? TabBar::kHeight : 0;
+    v->setFrame(Rect{0, top, s.width, s.height - top - bottom});
 }
 
 ViewController* NavigationController::topViewController() const {
@@ -138,7 +174,8 @@ void NavigationController::updateBar() {
     ViewController* top = topViewController();
     if (!top) return;
     const std::string backTitle = stack_.size() > 1 ? stack_[stack_.size() - 2]->title() : std::string();
-    bar_->showItem(top->navigationItem(), top->view(), stack_.size() > 1, backTitle, [this] { popViewController(true); });
+    bar_->showItem(top->navigationItem(), top->view(), stack_.size() > 1, backTitle,
+                   [this] { popViewController(true); });
     bar_->raise();
 }
 
@@ -176,7 +213,12 @@ void NavigationController::pushViewController(ViewController* screen, bool anima
     if (animated && visible) {
         View* v = screen->view();
         v->setFrame(Rect{s.width, 0, s.width, s.height});
-        animate(0.3, [&] { v->setFrame(Rect{0, 0, s.width, s.height}); }, finish);
+        animate(
+            0.3,
+            [&] {
+                v->setFrame(Rect{0, 0, s.width, s.height});
+            },
+            finish);
     } else {
         finish();
     }
@@ -208,7 +250,12 @@ ViewController* NavigationController::popViewController(bool animated) {
         }
     };
     if (animated && visible) {
-        animate(0.3, [&] { leaving->view()->setFrame(Rect{s.width, 0, s.width, s.height}); }, finish);
+        animate(
+            0.3,
+            [&] {
+                leaving->view()->setFrame(Rect{s.width, 0, s.width, s.height});
+            },
+            finish);
     } else {
         finish();
     }
@@ -227,8 +274,10 @@ void NavigationController::popToRootViewController(bool animated) {
 void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
     barHidden_ = hidden;
     View* bar = navigationBar();
-    if (animated) animate(0.3, [&] { bar->setAlpha(hidden ? 0 : 1); });
-    else bar->setAlpha(hidden ? 0 : 1);
+    if (animated)
+        animate(0.3, [&] { bar->setAlpha(hidden ? 0 : 1); });
+    else
+        bar->setAlpha(hidden ? 0 : 1);
 }
 
 void NavigationController::viewWillAppear(bool animated) {

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -27,8 +28,12 @@ namespace {
 bool gAnimationsEnabled = true;
 }
 
-void setAnimationsEnabled(bool enabled) { gAnimationsEnabled = enabled; }
-bool animationsEnabled() { return gAnimationsEnabled; }
+void setAnimationsEnabled(bool enabled) {
+    gAnimationsEnabled = enabled;
+}
+bool animationsEnabled() {
+    return gAnimationsEnabled;
+}
 
 // Collects the animations a changes block asks for (main thread only, so one active context at a time).
 class AnimationContext {
@@ -93,7 +98,9 @@ View::View(QWidget* parent) : QWidget(parent) {
     if (parent) show();
 }
 
-View::View(const Rect& frame, QWidget* parent) : View(parent) { setFrame(frame); }
+View::View(const Rect& frame, QWidget* parent) : View(parent) {
+    setFrame(frame);
+}
 
 View::~View() = default;
 
@@ -108,7 +115,9 @@ void View::setFrame(const Rect& frame) {
     applyGeometry(frame);
 }
 
-bool View::onScreen() const { return parentWidget() ? parentWidget()->isVisible() : isVisible(); }
+bool View::onScreen() const {
+    return parentWidget() ? parentWidget()->isVisible() : isVisible();
+}
 
 void View::applyGeometry(const Rect& r) {
     presentedFrame_ = r;
@@ -121,8 +130,10 @@ void View::setCenter(Point c) {
 
 void View::addSubview(QWidget* view) {
     view->setParent(this);
-    if (auto* v = qobject_cast<View*>(view)) v->updateVisibility();
-    else view->show();
+    if (auto* v = qobject_cast<View*>(view))
+        v->updateVisibility();
+    else
+        view->show();
     view->raise();
 }
 
@@ -132,7 +143,9 @@ void View::removeFromSuperview() {
     deleteLater();
 }
 
-View* View::superview() const { return qobject_cast<View*>(parentWidget()); }
+View* View::superview() const {
+    return qobject_cast<View*>(parentWidget());
+}
 
 void View::setBackgroundColor(std::optional<Color> color) {
     background_ = color;
@@ -155,7 +168,9 @@ void View::setAlpha(double alpha) {
     updateVisibility();
 }
 
-void View::setHidden(bool hidden) { setAlpha(hidden ? 0.0 : 1.0); }
+void View::setHidden(bool hidden) {
+    setAlpha(hidden ? 0.0 : 1.0);
+}
 
 bool View::isEffectivelyHidden() const {
     for (const QWidget* w = this; w; w = w->parentWidget()) {
@@ -173,8 +188,10 @@ void View::applyPresentationAlpha(double alpha) {
 void View::updateVisibility() {
     setAttribute(Qt::WA_TransparentForMouseEvents, !interactive_ || alpha_ <= 0);
     const bool visible = alpha_ > 0;
-    if (parentWidget()) setVisible(visible);
-    else if (!visible) hide();
+    if (parentWidget())
+        setVisible(visible);
+    else if (!visible)
+        hide();
 }
 
 void View::updateEffect() {
@@ -200,7 +217,12 @@ void View::updateEffect() {
 }
 
 void View::setCornerRadius(double radius) {
+    setCornerRadius(radius, AllCorners);
+}
+
+void View::setCornerRadius(double radius, unsigned corners) {
     cornerRadius_ = radius;
+    roundedCorners_ = corners & AllCorners;
     update();
 }
 
@@ -233,12 +255,41 @@ void View::endEditing() {
     if (focused && (focused == this || isAncestorOf(focused))) focused->clearFocus();
 }
 
-QImage View::snapshot() { return grab().toImage(); }
+QImage View::snapshot() {
+    return grab().toImage();
+}
 
 QPainterPath View::backgroundPath() const {
     const double inset = borderWidth_ / 2;
+    const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius_, cornerRadius_);
+    if (roundedCorners_ == AllCorners || cornerRadius_ <= 0) {
+        path.addRoundedRect(r, cornerRadius_, cornerRadius_);
+        return path;
+    }
+    const double radius = std::min({cornerRadius_, r.width() / 2, r.height() / 2});
+    const double d = 2 * radius;
+    auto rounded = [this](Corner c) { return (roundedCorners_ & c) != 0; };
+    // Clockwise from the top-left corner.
+    if (rounded(TopLeft)) {
+        path.moveTo(r.left(), r.top() + radius);
+        path.arcTo(QRectF(r.left(), r.top(), d, d), 180, -90);
+    } else {
+        path.moveTo(r.topLeft());
+    }
+    if (rounded(TopRight))
+        path.arcTo(QRectF(r.right() - d, r.top(), d, d), 90, -90);
+    else
+        path.lineTo(r.topRight());
+    if (rounded(BottomRight))
+        path.arcTo(QRectF(r.right() - d, r.bottom() - d, d, d), 0, -90);
+    else
+        path.lineTo(r.bottomRight());
+    if (rounded(BottomLeft))
+        path.arcTo(QRectF(r.left(), r.bottom() - d, d, d), 270, -90);
+    else
+        path.lineTo(r.bottomLeft());
+    path.closeSubpath();
     return path;
 }
 
