@@ -7,7 +7,15 @@
 #include <functional>
 #include <vector>
 
+#include "screens/BaseNavigationController.h"
 #include "app/BaseTabBarController.h"
+#include "push/PushMessageHandler.h"
+#include "push/ReminderRecord.h"
+#include "records/CallDetailsViewController.h"
+#include "records/CallRecordsViewController.h"
+#include "ui/MessageComposeViewController.h"
+#include "screens/LaunchViewController.h"
+#include "sip/CallEngine.h"
 #include "calls/callscreens/CallInViewController.h"
 #include "calls/callscreens/CallOutViewController.h"
 #include "calls/dialpad/CallViewController.h"
@@ -22,16 +30,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
-#include "push/PushMessageHandler.h"
-#include "push/ReminderRecord.h"
-#include "records/CallDetailsViewController.h"
-#include "records/CallRecordsViewController.h"
-#include "screens/BaseNavigationController.h"
-#include "screens/LaunchViewController.h"
-#include "sip/CallEngine.h"
 #include "store/Database.h"
 #include "ui/AlertView.h"
-#include "ui/MessageComposeViewController.h"
 #include "ui/NavigationController.h"
 #include "ui/Toast.h"
 #include "ui/Window.h"
@@ -65,8 +65,9 @@ void showNotice(ui::ViewController*) {
 // The alert of an "offline" message from another device.
 void showOfflineAlert(ui::ViewController*) {
     const nlohmann::json message = {{"event", "offline"}, {"imsi", "another device"}};
-    push::PushMessageHandler(
-        {{}, [](const std::string& text, const std::string& button) { ui::AlertView::show("", text, {button}); }})
+    push::PushMessageHandler({{}, [](const std::string& text, const std::string& button) {
+                            ui::AlertView::show("", text, {button});
+                        }})
         .didReceiveMessage({{"content", message.dump()}});
 }
 
@@ -162,11 +163,8 @@ void seedData() {
     defaults.setBool("book", true);
     store::inDatabase([](store::Database& db) {
         db.executeUpdate(store::kCreateBook);
-        const char* entries[][2] = {{"张三", "13800138000"},
-                                    {"李四", "13812345678"},
-                                    {"王五", "13855556666"},
-                                    {"赵六", "13866667777"},
-                                    {"前台", "13900001111"}};
+        const char* entries[][2] = {{"张三", "13800138000"}, {"李四", "13812345678"}, {"王五", "13855556666"},
+                                    {"赵六", "13866667777"}, {"前台", "13900001111"}};
         for (const auto& e : entries) db.executeUpdate(store::kInsertBook, {e[0], e[1]});
     });
     auto& contacts = platform::ContactStore::shared();
@@ -303,7 +301,8 @@ std::vector<Shot> shots() {
              typeOnPad(vc, "1391234");
              dialPad(vc)->addNum();
          }},
-        {"contact-new", tabs, [](ui::ViewController* vc) { calls::addNumberAsNewContact(dialPad(vc), "1391234"); }},
+        {"contact-new", tabs,
+         [](ui::ViewController* vc) { calls::addNumberAsNewContact(dialPad(vc), "1391234"); }},
         {"contact-picker", tabs,
          [](ui::ViewController* vc) { calls::addNumberToExistingContact(dialPad(vc), "1391234"); }},
         {"call-in-waiting", tabs, callScreen(incomingCall, {})},
