@@ -318,7 +318,11 @@ std::vector<Shot> shots() {
         {"call-out-waiting", tabs, callScreen(outgoingCall, {"1", "3"})},
         {"call-out-connected", tabs, callScreen(outgoingCall, {"3", "5"})},
         {"records-all", tabsWithRecords, [](ui::ViewController* vc) { recordsTab(vc); }},
-        {"records-missed", tabsWithRecords, [](ui::ViewController* vc) { recordsTab(vc)->seg()->tapSegment(1); }},
+        {"records-missed", tabsWithRecords,
+         [](ui::ViewController* vc) {
+             recordsTab(vc)->seg()->tapSegment(1);
+             settle(1000);  // the flip's end
+         }},
         {"records-editing", tabsWithRecords, [](ui::ViewController* vc) { recordsTab(vc)->startEdit(); }},
         {"records-clear-sheet", tabsWithRecords,
          [](ui::ViewController* vc) {

@@ -1,5 +1,7 @@
 #include "records/DetailsTableViewCell.h"
 
+#include <cmath>
+
 #include "common/Palette.h"
 #include "screens/Layout.h"
 
@@ -9,6 +11,11 @@ namespace {
 constexpr double kLabelHeight = 30;
 constexpr double kSideInset = 15;
 constexpr double kStateGap = 40;  // times autoSizeScaleY, between the time and the state
+// Whole points, so that rounding the frame to pixels never cuts the text.
+double textWidth(const ui::Label* label) {
+    return std::ceil(label->sizeThatFits({}).width);
+}
+
 }  // namespace
 
 DetailsTableViewCell::DetailsTableViewCell(QWidget* parent) : ui::TableViewCell(kIdentifier, parent) {
@@ -45,12 +52,12 @@ void DetailsTableViewCell::resizeEvent(QResizeEvent* event) {
 void DetailsTableViewCell::layoutLabels() {
     const ui::Rect b = contentView()->bounds();
     const double y = (b.height - kLabelHeight) / 2;
-    const double time = startTime_->sizeThatFits({}).width;
+    const double time = textWidth(startTime_);
     startTime_->setFrame(ui::Rect{kSideInset, y, time, kLabelHeight});
     const double stateX = startTime_->frame().maxX() + layout::sy(kStateGap);
-    const double duration = std::min(duration_->sizeThatFits({}).width, b.width / 3);
+    const double duration = std::min(textWidth(duration_), b.width / 3);
     duration_->setFrame(ui::Rect{b.width - kSideInset - duration, y, duration, kLabelHeight});
-    const double state = std::min(callState_->sizeThatFits({}).width, std::max(0.0, duration_->frame().x - stateX));
+    const double state = std::min(textWidth(callState_), std::max(0.0, duration_->frame().x - stateX));
     callState_->setFrame(ui::Rect{stateX, y, state, kLabelHeight});
 }
 

@@ -1,6 +1,7 @@
 #include "records/RecordsTableViewCell.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/Palette.h"
 #include "screens/Layout.h"
@@ -55,14 +56,16 @@ void RecordsTableViewCell::resizeEvent(QResizeEvent* event) {
 void RecordsTableViewCell::layoutLabels() {
     const ui::Rect b = contentView()->bounds();
     imageView_->setFrame(ui::Rect{kImageLeft, (b.height - kImageSide) / 2, kImageSide, kImageSide});
-    const ui::Size time = endTimeLabel_->sizeThatFits(ui::Size{b.width, b.height});
+    ui::Size time = endTimeLabel_->sizeThatFits(ui::Size{b.width, b.height});
+    time.width = std::ceil(time.width);  // whole points: rounding to pixels never cuts the time
     endTimeLabel_->setFrame(ui::Rect{b.width - time.width, (b.height - time.height) / 2, time.width, time.height});
     const double room = std::max(0.0, endTimeLabel_->frame().x - kTimeGap - kLabelLeft);
     const ui::Size name = nameLable_->sizeThatFits(ui::Size{room, b.height});
-    nameLable_->setFrame(ui::Rect{kLabelLeft, kLabelInset, std::min(name.width, room), name.height});
+    nameLable_->setFrame(ui::Rect{kLabelLeft, kLabelInset, std::min(std::ceil(name.width), room), name.height});
     const ui::Size number = numberLabel_->sizeThatFits(ui::Size{room, b.height});
     numberLabel_->setFrame(
-        ui::Rect{kLabelLeft, b.height - kLabelInset - number.height, std::min(number.width, room), number.height});
+        ui::Rect{kLabelLeft, b.height - kLabelInset - number.height, std::min(std::ceil(number.width), room),
+                 number.height});
 }
 
 RemindTableViewCell::RemindTableViewCell(QWidget* parent) : RecordsTableViewCell(kIdentifier, 15, parent) {
@@ -86,7 +89,7 @@ void RemindTableViewCell::layoutLabels() {
     const ui::Rect number = numberLabel_->frame();
     const double room = std::max(0.0, endTimeLabel_->frame().x - kTimeGap - number.maxX());
     const ui::Size code = code_->sizeThatFits(ui::Size{room, contentView()->frame().height});
-    code_->setFrame(ui::Rect{number.maxX(), number.y, std::min(code.width, room), code.height});
+    code_->setFrame(ui::Rect{number.maxX(), number.y, std::min(std::ceil(code.width), room), code.height});
 }
 
 }  // namespace records

@@ -12,6 +12,9 @@
 #include "screens/BaseNavigationController.h"
 #include "app/BaseTabBarController.h"
 #include "push/PushMessageProbes.h"
+#include "records/AllCallsViewController.h"
+#include "records/CallRecordsViewController.h"
+#include "records/RecordsTableViewCell.h"
 #include "common/Palette.h"
 #include "login/LoginRules.h"
 #include "login/LoginViewController.h"
@@ -203,6 +206,30 @@ TEST_F(ThroughBroker, RemindersAreStoredAndBadContentIsNot) {
     // The short transfer still shows its card, written within its text.
     ASSERT_EQ(noticeCards(app->window()).size(), 1u);
     noticeCards(app->window())[0]->disappear();
+}
+
+TEST_F(ThroughBroker, AReminderIsListedInTheRecordsTab) {
+    ASSERT_EQ(sendToAlias(kAccount, json{{"event", "remind"},
+                                         {"ani", "提醒"},
+                                         {"accountno", "4008008000"},
+                                         {"dnis", "13800138000"},
+                                         {"disconnecttime", "20261214153648"}}
+                                        .dump()),
+              200);
+    sendMarkerAndWait();
+    app::BaseTabBarController* tabs = app->bvc();
+    tabs->setSelectedIndex(1);
+    auto* nav = static_cast<ui::NavigationController*>(tabs->viewControllers().at(1));
+    auto* screen = static_cast<records::CallRecordsViewController*>(nav->viewControllers().front());
+    ui::TableView* table = screen->avc()->tableView();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return table->rowCount() == 2; }, 5s)) << "the reminder and the marker";
+    auto* cell = dynamic_cast<records::RemindTableViewCell*>(table->cellForRowAt(0));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->nameLable()->text(), "提醒");
+    EXPECT_EQ(cell->numberLabel()->text(), "4008008000转接至目的码:");
+    EXPECT_EQ(cell->code()->text(), "13800138000");
+    EXPECT_EQ(cell->endTimeLabel()->text(), "15:36");
+    tabs->setSelectedIndex(0);
 }
 
 TEST_F(ThroughBroker, AFloodOfMessagesIsEachHandled) {
