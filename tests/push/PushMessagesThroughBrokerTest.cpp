@@ -34,7 +34,6 @@
 using namespace std::chrono_literals;
 using nlohmann::json;
 using probes::noticeCards;
-using probes::records;
 
 namespace {
 
@@ -85,10 +84,10 @@ protected:
         // The subscription to the alias takes a moment after the alias is set: until a message arrives, send again.
         ASSERT_TRUE(testsupport::waitUntil(
             [] {
-                if (!records().empty()) return true;
+                if (!probes::records().empty()) return true;
                 sendToAlias(kAccount, json{{"event", "remind"}, {"disconnecttime", "20261214000000"}}.dump());
                 testsupport::spin(200ms);
-                return !records().empty();
+                return !probes::records().empty();
             },
             30s));
     }
@@ -136,7 +135,7 @@ protected:
             200);
         ASSERT_TRUE(testsupport::waitUntil(
             [&] {
-                const auto rows = records();
+                const auto rows = probes::records();
                 return !rows.empty() && rows.back().at("name") == ani;
             },
             10s));
@@ -195,7 +194,7 @@ TEST_F(ThroughBroker, RemindersAreStoredAndBadContentIsNot) {
     for (const std::string& content : bad) ASSERT_EQ(sendToAlias(kAccount, content), 200) << content;
     sendMarkerAndWait();
 
-    const auto rows = records();
+    const auto rows = probes::records();
     ASSERT_EQ(rows.size(), 3u) << "the reminder, the very long one and the marker";
     const store::Row expected{{"id", rows[0].at("id")}, {"name", injected},     {"number", "4008008000"},
                               {"callState", "1"},       {"startTime", "15:36"}, {"duration", "35"},
@@ -241,7 +240,7 @@ TEST_F(ThroughBroker, AFloodOfMessagesIsEachHandled) {
                 json{{"event", "remind"}, {"ani", std::to_string(i)}, {"disconnecttime", "20261214153648"}}.dump()),
             200);
     sendMarkerAndWait();
-    const auto rows = records();
+    const auto rows = probes::records();
     ASSERT_EQ(rows.size(), kMessages + 1u);
     for (int i = 0; i < kMessages; ++i) EXPECT_EQ(rows[i].at("name"), std::to_string(i));
 }
