@@ -67,6 +67,11 @@ void ScrollFrame(benchmark::State& state) {
 }
 BENCHMARK(ScrollFrame)->Unit(benchmark::kMillisecond);
 
+void ReadAllRecords(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(records::readAllRecords());
+}
+BENCHMARK(ReadAllRecords)->Unit(benchmark::kMillisecond);
+
 void OneNumbersDetails(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(records::readHistory("13800000007"));
 }
