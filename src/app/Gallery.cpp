@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "app/BaseTabBarController.h"
+#include "push/ReminderRecord.h"
+#include "records/CallDetailsViewController.h"
+#include "records/CallRecordsViewController.h"
+#include "ui/MessageComposeViewController.h"
 #include "calls/callscreens/CallInViewController.h"
 #include "calls/callscreens/CallOutViewController.h"
 #include "calls/dialpad/CallViewController.h"
@@ -18,6 +22,7 @@
 #include "platform/ContactStore.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
+#include "platform/Messaging.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
@@ -176,6 +181,73 @@ void seedData() {
     }
 }
 
+// A few calls and a reminder in the records, the same for every records shot.
+void seedRecords() {
+    seedData();
+    store::inDatabase([](store::Database& db) {
+        db.executeUpdate("drop table if exists t_records");
+        db.executeUpdate(store::kCreateRecords);
+        const char* calls[][6] = {{"张三", "13800138000", "09:12", "1", "00:03:25", "中国移动"},
+                                  {"未知", "13912345678", "10:40", "0", "00:00:00", ""},
+                                  {"李四", "13812345678", "11:05", "1", "00:00:48", "中国移动"},
+                                  {"张三", "13800138000", "14:22", "0", "00:00:00", "中国移动"},
+                                  {"王五", "13855556666", "15:30", "", "", "中国移动"}};
+        for (const auto& c : calls) {
+            const store::SqlValue op = *c[5] ? store::SqlValue(c[5]) : std::nullopt;
+            db.executeUpdate(
+                "insert into t_records (name,number,startTime,callState,duration,operator,stype) values "
+                "(?,?,?,?,?,?,?)",
+                {c[0], c[1], c[2], c[3], c[4], op, "call"});
+        }
+        db.executeUpdate(push::kInsertReminder,
+                         {"13700001234", "4008008000", "16:05", "1", "35", "中国联通", "remind", "13800138000"});
+        db.executeUpdate(
+            "insert into t_records (name,number,startTime,callState,duration,operator,stype) values (?,?,?,?,?,?,?)",
+            {"张三", "13800138000", "17:48", "1", "00:12:09", "中国移动", "call"});
+    });
+}
+
+records::CallRecordsViewController* recordsTab(ui::ViewController* root) {
+    auto* tabs = static_cast<ui::TabBarController*>(root);
+    tabs->setSelectedIndex(1);
+    auto* nav = static_cast<ui::NavigationController*>(tabs->viewControllers().at(1));
+    return static_cast<records::CallRecordsViewController*>(nav->viewControllers().front());
+}
+
+ui::ViewController* tabsWithRecords() {
+    seedRecords();
+    return tabs();
+}
+
+// The call details of the number with the longest history, pushed from the records tab.
+records::CallDetailsViewController* callDetails(ui::ViewController* root) {
+    auto* list = recordsTab(root);
+    auto* details = new records::CallDetailsViewController;
+    details->setName("张三");
+    details->setNumber("13800138000");
+    details->hidesBottomBarWhenPushed = true;
+    list->navigationController()->pushViewController(details, false);
+    return details;
+}
+
+// Messaging as a desktop with (or without) a handler of sms: links would offer it; nothing is sent.
+class GalleryMessaging : public platform::Messaging {
+public:
+    explicit GalleryMessaging(bool available) : available_(available) {}
+    bool canSendText() override { return available_; }
+    void send(const platform::TextMessage&, std::function<void(bool)> done) override { done(false); }
+
+private:
+    bool available_;
+};
+
+void messageFromDetails(ui::ViewController* root, bool available) {
+    platform::Messaging::install(std::make_shared<GalleryMessaging>(available));
+    callDetails(root)->message();
+    settle(200);
+    platform::Messaging::install(nullptr);
+}
+
 std::vector<Shot> shots() {
     return {
         {"launch", [] { return new screens::LaunchViewController; }, {}},
@@ -248,6 +320,22 @@ std::vector<Shot> shots() {
              {sip::CallState::Confirmed})},
         {"call-out-waiting", tabs, callScreen(outgoingCall, {sip::CallState::Calling, sip::CallState::Early})},
         {"call-out-connected", tabs, callScreen(outgoingCall, {sip::CallState::Early, sip::CallState::Confirmed})},
+        {"records-all", tabsWithRecords, [](ui::ViewController* vc) { recordsTab(vc); }},
+        {"records-missed", tabsWithRecords,
+         [](ui::ViewController* vc) {
+             recordsTab(vc)->seg()->tapSegment(1);
+             settle(1000);  // the flip's end
+         }},
+        {"records-editing", tabsWithRecords, [](ui::ViewController* vc) { recordsTab(vc)->startEdit(); }},
+        {"records-clear-sheet", tabsWithRecords,
+         [](ui::ViewController* vc) {
+             auto* tab = recordsTab(vc);
+             tab->startEdit();
+             tab->deleteAllRecords();
+         }},
+        {"call-details", tabsWithRecords, [](ui::ViewController* vc) { callDetails(vc); }},
+        {"sms-composer", tabsWithRecords, [](ui::ViewController* vc) { messageFromDetails(vc, true); }},
+        {"sms-unavailable", tabsWithRecords, [](ui::ViewController* vc) { messageFromDetails(vc, false); }},
         {"alert", tabs,
          [](ui::ViewController*) {
              ui::AlertView::show("", "您尚未加入任何企业，请联系公司管理员或拨打柯朗客服电话：400-800-8001", {"确定"});

@@ -23,6 +23,10 @@ inline constexpr Color callDarkGray = Color::rgb(85, 85, 85);        // the carr
 inline constexpr Color disabledGrey = Color::rgb(193, 193, 193);     // the login button while it cannot be pressed
 inline constexpr Color registerRed = Color::rgb(230, 48, 72);        // the first-run screen's register button
 inline constexpr Color loginNumberText = Color::rgb(41, 36, 33);     // the number typed in the login form
+inline constexpr Color missedCall = Color::rgb(255, 0, 0);         // calls that did not connect, in the records
+inline constexpr Color recordsAccessory = Color::rgb(170, 170, 170);  // the records rows' detail buttons
+inline constexpr Color callDetailsBackground = Color::rgb(233, 233, 233);  // the call details
+inline constexpr Color callDetailsPanel = theme.withAlpha(0.85f);    // the panel behind a number's history
 inline constexpr Color fieldFrame = Color::rgb(204, 204, 204);       // the login form's field frames
 
 // The platform's own look, which the widgets take by default.
@@ -32,6 +36,8 @@ inline constexpr Color barBackground = Color::rgb(247, 247, 247);    // navigati
 inline constexpr Color tabUnselected = Color::rgb(146, 146, 146);    // tab items not selected
 inline constexpr Color separator = Color::rgb(200, 199, 204);        // table and form separators
 inline constexpr Color placeholder = Color::rgb(199, 199, 205);      // text field placeholders
+inline constexpr Color disclosure = Color::rgb(199, 199, 204);      // a cell's disclosure indicator
+inline constexpr Color barHairline = Color::rgb(0, 0, 0, 77 / 255.0f);  // the line under a navigation bar
 inline constexpr Color cellSelected = Color::rgb(217, 217, 217);     // a table cell while pressed
 inline constexpr Color groupedBackground = Color::rgb(239, 239, 244);  // grouped forms
 inline constexpr Color dimming = Color::rgb(0, 0, 0, 0.4f);          // behind alerts and sheets

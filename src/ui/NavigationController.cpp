@@ -1,9 +1,11 @@
 #include "ui/NavigationController.h"
 
 #include <QFontMetricsF>
+#include <QPainter>
 
 #include "platform/Dispatch.h"
 #include "ui/Button.h"
+#include "ui/Qt.h"
 #include "ui/TabBarController.h"
 
 namespace ui {
@@ -17,6 +19,31 @@ NavigationBar::NavigationBar(QWidget* parent) : View(parent), title_(new Label(t
 void NavigationBar::setBarTintColor(Color color) {
     barTint_ = color;
     setBackgroundColor(color);
+}
+
+void NavigationBar::setBackgroundImage(std::optional<Image> image) {
+    backgroundImage_ = std::move(image);
+    update();
+}
+
+void NavigationBar::setShadowImage(std::optional<Image> image) {
+    shadowImage_ = std::move(image);
+    update();
+}
+
+void NavigationBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (!backgroundImage_)
+        paintFill(painter);
+    else if (!backgroundImage_->isNull())
+        painter.drawPixmap(rect(), backgroundImage_->pixmap());
+    if (!shadowImage_) {
+        painter.setPen(toQColor(palette::barHairline));
+        painter.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
+    } else if (!shadowImage_->isNull()) {
+        painter.drawPixmap(QRectF(0, height() - shadowImage_->size().height, width(), shadowImage_->size().height),
+                           shadowImage_->pixmap(), QRectF(shadowImage_->pixmap().rect()));
+    }
 }
 
 void NavigationBar::setTitleColor(Color color) {
@@ -126,7 +153,14 @@ void NavigationController::place(ViewController* screen) {
     View* v = screen->view();
     content_->addSubview(v);
     const Size s = screenSize();
-    v->setFrame(Rect{0, 0, s.width, s.height});
+    if (screen->edgesForExtendedLayout == RectEdge::All) {
+        v->setFrame(Rect{0, 0, s.width, s.height});
+        return;
+    }
+    const double top = barHidden_ ? 0 : NavigationBar::kHeight;
+    const bool tabBarShown = tabBarController() && !(screen != stack_.front() && screen->hidesBottomBarWhenPushed);
+    const double bottom = tabBarShown ? TabBar::kHeight : 0;
+    v->setFrame(Rect{0, top, s.width, s.height - top - bottom});
 }
 
 ViewController* NavigationController::topViewController() const {

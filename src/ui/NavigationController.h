@@ -26,6 +26,13 @@ public:
     Color titleColor() const { return titleColor_; }
     void setTintColor(Color color);
     Color tintColor() const { return tint_; }
+    // Drawn over the whole bar in place of the bar tint; an empty (null) image leaves the bar transparent. Nothing
+    // (the default) fills the bar with its tint.
+    void setBackgroundImage(std::optional<Image> image);
+    const std::optional<Image>& backgroundImage() const { return backgroundImage_; }
+    // The line under the bar: nothing (the default) draws the standard hairline, an empty image none.
+    void setShadowImage(std::optional<Image> image);
+    bool drawsHairline() const { return !shadowImage_ || !shadowImage_->isNull(); }
     // Black style: light status-bar content.
     void setBlackStyle(bool black) { blackStyle_ = black; }
     bool isBlackStyle() const { return blackStyle_; }
@@ -38,6 +45,9 @@ public:
     View* leftView() const { return left_; }
     View* rightView() const { return right_; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     View* makeItemView(BarButtonItem& item);
     void clearItems();
@@ -46,6 +56,7 @@ private:
     Color titleColor_ = palette::black;
     Color tint_ = palette::systemBlue;
     bool blackStyle_ = false;
+    std::optional<Image> backgroundImage_, shadowImage_;
     Label* title_;
     Button* back_ = nullptr;
     View* left_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 #include "ui/Qt.h"
 
@@ -14,6 +15,7 @@ namespace {
 constexpr double kDefaultRowHeight = 44;
 constexpr double kSeparatorInset = 15;
 constexpr char kRowProperty[] = "tableRow";
+constexpr double kSwipeDistance = 30;  // a drag this far to the left, more across than down, is a swipe
 }  // namespace
 
 TableView::TableView(QWidget* parent) : View(parent) {
@@ -37,10 +39,12 @@ void TableView::recycle(int row) {
     if (cell == pressed_) pressed_ = nullptr;
     cell->hide();
     cell->setSelected(false, false);
+    cell->setShowingDeleteConfirmation(false, {});
     reusable_[cell->reuseIdentifier()].push_back(cell);
 }
 
 void TableView::reloadData() {
+    confirmRow_ = -1;
     while (!visible_.empty()) recycle(visible_.begin()->first);
     const int rows = numberOfRows ? std::max(0, numberOfRows()) : 0;
     offsets_.assign(static_cast<size_t>(rows) + 1, 0);
@@ -94,13 +98,12 @@ void TableView::layoutRows() {
         if (!cell) {
             cell = cellForRow ? cellForRow(*this, row) : nullptr;
             if (!cell) continue;
-            if (cell->parentWidget() != this) {
-                cell->setParent(this);
-                cell->installEventFilter(this);
-            }
+            if (cell->parentWidget() != this) adopt(cell);
             visible_[row] = cell;
         }
         cell->setProperty(kRowProperty, row);
+        cell->setEditing(editing_ && commitDelete);
+        cell->setShowingDeleteConfirmation(row == confirmRow_, deleteConfirmationTitle);
         const Rect r = rectForRow(row);
         // The last pixel of a row is left to its separator line.
         const bool lineBelow = row + 1 < rows || !footer_;
@@ -113,6 +116,44 @@ void TableView::layoutRows() {
         footer_->raise();
     }
     update();
+}
+
+void TableView::adopt(TableViewCell* cell) {
+    cell->setParent(this);
+    cell->installEventFilter(this);
+    cell->onAccessoryTapped = [this, cell] {
+        if (const int row = rowOf(cell); row >= 0 && accessoryButtonTapped) accessoryButtonTapped(*this, row);
+    };
+    cell->onEditingControlTapped = [this, cell] { showConfirmation(confirmRow_ == rowOf(cell) ? -1 : rowOf(cell)); };
+    cell->onDeleteConfirmed = [this, cell] {
+        const int row = rowOf(cell);
+        if (row < 0 || !commitDelete) return;
+        showConfirmation(-1);
+        commitDelete(*this, row);
+    };
+}
+
+int TableView::rowOf(const TableViewCell* cell) const {
+    for (const auto& [row, shown] : visible_)
+        if (shown == cell) return row;
+    return -1;
+}
+
+void TableView::showConfirmation(int row) {
+    confirmRow_ = row;
+    for (const auto& [r, cell] : visible_) cell->setShowingDeleteConfirmation(r == row, deleteConfirmationTitle);
+}
+
+void TableView::setEditing(bool editing, bool) {
+    editing_ = editing;
+    confirmRow_ = -1;
+    layoutRows();
+    for (const auto& [r, cell] : visible_) cell->setShowingDeleteConfirmation(false, {});
+}
+
+void TableView::swipeToDelete(int row) {
+    if (!commitDelete || editing_ || row < 0 || row >= rowCount()) return;
+    showConfirmation(row);
 }
 
 void TableView::setTableFooterView(View* footer) {
@@ -159,7 +200,22 @@ bool TableView::eventFilter(QObject* watched, QEvent* event) {
     auto* cell = qobject_cast<TableViewCell*>(watched);
     if (!cell || cell->parentWidget() != this) return false;
     if (event->type() == QEvent::MouseButtonPress) {
+        if (confirmRow_ >= 0) {
+            // A tap away from a shown confirmation only hides it.
+            showConfirmation(-1);
+            pressed_ = nullptr;
+            return true;
+        }
         pressed_ = cell;
+        pressAt_ = static_cast<QMouseEvent*>(event)->position();
+        return true;
+    }
+    if (event->type() == QEvent::MouseMove && pressed_ == cell) {
+        const QPointF d = static_cast<QMouseEvent*>(event)->position() - pressAt_;
+        if (-d.x() >= kSwipeDistance && -d.x() > std::abs(d.y())) {
+            pressed_ = nullptr;
+            swipeToDelete(rowOf(cell));
+        }
         return true;
     }
     if (event->type() == QEvent::MouseButtonRelease && pressed_ == cell) {

@@ -3,11 +3,17 @@
 // have cells; cells that scroll away (or are dropped by reloadData) are kept under their reuse identifier and handed
 // out again by dequeueReusableCell. A row is selected by a tap on its cell (not on a control inside it). Separator
 // lines run between rows; without a footer view, empty rows below the last one show lines too.
+// With commitDelete set, rows can be deleted: in editing mode every row shows a delete control, whose tap shows
+// the row's confirmation button; out of editing mode a swipe to the left on a row shows it. A tap on the
+// confirmation commits the deletion (the data source removes the row); a tap anywhere else on the table hides it.
+// A plain table indents its rows while editing whatever the delegate would like.
 
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <QPointF>
 
 #include "common/Palette.h"
 #include "ui/TableViewCell.h"
@@ -25,6 +31,18 @@ public:
     double rowHeight = 44;
     std::function<TableViewCell*(TableView& table, int row)> cellForRow;
     std::function<void(TableView& table, int row)> didSelectRow;
+    // The detail button of the row's cell was tapped.
+    std::function<void(TableView& table, int row)> accessoryButtonTapped;
+    // The deletion of the row was confirmed.
+    std::function<void(TableView& table, int row)> commitDelete;
+    std::string deleteConfirmationTitle = "删除";
+
+    void setEditing(bool editing, bool animated);
+    bool isEditing() const { return editing_; }
+    // The row whose confirmation button shows, or -1.
+    int rowShowingDeleteConfirmation() const { return confirmRow_; }
+    // A swipe to the left on `row`, as a mouse drag makes it.
+    void swipeToDelete(int row);
 
     // A cell kept for reuse under `identifier`, or null: the caller then makes one.
     TableViewCell* dequeueReusableCell(const std::string& identifier);
@@ -54,6 +72,9 @@ protected:
 private:
     void layoutRows();
     void recycle(int row);
+    void adopt(TableViewCell* cell);
+    void showConfirmation(int row);
+    int rowOf(const TableViewCell* cell) const;
 
     std::vector<double> offsets_;  // top of each row; one more entry for the end of the last
     std::map<int, TableViewCell*> visible_;
@@ -62,6 +83,9 @@ private:
     double offset_ = 0;
     Color separator_ = palette::separator;
     TableViewCell* pressed_ = nullptr;
+    QPointF pressAt_;
+    bool editing_ = false;
+    int confirmRow_ = -1;
 };
 
 }  // namespace ui

@@ -1,9 +1,52 @@
 #include "ui/TableViewCell.h"
-#include "common/Palette.h"
 
+#include <QFontMetricsF>
+#include <QMouseEvent>
 #include <QPainter>
 
+#include "common/Palette.h"
+#include "ui/Button.h"
+#include "ui/Qt.h"
+
 namespace ui {
+
+namespace {
+
+constexpr double kAccessoryMargin = 15;
+constexpr double kDetailButtonSide = 22;
+constexpr double kDetailContentInset = 52;      // content width given up to a detail button
+constexpr double kDisclosureContentInset = 33;  // and to a disclosure indicator
+constexpr double kEditingIndent = 38;           // the content moves right by this while editing
+constexpr double kEditingControlSide = 22;
+constexpr double kEditingControlLeft = 8;
+constexpr double kConfirmPadding = 15;
+constexpr double kConfirmMinWidth = 74;
+constexpr double kConfirmFontSize = 17;
+
+// A small drawn part of the cell that answers a tap (release inside) with `onTap`.
+class CellPart : public View {
+public:
+    using Painter = std::function<void(QPainter&, const QRectF&)>;
+    CellPart(Painter paint, QWidget* parent) : View(parent), paint_(std::move(paint)) {}
+    std::function<void()> onTap;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paint_(painter, QRectF(rect()));
+    }
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        event->accept();
+        if (rect().contains(event->position().toPoint()) && onTap) onTap();
+    }
+
+private:
+    Painter paint_;
+};
+
+}  // namespace
 
 TableViewCell::TableViewCell(std::string reuseIdentifier, QWidget* parent)
     : View(parent), reuseIdentifier_(std::move(reuseIdentifier)), selectedCover_(new View(this)) {
@@ -22,9 +65,140 @@ void TableViewCell::setSelected(bool selected, bool animated) {
         selectedCover_->setAlpha(selected ? 1 : 0);
 }
 
+void TableViewCell::setAccessoryType(AccessoryType type) {
+    if (type == accessoryType_) return;
+    accessoryType_ = type;
+    if (accessory_) accessory_->deleteLater();
+    accessory_ = nullptr;
+    if (type == AccessoryType::DetailButton) {
+        auto* button = new CellPart(
+            [this](QPainter& p, const QRectF& r) {
+                const QColor tint = toQColor(tint_);
+                p.setPen(QPen(tint, 1));
+                p.drawEllipse(r.adjusted(1, 1, -1, -1));
+                QFont font = p.font();
+                font.setPixelSize(15);
+                font.setBold(true);
+                font.setFamily("serif");
+                p.setFont(font);
+                p.drawText(r, Qt::AlignCenter, "i");
+            },
+            this);
+        button->setObjectName("detailButton");
+        button->onTap = [this] {
+            if (onAccessoryTapped) onAccessoryTapped();
+        };
+        accessory_ = button;
+    } else if (type == AccessoryType::DisclosureIndicator) {
+        auto* chevron = new CellPart(
+            [](QPainter& p, const QRectF& r) {
+                p.setPen(QPen(toQColor(palette::disclosure), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                const QPointF points[] = {{r.left() + 1.5, r.top() + 1.5},
+                                          {r.right() - 1.5, r.center().y()},
+                                          {r.left() + 1.5, r.bottom() - 1.5}};
+                p.drawPolyline(points, 3);
+            },
+            this);
+        chevron->setUserInteractionEnabled(false);
+        accessory_ = chevron;
+    }
+    layoutParts();
+}
+
+void TableViewCell::setTintColor(Color color) {
+    tint_ = color;
+    if (accessory_) accessory_->update();
+}
+
+void TableViewCell::setEditing(bool editing) {
+    if (editing == editing_ && (editingControl_ != nullptr) == editing) return;
+    editing_ = editing;
+    if (editing && !editingControl_) {
+        auto* control = new CellPart(
+            [](QPainter& p, const QRectF& r) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(toQColor(palette::systemRed));
+                p.drawEllipse(r.adjusted(1, 1, -1, -1));
+                p.setBrush(toQColor(palette::white));
+                p.drawRect(QRectF(r.left() + 6, r.center().y() - 1, r.width() - 12, 2));
+            },
+            this);
+        control->setObjectName("deleteControl");
+        control->onTap = [this] {
+            if (onEditingControlTapped) onEditingControlTapped();
+        };
+        editingControl_ = control;
+    } else if (!editing && editingControl_) {
+        editingControl_->deleteLater();
+        editingControl_ = nullptr;
+    }
+    if (!editing) setShowingDeleteConfirmation(false, {});
+    layoutParts();
+}
+
+bool TableViewCell::isShowingDeleteConfirmation() const {
+    return confirm_ != nullptr;
+}
+
+void TableViewCell::setShowingDeleteConfirmation(bool shown, const std::string& title) {
+    if (!shown) {
+        if (confirm_) confirm_->deleteLater();
+        confirm_ = nullptr;
+        layoutParts();
+        return;
+    }
+    if (!confirm_) {
+        confirm_ = new Button(this);
+        confirm_->setObjectName("deleteConfirmation");
+        confirm_->setBackgroundColor(palette::systemRed);
+        confirm_->setTitleColor(palette::white);
+        confirm_->setTitleFont(Font::system(kConfirmFontSize));
+        confirm_->addTouchUpInside([this] {
+            if (onDeleteConfirmed) onDeleteConfirmed();
+        });
+    }
+    confirm_->setTitle(title);
+    const double width = std::max(
+        kConfirmMinWidth,
+        QFontMetricsF(Font::system(kConfirmFontSize).toQFont()).horizontalAdvance(QString::fromStdString(title)) +
+            2 * kConfirmPadding);
+    confirm_->setFrame(Rect{frame().width - width, 0, width, frame().height});
+    confirm_->raise();
+    layoutParts();
+}
+
+void TableViewCell::layoutParts() {
+    const Rect b = bounds();
+    selectedCover_->setFrame(b);
+    double left = 0, right = b.width;
+    if (editing_) {
+        left = kEditingIndent;
+        if (editingControl_)
+            editingControl_->setFrame(Rect{kEditingControlLeft, (b.height - kEditingControlSide) / 2,
+                                           kEditingControlSide, kEditingControlSide});
+    }
+    if (accessory_) {
+        // While editing the accessory gives way (the editing accessory is none).
+        accessory_->setAlpha(editing_ ? 0 : 1);
+        if (accessoryType_ == AccessoryType::DetailButton) {
+            accessory_->setFrame(Rect{b.width - kAccessoryMargin - kDetailButtonSide,
+                                      (b.height - kDetailButtonSide) / 2, kDetailButtonSide, kDetailButtonSide});
+            if (!editing_) right = b.width - kDetailContentInset;
+        } else {
+            accessory_->setFrame(Rect{b.width - kAccessoryMargin - 8, (b.height - 13) / 2, 8, 13});
+            if (!editing_) right = b.width - kDisclosureContentInset;
+        }
+    }
+    content_->setFrame(Rect{left, 0, std::max(0.0, right - left), b.height});
+    if (confirm_) {
+        const double width = confirm_->frame().width;
+        confirm_->setFrame(Rect{b.width - width, 0, width, b.height});
+        confirm_->raise();
+    }
+}
+
 void TableViewCell::resizeEvent(QResizeEvent*) {
-    selectedCover_->setFrame(bounds());
-    content_->setFrame(bounds());
+    layoutParts();
 }
 
 void TableViewCell::paintEvent(QPaintEvent*) {

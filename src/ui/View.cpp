@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -201,7 +202,12 @@ void View::updateEffect() {
 }
 
 void View::setCornerRadius(double radius) {
+    setCornerRadius(radius, AllCorners);
+}
+
+void View::setCornerRadius(double radius, unsigned corners) {
     cornerRadius_ = radius;
+    roundedCorners_ = corners & AllCorners;
     update();
 }
 
@@ -241,8 +247,35 @@ QImage View::snapshot() { return grab().toImage(); }
 
 QPainterPath View::backgroundPath() const {
     const double inset = borderWidth_ / 2;
+    const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius_, cornerRadius_);
+    if (roundedCorners_ == AllCorners || cornerRadius_ <= 0) {
+        path.addRoundedRect(r, cornerRadius_, cornerRadius_);
+        return path;
+    }
+    const double radius = std::min({cornerRadius_, r.width() / 2, r.height() / 2});
+    const double d = 2 * radius;
+    auto rounded = [this](Corner c) { return (roundedCorners_ & c) != 0; };
+    // Clockwise from the top-left corner.
+    if (rounded(TopLeft)) {
+        path.moveTo(r.left(), r.top() + radius);
+        path.arcTo(QRectF(r.left(), r.top(), d, d), 180, -90);
+    } else {
+        path.moveTo(r.topLeft());
+    }
+    if (rounded(TopRight))
+        path.arcTo(QRectF(r.right() - d, r.top(), d, d), 90, -90);
+    else
+        path.lineTo(r.topRight());
+    if (rounded(BottomRight))
+        path.arcTo(QRectF(r.right() - d, r.bottom() - d, d, d), 0, -90);
+    else
+        path.lineTo(r.bottomRight());
+    if (rounded(BottomLeft))
+        path.arcTo(QRectF(r.left(), r.bottom() - d, d, d), 270, -90);
+    else
+        path.lineTo(r.bottomLeft());
+    path.closeSubpath();
     return path;
 }
 

@@ -25,6 +25,9 @@ struct Shadow {
     double radius = 3;
 };
 
+// Corners of a view, to round some of them.
+enum Corner : unsigned { TopLeft = 1, TopRight = 2, BottomLeft = 4, BottomRight = 8, AllCorners = 15 };
+
 class View : public QWidget {
     Q_OBJECT
 public:
@@ -52,7 +55,10 @@ public:
     bool isEffectivelyHidden() const;
 
     void setCornerRadius(double radius);
+    // Rounds only the `corners` (a mask of Corner values) with `radius`; the others stay square.
+    void setCornerRadius(double radius, unsigned corners);
     double cornerRadius() const { return cornerRadius_; }
+    unsigned roundedCorners() const { return roundedCorners_; }
     void setBorder(double width, Color color);
     double borderWidth() const { return borderWidth_; }
     void setShadow(const Shadow& shadow);
@@ -96,6 +102,7 @@ private:
     double alpha_ = 1.0;
     double presentedAlpha_ = 1.0;
     double cornerRadius_ = 0;
+    unsigned roundedCorners_ = AllCorners;
     double borderWidth_ = 0;
     Color borderColor_ = palette::black;
     Shadow shadow_;

@@ -41,6 +41,9 @@ struct TabBarItem {
 
 enum class ModalTransitionStyle { CoverVertical = 0, FlipHorizontal = 1, CrossDissolve = 2 };
 
+// Which edges of the screen a screen's view reaches under the containers' bars.
+enum class RectEdge { None, All };
+
 class ViewController : public QObject {
     Q_OBJECT
 public:
@@ -59,6 +62,9 @@ public:
     bool hidesBottomBarWhenPushed = false;
     // How an animated presentation and its dismissal look: sliding up and down, or fading in and out.
     ModalTransitionStyle modalTransitionStyle = ModalTransitionStyle::CoverVertical;
+    // All: a navigation container lays the view over the whole screen, under its bars; None: between the navigation
+    // bar and the tab bar (when they show).
+    RectEdge edgesForExtendedLayout = RectEdge::All;
 
     ViewController* parentViewController() const;
     NavigationController* navigationController() const;
@@ -83,6 +89,11 @@ public:
     // Takes `child` as a child screen (its view is placed by the caller).
     void addChildViewController(ViewController* child);
     std::vector<ViewController*> childViewControllers() const;
+    // Puts the child `to`'s view where the child `from`'s view is (same superview, same frame) with a flip from the
+    // left over `seconds`, the two children told of their appearance around it; `completion` runs on the main
+    // thread when the flip is over (asynchronously also without animations).
+    void transitionFromViewController(ViewController* from, ViewController* to, double seconds,
+                                      std::function<void()> completion = {});
 
 protected:
     virtual void loadView();

@@ -9,6 +9,9 @@
 
 #include "app/AppDelegate.h"
 #include "app/BaseTabBarController.h"
+#include "records/AllCallsViewController.h"
+#include "records/CallRecordsViewController.h"
+#include "records/RecordsTableViewCell.h"
 #include "common/Palette.h"
 #include "login/LoginRules.h"
 #include "login/LoginViewController.h"
@@ -31,7 +34,6 @@
 using namespace std::chrono_literals;
 using nlohmann::json;
 using probes::noticeCards;
-using probes::records;
 
 namespace {
 
@@ -82,10 +84,10 @@ protected:
         // The subscription to the alias takes a moment after the alias is set: until a message arrives, send again.
         ASSERT_TRUE(testsupport::waitUntil(
             [] {
-                if (!records().empty()) return true;
+                if (!probes::records().empty()) return true;
                 sendToAlias(kAccount, json{{"event", "remind"}, {"disconnecttime", "20261214000000"}}.dump());
                 testsupport::spin(200ms);
-                return !records().empty();
+                return !probes::records().empty();
             },
             30s));
     }
@@ -133,7 +135,7 @@ protected:
             200);
         ASSERT_TRUE(testsupport::waitUntil(
             [&] {
-                const auto rows = records();
+                const auto rows = probes::records();
                 return !rows.empty() && rows.back().at("name") == ani;
             },
             10s));
@@ -192,7 +194,7 @@ TEST_F(ThroughBroker, RemindersAreStoredAndBadContentIsNot) {
     for (const std::string& content : bad) ASSERT_EQ(sendToAlias(kAccount, content), 200) << content;
     sendMarkerAndWait();
 
-    const auto rows = records();
+    const auto rows = probes::records();
     ASSERT_EQ(rows.size(), 3u) << "the reminder, the very long one and the marker";
     const store::Row expected{{"id", rows[0].at("id")}, {"name", injected},     {"number", "4008008000"},
                               {"callState", "1"},       {"startTime", "15:36"}, {"duration", "35"},
@@ -205,6 +207,30 @@ TEST_F(ThroughBroker, RemindersAreStoredAndBadContentIsNot) {
     noticeCards(app->window())[0]->disappear();
 }
 
+TEST_F(ThroughBroker, AReminderIsListedInTheRecordsTab) {
+    ASSERT_EQ(sendToAlias(kAccount, json{{"event", "remind"},
+                                         {"ani", "提醒"},
+                                         {"accountno", "4008008000"},
+                                         {"dnis", "13800138000"},
+                                         {"disconnecttime", "20261214153648"}}
+                                        .dump()),
+              200);
+    sendMarkerAndWait();
+    app::BaseTabBarController* tabs = app->bvc();
+    tabs->setSelectedIndex(1);
+    auto* nav = static_cast<ui::NavigationController*>(tabs->viewControllers().at(1));
+    auto* screen = static_cast<records::CallRecordsViewController*>(nav->viewControllers().front());
+    ui::TableView* table = screen->avc()->tableView();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return table->rowCount() == 2; }, 5s)) << "the reminder and the marker";
+    auto* cell = dynamic_cast<records::RemindTableViewCell*>(table->cellForRowAt(0));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->nameLable()->text(), "提醒");
+    EXPECT_EQ(cell->numberLabel()->text(), "4008008000转接至目的码:");
+    EXPECT_EQ(cell->code()->text(), "13800138000");
+    EXPECT_EQ(cell->endTimeLabel()->text(), "15:36");
+    tabs->setSelectedIndex(0);
+}
+
 TEST_F(ThroughBroker, AFloodOfMessagesIsEachHandled) {
     constexpr int kMessages = 150;
     for (int i = 0; i < kMessages; ++i)
@@ -214,7 +240,7 @@ TEST_F(ThroughBroker, AFloodOfMessagesIsEachHandled) {
                 json{{"event", "remind"}, {"ani", std::to_string(i)}, {"disconnecttime", "20261214153648"}}.dump()),
             200);
     sendMarkerAndWait();
-    const auto rows = records();
+    const auto rows = probes::records();
     ASSERT_EQ(rows.size(), kMessages + 1u);
     for (int i = 0; i < kMessages; ++i) EXPECT_EQ(rows[i].at("name"), std::to_string(i));
 }
