@@ -1,9 +1,9 @@
 #include "app/AppDelegate.h"
 
+#include "account/Registration.h"
+
 #include "app/ApplicationStateTracker.h"
-#include "push/ForcedLogout.h"
 #include "app/BaseTabBarController.h"
-#include "screens/LaunchViewController.h"
 #include "common/Palette.h"
 #include "login/LoginRules.h"
 #include "login/LoginSession.h"
@@ -16,6 +16,8 @@
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
+#include "push/ForcedLogout.h"
+#include "screens/LaunchViewController.h"
 #include "sip/PJSipManager.h"
 #include "ui/AlertView.h"
 #include "ui/Toast.h"
@@ -51,6 +53,7 @@ AppDelegate::AppDelegate(platform::PushClient& push)
 AppDelegate::~AppDelegate() {
     NetManager::setReturnToLogin({});
     login::setMainScreenFactory({});
+    account::setRegistrationCompletion({});
     platform::application::setPresenter({});
 }
 
@@ -74,6 +77,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
         if (window_) window_->setRootViewController(login::makeLoginStack());
     });
     login::setMainScreenFactory([] { return new BaseTabBarController; });
+    // A new user is logged in as a login would, so the dial pad can call at once.
+    account::setRegistrationCompletion(login::completeLogin);
 
     window_->setRootViewController(new screens::LaunchViewController);
     window_->makeKeyAndVisible();
@@ -183,9 +188,9 @@ void AppDelegate::networkDidReceiveMessage(const platform::Notification& notific
 
 void AppDelegate::alertViewClickedButtonAtIndex(int) {
     push::ForcedLogout{[] { PJSipManager::shareManager().destory(); },
-                 [this] {
-                     if (window_) window_->setRootViewController(login::makeLoginStack());
-                 }}
+                       [this] {
+                           if (window_) window_->setRootViewController(login::makeLoginStack());
+                       }}
         .run();
 }
 

@@ -41,6 +41,9 @@ inline constexpr Color sheetLine = Color::rgb(219, 219, 224);        // lines be
 inline constexpr Color sheetTitle = Color::rgb(143, 142, 148);       // an action sheet's title
 inline constexpr Color toastBox = Color::rgb(0, 0, 0, 204 / 255.0f);        // transient messages
 inline constexpr Color tabBarShadow = Color::rgb(0, 0, 0, 77 / 255.0f);    // the line over the tab bar
+inline constexpr Color lightGray = Color::rgb(170, 170, 170);  // titles of buttons that cannot be pressed
+inline constexpr Color darkGray = Color::rgb(85, 85, 85);     // the About screen's rows and footer
+inline constexpr Color resendButton = registerRed;           // the verification code's countdown and resend
 inline constexpr Color pageDot = Color::rgb(255, 255, 255, 90 / 255.0f);  // page control dots not current
 
 }  // namespace palette

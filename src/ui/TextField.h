@@ -1,6 +1,7 @@
 #pragma once
-// A one-line text field: placeholder, secure entry, a left and a right view, and editing events. Where the text,
-// the placeholder and the side views sit is decided by the *RectForBounds functions, which subclasses override.
+// A one-line text field: placeholder, secure entry, a left and a right view, a keyboard type, and editing events.
+// Where the text, the placeholder and the side views sit is decided by the *RectForBounds functions, which
+// subclasses override.
 
 #include <functional>
 #include <optional>
@@ -8,11 +9,17 @@
 
 #include "common/Palette.h"
 #include "ui/Font.h"
+#include "ui/Label.h"
 #include "ui/View.h"
 
+class QLabel;
 class QLineEdit;
 
 namespace ui {
+
+// What the field lets be typed. A handset shows a keypad of digits for NumberPad; a desktop keyboard types
+// anything, so a NumberPad field takes digits only (typed or pasted). The other types take any text.
+enum class KeyboardType { Default, NumberPad, NumbersAndPunctuation, Twitter };
 
 class TextField : public View {
     Q_OBJECT
@@ -34,6 +41,10 @@ public:
     void setClearButton(bool shown);
     // Caps what can be typed (0: no cap).
     void setMaxLength(int length);
+    void setKeyboardType(KeyboardType type);
+    KeyboardType keyboardType() const { return keyboardType_; }
+    // Horizontal place of the text and the placeholder in their rectangles (vertically they are centred).
+    void setTextAlignment(TextAlignment alignment);
 
     // Side views; the field owns them. Null removes.
     void setLeftView(View* view);
@@ -43,6 +54,8 @@ public:
 
     // Geometry, in the field's own coordinates.
     virtual Rect textRectForBounds(Rect bounds) const;
+    // Where the placeholder shows while the field is empty (by default where the text goes).
+    virtual Rect placeholderRectForBounds(Rect bounds) const { return textRectForBounds(bounds); }
     virtual Rect leftViewRectForBounds(Rect bounds) const;
     virtual Rect rightViewRectForBounds(Rect bounds) const;
     // Lays the editor and the side views out again (after a subclass changed what its rects depend on).
@@ -59,6 +72,8 @@ public:
     bool isEditing() const;
 
     QLineEdit* editor() const { return edit_; }
+    // The placeholder drawn apart from the editor when its rectangle is not the text's; null otherwise.
+    QLabel* placeholderLabel() const { return placeholderLabel_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -69,6 +84,12 @@ private:
     View* left_ = nullptr;
     View* right_ = nullptr;
     void applyFont();
+    void updatePlaceholder();
+
+    QLabel* placeholderLabel_ = nullptr;
+    std::string placeholder_;
+    KeyboardType keyboardType_ = KeyboardType::Default;
+    TextAlignment alignment_ = TextAlignment::Left;
 
     Font font_ = Font::system(17);
     std::optional<Font> placeholderFont_;

@@ -1,0 +1,20 @@
+#include "account/CommonViewController.h"
+
+#include "account/WebPages.h"
+#include "platform/Log.h"
+
+namespace account {
+
+void CommonViewController::viewDidLoad() {
+    screens::BaseMainViewController::viewDidLoad();
+    if (identifier_ != "identifier") {
+        platform::log("系统通知");
+        return;
+    }
+    webView_ = new ui::WebView;
+    webView_->setFrame(view()->frame());
+    view()->addSubview(webView_);
+    webView_->loadRequest(webPageUrl(kFeaturesPage));
+}
+
+}  // namespace account

@@ -1,0 +1,17 @@
+#include "account/UserProtocolViewController.h"
+
+#include "account/WebPages.h"
+#include "common/Palette.h"
+
+namespace account {
+
+void UserProtocolViewController::viewDidLoad() {
+    setTitle("用户协议");
+    view()->setBackgroundColor(palette::accountBackground);
+    webView_ = new ui::WebView;
+    webView_->setFrame(view()->frame());
+    view()->addSubview(webView_);
+    webView_->loadRequest(webPageUrl(kAgreementPage));
+}
+
+}  // namespace account
