@@ -45,7 +45,9 @@ void VerifyViewController::viewDidLoad() {
     timeButton_->setBackgroundColor(palette::resendButton);
     timeButton_->setTitleColor(palette::white);
     timeButton_->setCornerRadius(5);
-    timeButton_->setFrame(ui::Rect{codeField_->frame().maxX() + 20, codeField_->frame().y, 110, sy(44)});
+    // 20 right of the field and 20 from the right edge (90 wide on the reference screen).
+    const double buttonX = codeField_->frame().maxX() + 20;
+    timeButton_->setFrame(ui::Rect{buttonX, codeField_->frame().y, width - 20 - buttonX, sy(44)});
     timeButton_->addTouchUpInside([this] { reGet(); });
     view()->addSubview(timeButton_);
 

@@ -8,14 +8,13 @@
 
 #include <QPointer>
 
+#include "account/MyTextField.h"
 #include "account/ResendCountdown.h"
 #include "account/SecondTicker.h"
 #include "screens/BaseViewController.h"
 #include "ui/Button.h"
 
 namespace account {
-
-class MyTextField;
 
 class VerifyViewController : public screens::BaseViewController {
     Q_OBJECT

@@ -7,11 +7,16 @@
 #include <functional>
 #include <vector>
 
-#include "screens/BaseNavigationController.h"
+#include <QFile>
+#include <QTextBrowser>
+
+#include "account/AboutViewController.h"
+#include "account/CommonViewController.h"
+#include "account/RegisterViewController.h"
+#include "account/SetPasswordViewController.h"
+#include "account/UserProtocolViewController.h"
+#include "account/VerifyViewController.h"
 #include "app/BaseTabBarController.h"
-#include "push/PushMessageHandler.h"
-#include "screens/LaunchViewController.h"
-#include "sip/CallEngine.h"
 #include "calls/callscreens/CallInViewController.h"
 #include "calls/callscreens/CallOutViewController.h"
 #include "calls/dialpad/CallViewController.h"
@@ -25,6 +30,10 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
+#include "push/PushMessageHandler.h"
+#include "screens/BaseNavigationController.h"
+#include "screens/LaunchViewController.h"
+#include "sip/CallEngine.h"
 #include "store/Database.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationController.h"
@@ -60,9 +69,8 @@ void showNotice(ui::ViewController*) {
 // The alert of an "offline" message from another device.
 void showOfflineAlert(ui::ViewController*) {
     const nlohmann::json message = {{"event", "offline"}, {"imsi", "another device"}};
-    push::PushMessageHandler({{}, [](const std::string& text, const std::string& button) {
-                            ui::AlertView::show("", text, {button});
-                        }})
+    push::PushMessageHandler(
+        {{}, [](const std::string& text, const std::string& button) { ui::AlertView::show("", text, {button}); }})
         .didReceiveMessage({{"content", message.dump()}});
 }
 
@@ -142,6 +150,45 @@ calls::CallViewController* dialPad(ui::ViewController* root) {
 
 void seedData();
 
+// The login stack with `screen` pushed over the login screen.
+template <typename Screen>
+ui::ViewController* pushedOnLogin(Screen* screen) {
+    auto* nav = new screens::BaseNavigationController(new login::LoginViewController);
+    nav->pushViewController(screen, false);
+    return nav;
+}
+
+template <typename Screen>
+Screen* topOf(ui::ViewController* vc) {
+    return static_cast<Screen*>(static_cast<ui::NavigationController*>(vc)->topViewController());
+}
+
+account::RegisterViewController* registerScreen(const char* title) {
+    auto* screen = new account::RegisterViewController;
+    screen->setTitleStr(title);
+    return screen;
+}
+
+// The verification screen after `ticks` ticks of its countdown.
+std::function<ui::ViewController*()> verifyScreen(int ticks) {
+    return [ticks] {
+        auto* screen = new account::VerifyViewController;
+        screen->setIdentifier("注册");
+        ui::ViewController* nav = pushedOnLogin(screen);
+        screen->view();
+        for (int i = 0; i < ticks; ++i) screen->handleTimer();
+        return nav;
+    };
+}
+
+// A web page as the web site serves it: the local stack's copy in dev/web when the site does not answer.
+void showPage(ui::WebView* view, const char* file) {
+    settle(1500);
+    if (!view || !view->plainText().empty()) return;
+    QFile page(QString(KELANG_DEV_WEB_DIR) + "/" + file);
+    if (page.open(QIODevice::ReadOnly)) view->browser()->setHtml(QString::fromUtf8(page.readAll()));
+}
+
 // Types a number on the dial pad and waits for its matches (in the gallery's phone book, whatever account the
 // login shots stored).
 void typeOnPad(ui::ViewController* root, const std::string& keys) {
@@ -158,8 +205,11 @@ void seedData() {
     defaults.setBool("book", true);
     store::inDatabase([](store::Database& db) {
         db.executeUpdate(store::kCreateBook);
-        const char* entries[][2] = {{"张三", "13800138000"}, {"李四", "13812345678"}, {"王五", "13855556666"},
-                                    {"赵六", "13866667777"}, {"前台", "13900001111"}};
+        const char* entries[][2] = {{"张三", "13800138000"},
+                                    {"李四", "13812345678"},
+                                    {"王五", "13855556666"},
+                                    {"赵六", "13866667777"},
+                                    {"前台", "13900001111"}};
         for (const auto& e : entries) db.executeUpdate(store::kInsertBook, {e[0], e[1]});
     });
     auto& contacts = platform::ContactStore::shared();
@@ -208,6 +258,44 @@ std::vector<Shot> shots() {
              return loginStack();
          },
          {}},
+        {"register", [] { return pushedOnLogin(registerScreen("注册")); }, {}},
+        {"register-box-ticked", [] { return pushedOnLogin(registerScreen("注册")); },
+         [](ui::ViewController* vc) {
+             auto* screen = topOf<account::RegisterViewController>(vc);
+             screen->telephonefield()->setText("13800000010");
+             screen->checkBox()->sendTouchUpInside();
+         }},
+        {"recover", [] { return pushedOnLogin(registerScreen("找回密码")); }, {}},
+        {"verify-counting", verifyScreen(23), {}},
+        {"verify-resend", verifyScreen(61), {}},
+        {"set-password", [] { return pushedOnLogin(new account::SetPasswordViewController); },
+         [](ui::ViewController* vc) { topOf<account::SetPasswordViewController>(vc)->setField()->setText("kelang"); }},
+        {"agreement", [] { return pushedOnLogin(new account::UserProtocolViewController); },
+         [](ui::ViewController* vc) {
+             showPage(topOf<account::UserProtocolViewController>(vc)->webView(), "App_agreement.html");
+         }},
+        {"about",
+         [] {
+             auto* about = new account::AboutViewController;
+             about->setTitle("关于我们");
+             return new screens::BaseNavigationController(about);
+         },
+         {}},
+        {"about-features",
+         [] {
+             auto* page = new account::CommonViewController;
+             page->setTitle("功能介绍");
+             page->setIdentifier("identifier");
+             return new screens::BaseNavigationController(page);
+         },
+         [](ui::ViewController* vc) { showPage(topOf<account::CommonViewController>(vc)->webView(), "iOS.html"); }},
+        {"about-notices",
+         [] {
+             auto* page = new account::CommonViewController;
+             page->setTitle("系统通知");
+             return new screens::BaseNavigationController(page);
+         },
+         {}},
         {"tabs-dial", tabs, {}},
         {"tabs-records", tabs, [](ui::ViewController* vc) { selectTab(vc, 1); }},
         {"tabs-contacts", tabs, [](ui::ViewController* vc) { selectTab(vc, 2); }},
@@ -229,8 +317,7 @@ std::vector<Shot> shots() {
              typeOnPad(vc, "1391234");
              dialPad(vc)->addNum();
          }},
-        {"contact-new", tabs,
-         [](ui::ViewController* vc) { calls::addNumberAsNewContact(dialPad(vc), "1391234"); }},
+        {"contact-new", tabs, [](ui::ViewController* vc) { calls::addNumberAsNewContact(dialPad(vc), "1391234"); }},
         {"contact-picker", tabs,
          [](ui::ViewController* vc) { calls::addNumberToExistingContact(dialPad(vc), "1391234"); }},
         {"call-in-waiting", tabs, callScreen(incomingCall, {})},
