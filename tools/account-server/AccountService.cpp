@@ -126,7 +126,7 @@ Json AccountService::dispatch(const std::string& path, const std::string& body) 
         return *refused;
     }
     Json out = (this->*route->handler)(request);
-    log_(path + " " + shown + " -> " + out["result"].dump());
+    log_(path + " " + shown + " -> " + (out.contains("result") ? out["result"].dump() : std::string("no result")));
     return out;
 }
 
