@@ -2,6 +2,7 @@
 
 #include "account/WebPages.h"
 #include "platform/Log.h"
+#include "ui/NavigationController.h"
 
 namespace account {
 
@@ -12,7 +13,10 @@ void CommonViewController::viewDidLoad() {
         return;
     }
     webView_ = new ui::WebView;
-    webView_->setFrame(view()->frame());
+    // The page starts below the navigation bar, as the handset insets a screen's first scrolling view.
+    const ui::Rect full = view()->frame();
+    const double bar = ui::NavigationBar::kHeight;
+    webView_->setFrame(ui::Rect{full.x, full.y + bar, full.width, full.height - bar});
     view()->addSubview(webView_);
     webView_->loadRequest(webPageUrl(kFeaturesPage));
 }

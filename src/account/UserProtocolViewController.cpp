@@ -2,6 +2,7 @@
 
 #include "account/WebPages.h"
 #include "common/Palette.h"
+#include "ui/NavigationController.h"
 
 namespace account {
 
@@ -9,7 +10,10 @@ void UserProtocolViewController::viewDidLoad() {
     setTitle("用户协议");
     view()->setBackgroundColor(palette::accountBackground);
     webView_ = new ui::WebView;
-    webView_->setFrame(view()->frame());
+    // The page starts below the navigation bar, as the handset insets a screen's first scrolling view.
+    const ui::Rect full = view()->frame();
+    const double bar = ui::NavigationBar::kHeight;
+    webView_->setFrame(ui::Rect{full.x, full.y + bar, full.width, full.height - bar});
     view()->addSubview(webView_);
     webView_->loadRequest(webPageUrl(kAgreementPage));
 }
