@@ -1,5 +1,3 @@
 #include "account/MineViewController.h"
 
-namespace account {
-
-}  // namespace account
+namespace account {}  // namespace account

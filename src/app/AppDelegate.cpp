@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 
+#include "account/Registration.h"
+
 #include "app/ApplicationStateTracker.h"
 #include "app/BaseTabBarController.h"
 #include "calls/callscreens/IncomingCallScreen.h"
@@ -55,6 +57,7 @@ AppDelegate::~AppDelegate() {
     NetManager::setReturnToLogin({});
     NetManager::setPresenter({});
     login::setMainScreenFactory({});
+    account::setRegistrationCompletion({});
     platform::application::setPresenter({});
 }
 
@@ -81,6 +84,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
         if (window_) window_->setRootViewController(login::makeLoginStack());
     });
     login::setMainScreenFactory([] { return new BaseTabBarController; });
+    // A new user is logged in as a login would, so the dial pad can call at once.
+    account::setRegistrationCompletion(login::completeLogin);
 
     window_->setRootViewController(new screens::LaunchViewController);
     window_->makeKeyAndVisible();

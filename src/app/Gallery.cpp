@@ -7,6 +7,15 @@
 #include <functional>
 #include <vector>
 
+#include <QFile>
+#include <QTextBrowser>
+
+#include "account/AboutViewController.h"
+#include "account/CommonViewController.h"
+#include "account/RegisterViewController.h"
+#include "account/SetPasswordViewController.h"
+#include "account/UserProtocolViewController.h"
+#include "account/VerifyViewController.h"
 #include "app/BaseTabBarController.h"
 #include "push/ReminderRecord.h"
 #include "records/CallDetailsViewController.h"
@@ -148,6 +157,45 @@ calls::CallViewController* dialPad(ui::ViewController* root) {
 
 void seedData();
 
+// The login stack with `screen` pushed over the login screen.
+template <typename Screen>
+ui::ViewController* pushedOnLogin(Screen* screen) {
+    auto* nav = new screens::BaseNavigationController(new login::LoginViewController);
+    nav->pushViewController(screen, false);
+    return nav;
+}
+
+template <typename Screen>
+Screen* topOf(ui::ViewController* vc) {
+    return static_cast<Screen*>(static_cast<ui::NavigationController*>(vc)->topViewController());
+}
+
+account::RegisterViewController* registerScreen(const char* title) {
+    auto* screen = new account::RegisterViewController;
+    screen->setTitleStr(title);
+    return screen;
+}
+
+// The verification screen after `ticks` ticks of its countdown.
+std::function<ui::ViewController*()> verifyScreen(int ticks) {
+    return [ticks] {
+        auto* screen = new account::VerifyViewController;
+        screen->setIdentifier("注册");
+        ui::ViewController* nav = pushedOnLogin(screen);
+        screen->view();
+        for (int i = 0; i < ticks; ++i) screen->handleTimer();
+        return nav;
+    };
+}
+
+// A web page as the web site serves it: the local stack's copy in dev/web when the site does not answer.
+void showPage(ui::WebView* view, const char* file) {
+    settle(1500);
+    if (!view || !view->plainText().empty()) return;
+    QFile page(QString(KELANG_DEV_WEB_DIR) + "/" + file);
+    if (page.open(QIODevice::ReadOnly)) view->browser()->setHtml(QString::fromUtf8(page.readAll()));
+}
+
 // Types a number on the dial pad and waits for its matches (in the gallery's phone book, whatever account the
 // login shots stored).
 void typeOnPad(ui::ViewController* root, const std::string& keys) {
@@ -282,6 +330,44 @@ std::vector<Shot> shots() {
              const auto file = platform::folders::documents() / "headImage.png";
              ui::Image::named("头像").pixmap().save(QString::fromStdString(file.string()), "JPEG", 50);
              return loginStack();
+         },
+         {}},
+        {"register", [] { return pushedOnLogin(registerScreen("注册")); }, {}},
+        {"register-box-ticked", [] { return pushedOnLogin(registerScreen("注册")); },
+         [](ui::ViewController* vc) {
+             auto* screen = topOf<account::RegisterViewController>(vc);
+             screen->telephonefield()->setText("13800000010");
+             screen->checkBox()->sendTouchUpInside();
+         }},
+        {"recover", [] { return pushedOnLogin(registerScreen("找回密码")); }, {}},
+        {"verify-counting", verifyScreen(23), {}},
+        {"verify-resend", verifyScreen(61), {}},
+        {"set-password", [] { return pushedOnLogin(new account::SetPasswordViewController); },
+         [](ui::ViewController* vc) { topOf<account::SetPasswordViewController>(vc)->setField()->setText("kelang"); }},
+        {"agreement", [] { return pushedOnLogin(new account::UserProtocolViewController); },
+         [](ui::ViewController* vc) {
+             showPage(topOf<account::UserProtocolViewController>(vc)->webView(), "App_agreement.html");
+         }},
+        {"about",
+         [] {
+             auto* about = new account::AboutViewController;
+             about->setTitle("关于我们");
+             return new screens::BaseNavigationController(about);
+         },
+         {}},
+        {"about-features",
+         [] {
+             auto* page = new account::CommonViewController;
+             page->setTitle("功能介绍");
+             page->setIdentifier("identifier");
+             return new screens::BaseNavigationController(page);
+         },
+         [](ui::ViewController* vc) { showPage(topOf<account::CommonViewController>(vc)->webView(), "iOS.html"); }},
+        {"about-notices",
+         [] {
+             auto* page = new account::CommonViewController;
+             page->setTitle("系统通知");
+             return new screens::BaseNavigationController(page);
          },
          {}},
         {"tabs-dial", tabs, {}},

@@ -11,7 +11,7 @@ inline constexpr Color accent = Color::rgb(239, 140, 69);           // prompts, 
 inline constexpr Color accountBackground = Color::rgb(223, 223, 223);  // account screens and the window
 inline constexpr Color dialPadBackground = Color::rgb(223, 223, 223);  // the dial pad, its banner and list
 inline constexpr Color gray = Color::rgb(128, 128, 128);               // secondary texts and their buttons
-inline constexpr Color lightGray = Color::rgb(170, 170, 170);          // the login fields' caret
+inline constexpr Color lightGray = Color::rgb(170, 170, 170);          // the login fields' caret, titles of buttons that cannot be pressed
 inline constexpr Color noticeHighlight = Color::rgb(235, 105, 37);     // the numbers in the forwarded-call notice
 inline constexpr Color white = Color::rgb(255, 255, 255);
 inline constexpr Color black = Color::rgb(0, 0, 0);
@@ -48,6 +48,8 @@ inline constexpr Color sheetLine = Color::rgb(219, 219, 224);        // lines be
 inline constexpr Color sheetTitle = Color::rgb(143, 142, 148);       // an action sheet's title
 inline constexpr Color toastBox = Color::rgb(0, 0, 0, 204 / 255.0f);        // transient messages
 inline constexpr Color tabBarShadow = Color::rgb(0, 0, 0, 77 / 255.0f);    // the line over the tab bar
+inline constexpr Color darkGray = Color::rgb(85, 85, 85);     // the About screen's rows and footer
+inline constexpr Color resendButton = registerRed;           // the verification code's countdown and resend
 inline constexpr Color pageDot = Color::rgb(255, 255, 255, 90 / 255.0f);  // page control dots not current
 
 }  // namespace palette

@@ -14,6 +14,7 @@ void initializeOnce() {
 }
 
 struct Sink {
+    size_t cap = kMaxReplyBytes;
     std::string data;
     bool tooLarge = false;
 };
@@ -21,7 +22,7 @@ struct Sink {
 size_t collect(char* bytes, size_t size, size_t count, void* user) {
     auto* sink = static_cast<Sink*>(user);
     const size_t n = size * count;
-    if (sink->data.size() + n > kMaxReplyBytes) {
+    if (sink->data.size() + n > sink->cap) {
         sink->tooLarge = true;
         return 0;  // makes curl stop with a write error
     }
@@ -60,6 +61,39 @@ Response post(const std::string& url, const std::string& body, const std::vector
     if (sink.tooLarge) return {std::nullopt, "reply larger than " + std::to_string(kMaxReplyBytes) + " bytes"};
     if (code != CURLE_OK) return {std::nullopt, curl_easy_strerror(code)};
     return {std::move(sink.data), std::nullopt};
+}
+
+Page get(const std::string& url, double timeoutSeconds, size_t maxBytes) {
+    initializeOnce();
+    Page page;
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl) {
+        page.error = "curl_easy_init failed";
+        return page;
+    }
+    Sink sink;
+    sink.cap = maxBytes;
+    CURL* c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000));
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+
+    const CURLcode code = curl_easy_perform(c);
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &page.status);
+    char* type = nullptr;
+    if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) page.contentType = type;
+    if (sink.tooLarge)
+        page.error = "page larger than " + std::to_string(maxBytes) + " bytes";
+    else if (code != CURLE_OK)
+        page.error = curl_easy_strerror(code);
+    else
+        page.body = std::move(sink.data);
+    return page;
 }
 
 }  // namespace http

@@ -192,6 +192,10 @@ void TableView::paintEvent(QPaintEvent*) {
 }
 
 void TableView::wheelEvent(QWheelEvent* event) {
+    if (!scrollEnabled) {
+        event->ignore();
+        return;
+    }
     setContentOffset(offset_ - event->angleDelta().y() / 120.0 * 3 * kDefaultRowHeight);
     event->accept();
 }

@@ -59,6 +59,8 @@ public:
     int rowCount() const { return static_cast<int>(offsets_.empty() ? 0 : offsets_.size() - 1); }
     Rect rectForRow(int row) const;
 
+    // Off: the wheel leaves the rows where they are (setContentOffset still moves them).
+    bool scrollEnabled = true;
     void setContentOffset(double y);
     double contentOffset() const { return offset_; }
     double contentHeight() const;

@@ -6,12 +6,14 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
 #include <QProxyStyle>
 #include <QStyleHints>
 #include <QTimer>
+#include <QRegularExpressionValidator>
 
 #include "ui/Qt.h"
 
@@ -102,7 +104,10 @@ TextField::TextField(QWidget* parent) : View(parent), edit_(new Editor(this)) {
     setFont(font_);
     setTextColor(textColor_);
     setPlaceholderColor(placeholderColor_);
-    connect(edit_, &QLineEdit::textChanged, this, [this] { applyFont(); });
+    connect(edit_, &QLineEdit::textChanged, this, [this] {
+        applyFont();
+        updatePlaceholder();
+    });
     connect(edit_, &QLineEdit::textEdited, this, [this] {
         if (onEditingChanged) onEditingChanged(this);
     });
@@ -117,11 +122,38 @@ std::string TextField::text() const {
 }
 
 void TextField::setPlaceholder(const std::string& placeholder) {
-    edit_->setPlaceholderText(QString::fromStdString(placeholder));
+    placeholder_ = placeholder;
+    updatePlaceholder();
 }
 
 std::string TextField::placeholder() const {
-    return edit_->placeholderText().toStdString();
+    return placeholder_;
+}
+
+void TextField::updatePlaceholder() {
+    const Rect b = bounds();
+    const Rect p = placeholderRectForBounds(b);
+    if (p == textRectForBounds(b)) {
+        // The editor draws it in the text's place.
+        edit_->setPlaceholderText(QString::fromStdString(placeholder_));
+        if (placeholderLabel_) placeholderLabel_->hide();
+        return;
+    }
+    edit_->setPlaceholderText({});
+    if (!placeholderLabel_) {
+        placeholderLabel_ = new QLabel(this);
+        placeholderLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    placeholderLabel_->setText(QString::fromStdString(placeholder_));
+    placeholderLabel_->setFont((placeholderFont_ ? *placeholderFont_ : font_).toQFont());
+    QPalette palette = placeholderLabel_->palette();
+    palette.setColor(QPalette::WindowText, toQColor(placeholderColor_));
+    placeholderLabel_->setPalette(palette);
+    placeholderLabel_->setAlignment(toQtAlignment(alignment_) | Qt::AlignVCenter);
+    // Like the text, it never reaches past the field's own frame.
+    const double right = std::min(p.maxX(), b.maxX());
+    placeholderLabel_->setGeometry(toPixelRect(Rect{p.x, p.y, std::max(0.0, right - p.x), p.height}));
+    placeholderLabel_->setVisible(edit_->text().isEmpty());
 }
 
 void TextField::setPlaceholderColor(Color color) {
@@ -129,16 +161,19 @@ void TextField::setPlaceholderColor(Color color) {
     QPalette p = edit_->palette();
     p.setColor(QPalette::PlaceholderText, toQColor(color));
     edit_->setPalette(p);
+    updatePlaceholder();
 }
 
 void TextField::setFont(const Font& font) {
     font_ = font;
     applyFont();
+    updatePlaceholder();
 }
 
 void TextField::setPlaceholderFont(const Font& font) {
     placeholderFont_ = font;
     applyFont();
+    updatePlaceholder();
 }
 
 void TextField::applyFont() {
@@ -178,6 +213,20 @@ void TextField::setTintColor(Color color) {
 
 void TextField::setMaxLength(int length) {
     edit_->setMaxLength(length > 0 ? length : 32767);
+}
+
+void TextField::setKeyboardType(KeyboardType type) {
+    keyboardType_ = type;
+    if (type == KeyboardType::NumberPad)
+        edit_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit_));
+    else
+        edit_->setValidator(nullptr);
+}
+
+void TextField::setTextAlignment(TextAlignment alignment) {
+    alignment_ = alignment;
+    edit_->setAlignment(toQtAlignment(alignment) | Qt::AlignVCenter);
+    updatePlaceholder();
 }
 
 void TextField::setLeftView(View* view) {
@@ -220,6 +269,7 @@ void TextField::relayout() {
     edit_->setGeometry(toPixelRect(Rect{t.x, t.y, std::max(0.0, right - t.x), t.height}));
     if (left_) left_->setFrame(leftViewRectForBounds(b));
     if (right_) right_->setFrame(rightViewRectForBounds(b));
+    updatePlaceholder();
 }
 
 void TextField::resizeEvent(QResizeEvent* event) {

@@ -1,6 +1,6 @@
 #pragma once
-// A one-line text field: placeholder, secure entry, a left and a right view, and editing events. Where the text,
-// the placeholder, the side views and the caret sit is decided by the *RectForBounds functions and
+// A one-line text field: placeholder, secure entry, a left and a right view, a keyboard type, and editing events.
+// Where the text, the placeholder, the side views and the caret sit is decided by the *RectForBounds functions and
 // caretRectForPosition, which subclasses override.
 //
 // Editing begins when the user clicks the field or reaches it with Tab or Shift+Tab, or when the app asks
@@ -14,11 +14,17 @@
 
 #include "common/Palette.h"
 #include "ui/Font.h"
+#include "ui/Label.h"
 #include "ui/View.h"
 
+class QLabel;
 class QLineEdit;
 
 namespace ui {
+
+// What the field lets be typed. A handset shows a keypad of digits for NumberPad; a desktop keyboard types
+// anything, so a NumberPad field takes digits only (typed or pasted). The other types take any text.
+enum class KeyboardType { Default, NumberPad, NumbersAndPunctuation, Twitter };
 
 class TextField : public View {
     Q_OBJECT
@@ -44,6 +50,10 @@ public:
     std::optional<Color> tintColor() const { return tint_; }
     // Caps what can be typed (0: no cap).
     void setMaxLength(int length);
+    void setKeyboardType(KeyboardType type);
+    KeyboardType keyboardType() const { return keyboardType_; }
+    // Horizontal place of the text and the placeholder in their rectangles (vertically they are centred).
+    void setTextAlignment(TextAlignment alignment);
 
     // Side views; the field owns them. Null removes.
     void setLeftView(View* view);
@@ -53,6 +63,8 @@ public:
 
     // Geometry, in the field's own coordinates.
     virtual Rect textRectForBounds(Rect bounds) const;
+    // Where the placeholder shows while the field is empty (by default where the text goes).
+    virtual Rect placeholderRectForBounds(Rect bounds) const { return textRectForBounds(bounds); }
     virtual Rect leftViewRectForBounds(Rect bounds) const;
     virtual Rect rightViewRectForBounds(Rect bounds) const;
     // Where the tinted caret is drawn, in the editor's coordinates, for the platform's caret: at the insertion
@@ -74,6 +86,8 @@ public:
     bool isEditing() const;
 
     QLineEdit* editor() const;
+    // The placeholder drawn apart from the editor when its rectangle is not the text's; null otherwise.
+    QLabel* placeholderLabel() const { return placeholderLabel_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -92,6 +106,12 @@ private:
     bool editing_ = false;
     bool clearButton_ = false;
     std::optional<Color> tint_;
+    void updatePlaceholder();
+
+    QLabel* placeholderLabel_ = nullptr;
+    std::string placeholder_;
+    KeyboardType keyboardType_ = KeyboardType::Default;
+    TextAlignment alignment_ = TextAlignment::Left;
 
     Font font_ = Font::system(17);
     std::optional<Font> placeholderFont_;

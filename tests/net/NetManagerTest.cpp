@@ -151,7 +151,18 @@ TEST_F(AgainstServer, RegistrationNeedsTheCodeTheServerSent) {
     ASSERT_EQ(code.size(), 6u);
     const std::vector<std::string> verify{"user", "appver", "validcode", "validid", "token"};
     const std::string wrong = code == "000000" ? "111111" : "000000";
-    sendIgnored("/verifyvalid", verify, {number, "1.0.0", wrong, validid, S()});
+    {
+        // A wrong code comes back without a result, which the verification screen shows as "验证失败".
+        auto outcome = sendAndWait(url("/verifyvalid"), verify, {number, "1.0.0", wrong, validid, S()});
+        std::lock_guard lock(outcome->mutex);
+        EXPECT_EQ(outcome->successes, 1);
+        ASSERT_TRUE(outcome->reply);
+        EXPECT_FALSE(outcome->reply->contains("result")) << outcome->reply->dump();
+    }
+    // Passwords of fewer than 6 or more than 12 characters are refused.
+    for (const char* password : {"12", "12345", "1234567890123"})
+        sendIgnored("/userregister", {"user", "pwd", "appver", "imsi", "mobilenum", "token"},
+                    {number, password, "1.0.0", kDeviceA, number, S()});
 
     ok("/verifyvalid", verify, {number, "1.0.0", code, validid, S()});
     const Json registered = ok("/userregister", {"user", "pwd", "appver", "imsi", "mobilenum", "token"},
@@ -169,9 +180,11 @@ TEST_F(AgainstServer, PasswordRecoveryThenChange) {
     const std::string validid = requestCode(number, "forget");
     ok("/verifyvalid", {"user", "appver", "validcode", "validid", "token"},
        {number, "1.0.0", server->verificationCode(number), validid, S()});
+    // A password too short is refused and leaves the verification usable.
+    sendIgnored("/kdwresetpwd", {"User", "Pwd", "appver", "validid", "token"}, {number, "1", "1.0.0", validid, S()});
     ok("/kdwresetpwd", {"User", "Pwd", "appver", "validid", "token"}, {number, "恢复后的密码", "1.0.0", validid, S()});
     sendIgnored("/kdwresetpwd", {"User", "Pwd", "appver", "validid", "token"},
-                {number, "again", "1.0.0", validid, S()});
+                {number, "used again", "1.0.0", validid, S()});
 
     const std::string token = login(number, "恢复后的密码").value("token", "");
     const std::vector<std::string> change{"User", "Pwd", "newpwd", "token"};

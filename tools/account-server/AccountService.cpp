@@ -42,6 +42,20 @@ Json reply(int code, const std::string& msg) {
     return Json{{"result", code}, {"msg", msg}};
 }
 
+// A code that does not verify is answered without a result: the app shows "验证失败" for exactly that reply (a
+// result code other than 200 reaches none of its handlers, and the user would see nothing).
+Json wrongCode() {
+    return Json{{"msg", "validcode error"}};
+}
+
+// Passwords hold 6 to 12 characters, the rule the app's password fields state.
+bool passwordAcceptable(const std::string& password) {
+    size_t characters = 0;
+    for (unsigned char c : password)
+        if ((c & 0xC0) != 0x80) ++characters;
+    return characters >= 6 && characters <= 12;
+}
+
 }  // namespace
 
 class Routes {
@@ -112,7 +126,7 @@ Json AccountService::dispatch(const std::string& path, const std::string& body) 
         return *refused;
     }
     Json out = (this->*route->handler)(request);
-    log_(path + " " + shown + " -> " + out["result"].dump());
+    log_(path + " " + shown + " -> " + (out.contains("result") ? out["result"].dump() : std::string("no result")));
     return out;
 }
 
@@ -224,11 +238,11 @@ Json AccountService::requestVerify(const Request& r) {
 Json AccountService::verifyValid(const Request& r) {
     auto v = store_.verification(r["validid"]);
     if (!v || v->number != r["user"] || v->used || v->expires < now() || v->failures >= options_.codeAttempts)
-        return reply(result::kWrongCode, "validcode error");
+        return wrongCode();
     if (v->code != r["validcode"]) {
         ++v->failures;
         store_.saveVerification(*v);
-        return reply(result::kWrongCode, "validcode error");
+        return wrongCode();
     }
     v->verified = true;
     store_.saveVerification(*v);
@@ -245,7 +259,7 @@ std::optional<Verification> AccountService::usableVerification(const std::string
 
 Json AccountService::registerUser(const Request& r) {
     const std::string& number = r["user"];
-    if (r["pwd"].empty() || r["mobilenum"] != number) return reply(result::kBadRequest, "bad request");
+    if (!passwordAcceptable(r["pwd"]) || r["mobilenum"] != number) return reply(result::kBadRequest, "bad request");
     const auto existing = store_.user(number);
     if (existing && existing->passwordHash) return reply(result::kAlreadyRegistered, "number already registered");
     // The registration request names no verification: the newest verified one of this number counts.
@@ -262,7 +276,7 @@ Json AccountService::registerUser(const Request& r) {
 
 Json AccountService::resetPassword(const Request& r) {
     const std::string& number = r["User"];
-    if (r["Pwd"].empty()) return reply(result::kBadRequest, "bad request");
+    if (!passwordAcceptable(r["Pwd"])) return reply(result::kBadRequest, "bad request");
     auto v = usableVerification(r["validid"], number, "forget");
     if (!v) return reply(result::kNotVerified, "number not verified");
     v->used = true;

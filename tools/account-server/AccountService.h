@@ -5,7 +5,8 @@
 // Result codes: 200 success; 101 wrong password, or a session that expired or ended; 118 number already
 // registered; 121 user in no enterprise; 122 app service switched off; 102 with msg "wrong imsi!" for a session
 // that a login on another device has taken over; 103 bad digest; 104 malformed request; 105 unknown user;
-// 119 wrong or expired verification code; 120 number not verified; 123 no transfer code for the enterprise.
+// 120 number not verified; 123 no transfer code for the enterprise. A verification code that does not verify
+// (wrong, expired, used up) is answered without a result.
 
 #include <functional>
 #include <string>
@@ -22,7 +23,6 @@ inline constexpr int kBadSignature = 103;
 inline constexpr int kBadRequest = 104;
 inline constexpr int kUnknownUser = 105;
 inline constexpr int kAlreadyRegistered = 118;
-inline constexpr int kWrongCode = 119;
 inline constexpr int kNotVerified = 120;
 inline constexpr int kNoEnterprise = 121;
 inline constexpr int kServiceClosed = 122;

@@ -18,6 +18,9 @@
 //   --admin-listen PORT       an administration listener on 127.0.0.1 only (0 picks a free port; the line
 //                             "admin 127.0.0.1:PORT" tells which): POST /push/ALIAS sends the request's body as the
 //                             content of a custom push message to ALIAS ("transfer", reminders, anything to test with)
+//   --web-root DIR            serve the files of DIR as the service's web site (GET only; the line "web ADDR:PORT"
+//                             tells where)
+//   --web-listen ADDR:PORT    where the web site listens (default 127.0.0.1:8003; port 0 picks a free port)
 //
 // Verification codes are written to the log (standard output) in place of an SMS.
 #include <httplib.h>
@@ -56,7 +59,10 @@ struct Options {
     std::optional<PushPublisherOptions> push;
     std::string pushAppKey = KELANG_DEFAULT_PUSH_APP_KEY;
     std::string pushUser;
-    int adminPort = -1;  // none
+    int adminPort = -1;   // none
+    std::string webRoot;  // empty: no web site
+    std::string webHost = "127.0.0.1";
+    int webPort = 8003;
 };
 
 std::mutex gOutput;
@@ -81,7 +87,8 @@ int usage(const std::string& problem) {
     std::cerr << "kelang-account-server: " << problem << "\n"
               << "usage: kelang-account-server [--listen ADDR:PORT] [--seed FILE] [--db FILE] "
                  "[--sip-switch ADDR:PORT] [--signing-constant TEXT] [--session-lifetime SECS] [--print-sip-users] "
-                 "[--push-broker ADDR:PORT] [--push-app-key KEY] [--push-user NAME] [--admin-listen PORT]\n";
+                 "[--push-broker ADDR:PORT] [--push-app-key KEY] [--push-user NAME] [--admin-listen PORT] "
+                 "[--web-root DIR] [--web-listen ADDR:PORT]\n";
     return 2;
 }
 
@@ -130,12 +137,19 @@ std::optional<Options> parse(int argc, char** argv, std::string& problem) {
             if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos)
                 return problem = "bad port " + value, std::nullopt;
             o.adminPort = std::atoi(value.c_str());
+        } else if (arg == "--web-root") {
+            o.webRoot = value;
+        } else if (arg == "--web-listen") {
+            if (!splitAddress(value, host, port)) return problem = "bad address " + value, std::nullopt;
+            o.webHost = host;
+            o.webPort = std::atoi(port.c_str());
         } else {
             problem = "unknown option " + arg;
             return std::nullopt;
         }
     }
-    if (o.port < 0 || o.port > 65535 || o.adminPort > 65535) return problem = "bad port", std::nullopt;
+    if (o.port < 0 || o.port > 65535 || o.adminPort > 65535 || o.webPort < 0 || o.webPort > 65535)
+        return problem = "bad port", std::nullopt;
     if (o.push) {
         o.push->appKey = o.pushAppKey;
         o.push->user = o.pushUser;
@@ -185,6 +199,27 @@ bool startAdmin(httplib::Server& admin, int port, PushPublisher* push) {
     }
     std::lock_guard lock(gOutput);
     std::printf("admin %s:%d\n", loopback, bound);
+    std::fflush(stdout);
+    return true;
+}
+
+// The service's web site: the files under `root`, read-only. cpp-httplib keeps requests inside the folder.
+bool startWeb(httplib::Server& web, const Options& o) {
+    if (!web.set_mount_point("/", o.webRoot)) {
+        std::cerr << "kelang-account-server: no folder " << o.webRoot << "\n";
+        return false;
+    }
+    web.set_file_extension_and_mimetype_mapping("html", "text/html; charset=utf-8");
+    web.set_read_timeout(5);
+    web.set_write_timeout(5);
+    const int bound =
+        o.webPort == 0 ? web.bind_to_any_port(o.webHost) : (web.bind_to_port(o.webHost, o.webPort) ? o.webPort : -1);
+    if (bound <= 0) {
+        std::cerr << "kelang-account-server: cannot listen on " << o.webHost << ":" << o.webPort << "\n";
+        return false;
+    }
+    std::lock_guard lock(gOutput);
+    std::printf("web %s:%d\n", o.webHost.c_str(), bound);
     std::fflush(stdout);
     return true;
 }
@@ -268,17 +303,19 @@ int main(int argc, char** argv) {
     if (options->push) push.emplace(*options->push, logLine);
 
     httplib::Server admin;
-    std::thread adminThread;
-    if (options->adminPort >= 0) {
-        if (!startAdmin(admin, options->adminPort, push ? &*push : nullptr)) return 1;
-        adminThread = std::thread([&admin] { admin.listen_after_bind(); });
-    }
+    httplib::Server web;
+    if (options->adminPort >= 0 && !startAdmin(admin, options->adminPort, push ? &*push : nullptr)) return 1;
+    if (!options->webRoot.empty() && !startWeb(web, *options)) return 1;
+    std::thread adminThread, webThread;
+    if (options->adminPort >= 0) adminThread = std::thread([&admin] { admin.listen_after_bind(); });
+    if (!options->webRoot.empty()) webThread = std::thread([&web] { web.listen_after_bind(); });
 
     std::thread stopper([&] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
         server.stop();
         admin.stop();
+        web.stop();
     });
     const bool ok = server.listen_after_bind();
     if (stopper.joinable()) {
@@ -286,6 +323,7 @@ int main(int argc, char** argv) {
         stopper.join();
     }
     if (adminThread.joinable()) adminThread.join();
+    if (webThread.joinable()) webThread.join();
     logLine("stopped");
     return ok ? 0 : 1;
 }

@@ -1,0 +1,11 @@
+#include "account/ResendCountdown.h"
+
+namespace account {
+
+std::string ResendCountdown::tick() {
+    const std::string text = std::to_string(count_) + " s";
+    --count_;
+    return count_ == -1 ? kResendTitle : text;
+}
+
+}  // namespace account

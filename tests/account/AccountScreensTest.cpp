@@ -1,0 +1,421 @@
+// The registration, recovery and About screens: driven offscreen against a canned server, the reference account
+// server and a small web site, with the verification countdown on a ticker the test advances.
+
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+#include <QLineEdit>
+#include <QTest>
+
+#include <algorithm>
+#include <thread>
+
+#include "account/AboutViewController.h"
+#include "account/CommonViewController.h"
+#include "account/RegisterViewController.h"
+#include "account/Registration.h"
+#include "account/SecondTicker.h"
+#include "account/SetPasswordViewController.h"
+#include "account/UserProtocolViewController.h"
+#include "account/VerifyViewController.h"
+#include "platform/Reachability.h"
+#include "platform/Settings.h"
+#include "platform/UserDefaults.h"
+#include "screens/BaseNavigationController.h"
+#include "support/AccountServer.h"
+#include "support/CannedServer.h"
+#include "support/TestSupport.h"
+#include "ui/NavigationController.h"
+#include "ui/Toast.h"
+#include "ui/WebView.h"
+#include "ui/Window.h"
+
+using platform::Setting;
+using platform::Settings;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The countdown's second, moved by the test.
+struct ManualTicker : account::SecondTicker {
+    explicit ManualTicker(std::function<void()> t) : tick(std::move(t)) {}
+    void resume() override { running = true; }
+    void pause() override { running = false; }
+    bool isRunning() const override { return running; }
+    std::function<void()> tick;
+    bool running = false;
+};
+
+bool messageShown(const std::string& text) {
+    const auto shown = ui::visibleMessages();
+    return std::find(shown.begin(), shown.end(), text) != shown.end();
+}
+
+void type(ui::TextField* field, const std::string& text) {
+    field->editor()->insert(QString::fromStdString(text));
+}
+
+class LoginScreen : public ui::ViewController {};
+
+struct Screens : ::testing::Test {
+    testsupport::CannedServer canned;
+    ui::Window window{ui::Size{375, 667}};
+    ManualTicker* ticker = nullptr;
+
+    void SetUp() override {
+        Settings::set(Setting::AccountServer, canned.url());
+        platform::Reachability::forceStatus(true);
+        ui::setAnimationsEnabled(false);
+        window.makeKeyAndVisible();
+        account::setSecondTickerFactory([this](std::function<void()> tick) {
+            auto t = std::make_unique<ManualTicker>(std::move(tick));
+            ticker = t.get();
+            return t;
+        });
+    }
+    void TearDown() override {
+        account::setSecondTickerFactory({});
+        account::setRegistrationCompletion({});
+        platform::Reachability::forceStatus(std::nullopt);
+        ui::setAnimationsEnabled(true);
+    }
+    ui::NavigationController* stack() const {
+        return dynamic_cast<ui::NavigationController*>(window.rootViewController());
+    }
+    // The login stack with `screen` pushed over its first screen.
+    template <typename Screen>
+    Screen* push(Screen* screen) {
+        auto* nav = new screens::BaseNavigationController(new LoginScreen);
+        window.setRootViewController(nav);
+        nav->pushViewController(screen, false);
+        screen->view();
+        return screen;
+    }
+    void advance(int seconds) {
+        for (int i = 0; i < seconds; ++i)
+            if (ticker->running) ticker->tick();
+    }
+};
+
+TEST_F(Screens, CheckBoxTogglesTheCodeButton) {
+    auto* screen = new account::RegisterViewController;
+    screen->setTitleStr("注册");
+    push(screen);
+    EXPECT_TRUE(screen->getCodeButton()->isEnabled());
+    screen->checkBox()->sendTouchUpInside();
+    EXPECT_FALSE(screen->getCodeButton()->isEnabled());
+    EXPECT_TRUE(screen->checkBox()->isSelected());
+    screen->checkBox()->sendTouchUpInside();
+    EXPECT_TRUE(screen->getCodeButton()->isEnabled());
+}
+
+TEST_F(Screens, NumberFieldTakesDigitsOnly) {
+    auto* screen = new account::RegisterViewController;
+    push(screen);
+    type(screen->telephonefield(), "138ab");
+    EXPECT_EQ(screen->telephonefield()->text(), "") << "a paste with letters is refused";
+    type(screen->telephonefield(), "1380000");
+    EXPECT_EQ(screen->telephonefield()->text(), "1380000");
+}
+
+TEST_F(Screens, CodeRequestStoresTheNumberAndOpensVerification) {
+    canned.reply("/requestverify", R"({"result":200,"validid":"v1"})");
+    platform::UserDefaults::standard().setString("account", "13900000000");
+    auto* screen = new account::RegisterViewController;
+    screen->setTitleStr("找回密码");
+    push(screen);
+    type(screen->telephonefield(), "13800000000");
+    screen->getCodeButton()->sendTouchUpInside();
+    EXPECT_EQ(platform::UserDefaults::standard().stringForKey("account"), "13800000000");
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return dynamic_cast<account::VerifyViewController*>(stack()->topViewController()) != nullptr; }));
+    auto* verify = static_cast<account::VerifyViewController*>(stack()->topViewController());
+    EXPECT_EQ(verify->validid(), "v1");
+    EXPECT_EQ(verify->identifier(), "找回密码");
+    ASSERT_EQ(canned.bodies("/requestverify").size(), 1u);
+    EXPECT_NE(canned.bodies("/requestverify")[0].find("forget"), std::string::npos);
+}
+
+TEST_F(Screens, ReplyWithoutValididStillOpensVerification) {
+    for (const char* reply : {R"({"result":200})", "not json", R"({"validid":7})"}) {
+        canned.reply("/requestverify", reply);
+        auto* screen = new account::RegisterViewController;
+        screen->setTitleStr("注册");
+        push(screen);
+        screen->getCodeButton()->sendTouchUpInside();
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            return dynamic_cast<account::VerifyViewController*>(stack()->topViewController()) != nullptr;
+        })) << reply;
+        EXPECT_EQ(static_cast<account::VerifyViewController*>(stack()->topViewController())->validid(), "");
+    }
+}
+
+TEST_F(Screens, CountdownRunsPausesWhileCoveredAndEnds) {
+    auto* verify = new account::VerifyViewController;
+    verify->setIdentifier("注册");
+    push(verify);
+    EXPECT_EQ(verify->timeButton()->currentTitle(), "60 s");
+    advance(23);
+    EXPECT_EQ(verify->timeButton()->currentTitle(), "37 s");
+
+    // Covered for 20 s at 37, back at 36.
+    stack()->pushViewController(new account::SetPasswordViewController, false);
+    advance(20);
+    stack()->popViewController(false);
+    EXPECT_EQ(verify->timeButton()->currentTitle(), "36 s");
+
+    advance(35);
+    EXPECT_EQ(verify->timeButton()->currentTitle(), "1 s");
+    advance(1);
+    EXPECT_EQ(verify->timeButton()->currentTitle(), "重新获取");
+    advance(5);
+    EXPECT_EQ(verify->timeButton()->currentTitle(), "重新获取");
+
+    stack()->pushViewController(new account::SetPasswordViewController, false);
+    stack()->popViewController(false);
+    EXPECT_EQ(verify->timeButton()->currentTitle(), "重新获取") << "still after a return from the password screen";
+}
+
+TEST_F(Screens, ResendRestartsAtSixtyAndKeepsTheFlow) {
+    canned.reply("/requestverify", R"({"result":200,"validid":"v2"})");
+    auto* verify = new account::VerifyViewController;
+    verify->setIdentifier("找回密码");
+    verify->setValidid("v1");
+    push(verify);
+    advance(40);
+    EXPECT_EQ(verify->timeButton()->currentTitle(), "20 s");
+    verify->timeButton()->sendTouchUpInside();
+    EXPECT_EQ(verify->timeButton()->currentTitle(), "60 s");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return verify->validid() == "v2"; }));
+    ASSERT_EQ(canned.bodies("/requestverify").size(), 1u);
+    EXPECT_NE(canned.bodies("/requestverify")[0].find("forget"), std::string::npos);
+
+    // A resend answered without an identifier keeps the one there is.
+    canned.reply("/requestverify", R"({"result":200})");
+    verify->timeButton()->sendTouchUpInside();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return canned.bodies("/requestverify").size() == 2; }));
+    testsupport::spin(200ms);
+    EXPECT_EQ(verify->validid(), "v2");
+}
+
+TEST_F(Screens, CodesOtherThanSixCharactersSendNothing) {
+    auto* verify = new account::VerifyViewController;
+    push(verify);
+    for (const char* code : {"", "12345", "1234567"}) {
+        verify->codeField()->setText(code);
+        verify->confirmButton()->sendTouchUpInside();
+        EXPECT_TRUE(testsupport::waitUntil([] { return messageShown("请输入正确验证码"); })) << code;
+    }
+    testsupport::spin(200ms);
+    EXPECT_TRUE(canned.bodies("/verifyvalid").empty());
+}
+
+TEST_F(Screens, VerificationReplyWithoutResultFails) {
+    canned.reply("/verifyvalid", R"({"msg":"validcode error"})");
+    auto* verify = new account::VerifyViewController;
+    push(verify);
+    verify->codeField()->setText("123456");
+    verify->confirmButton()->sendTouchUpInside();
+    EXPECT_TRUE(testsupport::waitUntil([] { return messageShown("验证失败"); }));
+    EXPECT_EQ(stack()->topViewController(), verify);
+}
+
+TEST_F(Screens, MismatchedOrShortPasswordsSendNothing) {
+    struct Case {
+        const char *first, *second, *message;
+    } cases[] = {
+        {"12345", "12345", "请设置6-12位密码"},
+        {"1234567890123", "1234567890123", "请设置6-12位密码"},
+        {"", "", "请设置6-12位密码"},
+        {"kelang123", "kelang124", "两次输入的密码不一致"},
+    };
+    for (const char* flow : {"注册", "找回密码"}) {
+        auto* screen = new account::SetPasswordViewController;
+        screen->setIdentifier(flow);
+        push(screen);
+        for (const Case& c : cases) {
+            screen->setField()->setText(c.first);
+            screen->reSetField()->setText(c.second);
+            screen->sureButton()->sendTouchUpInside();
+            EXPECT_TRUE(testsupport::waitUntil([&] { return messageShown(c.message); })) << flow << " " << c.first;
+        }
+    }
+    testsupport::spin(200ms);
+    EXPECT_TRUE(canned.bodies("/userregister").empty());
+    EXPECT_TRUE(canned.bodies("/kdwresetpwd").empty());
+}
+
+TEST_F(Screens, OnlyAnAcceptedRegistrationLogsIn) {
+    int completions = 0;
+    account::setRegistrationCompletion([&completions](const std::string&, const Json&) { ++completions; });
+    platform::UserDefaults::standard().setBool("loginState", false);
+    for (const char* reply : {R"({"token":"t","extension":"1000"})", "not json"}) {
+        canned.reply("/userregister", reply);
+        auto* screen = new account::SetPasswordViewController;
+        screen->setIdentifier("注册");
+        push(screen);
+        screen->setField()->setText("kelang123");
+        screen->reSetField()->setText("kelang123");
+        const size_t before = canned.bodies("/userregister").size();
+        screen->sureButton()->sendTouchUpInside();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return canned.bodies("/userregister").size() == before + 1; }));
+        testsupport::spin(300ms);
+        EXPECT_EQ(completions, 0) << reply;
+        EXPECT_FALSE(platform::UserDefaults::standard().boolForKey("loginState"));
+    }
+}
+
+// Against the reference server: the code comes from its log.
+struct AgainstServer : Screens {
+    testsupport::AccountServer server;
+    void SetUp() override {
+        Screens::SetUp();
+        server.useForApp();
+    }
+
+    account::VerifyViewController* requestCode(const char* flow, const std::string& number) {
+        auto* screen = new account::RegisterViewController;
+        screen->setTitleStr(flow);
+        push(screen);
+        type(screen->telephonefield(), number);
+        screen->getCodeButton()->sendTouchUpInside();
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&] { return dynamic_cast<account::VerifyViewController*>(stack()->topViewController()) != nullptr; },
+            10s));
+        return dynamic_cast<account::VerifyViewController*>(stack()->topViewController());
+    }
+    account::SetPasswordViewController* verify(account::VerifyViewController* screen, const std::string& number) {
+        screen->codeField()->setText(server.verificationCode(number));
+        screen->confirmButton()->sendTouchUpInside();
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&] { return dynamic_cast<account::SetPasswordViewController*>(stack()->topViewController()) != nullptr; },
+            10s));
+        return dynamic_cast<account::SetPasswordViewController*>(stack()->topViewController());
+    }
+};
+
+TEST_F(AgainstServer, RegistrationCompletesWithTheLoginReply) {
+    std::string registered;
+    Json reply;
+    std::atomic<bool> done = false;
+    account::setRegistrationCompletion([&](const std::string& number, const Json& r) {
+        registered = number;
+        reply = r;
+        done = true;
+    });
+    const std::string number = "13800000010";
+    auto* verifyScreen = requestCode("注册", number);
+    ASSERT_TRUE(verifyScreen);
+    auto* password = verify(verifyScreen, number);
+    ASSERT_TRUE(password);
+    password->setField()->setText("密码&=abc");
+    password->reSetField()->setText("密码&=abc");
+    password->sureButton()->sendTouchUpInside();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return done.load(); }, 10s));
+    EXPECT_EQ(registered, number);
+    EXPECT_EQ(reply.value("result", 0), 200);
+    EXPECT_FALSE(reply.value("serverip", "").empty());
+}
+
+TEST_F(AgainstServer, RecoveryReturnsToTheLoginScreen) {
+    const std::string number = testsupport::AccountServer::kDemoNumber;
+    auto* verifyScreen = requestCode("找回密码", number);
+    ASSERT_TRUE(verifyScreen);
+    auto* password = verify(verifyScreen, number);
+    ASSERT_TRUE(password);
+    password->setField()->setText("新的密码123");
+    password->reSetField()->setText("新的密码123");
+    password->sureButton()->sendTouchUpInside();
+    ASSERT_TRUE(testsupport::waitUntil([] { return messageShown("修改成功"); }, 10s));
+    const auto shown = std::chrono::steady_clock::now();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return stack()->viewControllers().size() == 1; }, 5s));
+    const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - shown).count();
+    EXPECT_NEAR(after, 1.3, 0.3);
+}
+
+// A small web site whose pages each test case chooses.
+struct Site {
+    httplib::Server http;
+    std::thread thread;
+    int port = 0;
+    Site() {
+        port = http.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { http.listen_after_bind(); });
+    }
+    ~Site() {
+        http.stop();
+        thread.join();
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+};
+
+TEST_F(Screens, PagesThatCannotBeShownLeaveTheViewEmpty) {
+    Site site;
+    site.http.Get("/good",
+                  [](const auto&, auto& res) { res.set_content("<p>协议正文</p>", "text/html; charset=utf-8"); });
+    site.http.Get("/404", [](const auto&, auto& res) {
+        res.status = 404;
+        res.set_content("<p>没有</p>", "text/html");
+    });
+    site.http.Get("/500", [](const auto&, auto& res) {
+        res.status = 500;
+        res.set_content("<p>错误</p>", "text/html");
+    });
+    site.http.Get("/json", [](const auto&, auto& res) { res.set_content(R"({"a":1})", "application/json"); });
+    site.http.Get("/charset", [](const auto&, auto& res) { res.set_content("<p>x</p>", "text/html; charset=x-none"); });
+    site.http.Get("/big", [](const auto&, auto& res) {
+        res.set_content("<p>" + std::string(ui::WebView::kMaxPageBytes, 'a') + "</p>", "text/html");
+    });
+    site.http.Get("/slow", [](const auto&, auto& res) {
+        std::this_thread::sleep_for(2s);
+        res.set_content("<p>late</p>", "text/html");
+    });
+    Settings::set(Setting::RequestTimeout, "1");
+    ui::View root(ui::Rect{0, 0, 375, 667}, &window);
+    for (const char* path : {"/good", "/404", "/500", "/json", "/charset", "/big", "/slow"}) {
+        auto* view = new ui::WebView(&root);
+        view->setFrame(ui::Rect{0, 0, 375, 667});
+        view->loadRequest(site.url(path));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !view->isLoading(); }, 10s)) << path;
+        if (std::string(path) == "/good")
+            EXPECT_EQ(view->plainText(), "协议正文");
+        else
+            EXPECT_EQ(view->plainText(), "") << path;
+    }
+    Settings::reload();
+}
+
+TEST_F(Screens, AgreementAndFeaturePagesComeFromTheWebSite) {
+    Site site;
+    site.http.Get("/App_agreement.html",
+                  [](const auto&, auto& res) { res.set_content("<p>用户协议正文</p>", "text/html"); });
+    site.http.Get("/iOS.html", [](const auto&, auto& res) { res.set_content("<p>功能介绍正文</p>", "text/html"); });
+    Settings::set(Setting::WebSite, site.url(""));
+
+    auto* agreement = push(new account::UserProtocolViewController);
+    EXPECT_EQ(agreement->title(), "用户协议");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return agreement->webView()->plainText() == "用户协议正文"; }));
+
+    auto* about = push(new account::AboutViewController);
+    EXPECT_EQ(about->versionLabel()->text(), "V 1.0.0");
+    EXPECT_FALSE(about->tableView()->scrollEnabled);
+    EXPECT_EQ(about->tableView()->rowCount(), 2);
+    about->didSelectRowAtIndexPath(*about->tableView(), 0);
+    auto* features = dynamic_cast<account::CommonViewController*>(stack()->topViewController());
+    ASSERT_TRUE(features);
+    EXPECT_EQ(features->title(), "功能介绍");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return features->webView()->plainText() == "功能介绍正文"; }));
+
+    stack()->popViewController(false);
+    testsupport::LogCapture log;
+    about->didSelectRowAtIndexPath(*about->tableView(), 1);
+    auto* notices = dynamic_cast<account::CommonViewController*>(stack()->topViewController());
+    ASSERT_TRUE(notices);
+    notices->view();
+    EXPECT_EQ(notices->title(), "系统通知");
+    EXPECT_EQ(notices->webView(), nullptr) << "an empty page";
+    EXPECT_TRUE(log.contains("系统通知"));
+    Settings::reload();
+}
+
+}  // namespace
