@@ -9,24 +9,26 @@
 #include <fstream>
 
 #include "account/RegisterViewController.h"
-#include "screens/BaseNavigationController.h"
 #include "login/LoginOrRegisterViewController.h"
 #include "login/LoginSession.h"
 #include "login/LoginViewController.h"
-#include "protocol/Signing.h"
 #include "platform/Device.h"
 #include "platform/Folders.h"
 #include "platform/PushClient.h"
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
+#include "protocol/Signing.h"
+#include "screens/BaseNavigationController.h"
 #include "support/CannedServer.h"
+#include "support/ManualClock.h"
 #include "support/TestSupport.h"
 #include "ui/Toast.h"
 #include "ui/Window.h"
 
 using platform::Setting;
 using platform::Settings;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -99,7 +101,8 @@ TEST_F(Screens, TheLoginButtonFollowsTheLengthsOfBothFields) {
     for (bool loginScreen : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(loginScreen ? "login screen " : "first run ") + c.number + " / " + c.password);
-            const login::LoginForm* form = loginScreen ? show<login::LoginViewController>()->form() : firstRunForm()->form();
+            const login::LoginForm* form =
+                loginScreen ? show<login::LoginViewController>()->form() : firstRunForm()->form();
             form->userField()->setText("");
             type(form->userField(), c.number);
             type(form->passwordField(), c.password);
@@ -120,6 +123,7 @@ TEST_F(Screens, AStoredNumberIsTypedInButEnablesNothingUntilThePasswordIsLongEno
 }
 
 TEST_F(Screens, TheLastGuidePageShowsAWigglingEnterButtonInPlaceOfTheDots) {
+    testsupport::ManualClock clock;
     auto* screen = show<login::LoginOrRegisterViewController>();
     ui::ScrollView* scroll = screen->scrollView();
     ASSERT_TRUE(scroll);
@@ -128,7 +132,8 @@ TEST_F(Screens, TheLastGuidePageShowsAWigglingEnterButtonInPlaceOfTheDots) {
 
     scroll->setContentOffset(ui::Point{2 * W, 0});
     scroll->dragBy(W);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->enterButton() != nullptr; }));
+    clock.advance(250ms);  // the page settles
+    ASSERT_TRUE(screen->enterButton() != nullptr);
     QPointer<ui::Button> first = screen->enterButton();
     EXPECT_EQ(first->currentTitle(), "开启柯朗");
     EXPECT_EQ(first->frame(), (ui::Rect{3 * W + (W - 100) / 2, H - 30 - 44, 100, 44}));
@@ -137,37 +142,41 @@ TEST_F(Screens, TheLastGuidePageShowsAWigglingEnterButtonInPlaceOfTheDots) {
     EXPECT_EQ(screen->pc()->currentPage(), 3);
     EXPECT_EQ(screen->pc()->alpha(), 0);
     std::set<double> angles;
-    testsupport::waitUntil([&] {
+    for (int frame = 0; frame < 12; ++frame) {  // one swing and a bit
+        clock.advance(20ms);
         angles.insert(first->rotation());
-        return angles.size() > 3;
-    });
+    }
     EXPECT_GT(angles.size(), 3u) << "the button wiggles";
     EXPECT_LE(*std::max_element(angles.begin(), angles.end()), 0.0437);
     EXPECT_GE(*std::min_element(angles.begin(), angles.end()), -0.0437);
 
     scroll->dragBy(-W);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->pc()->currentPage() == 2; }));
+    clock.advance(250ms);
+    ASSERT_EQ(screen->pc()->currentPage(), 2);
     EXPECT_EQ(screen->enterButton(), nullptr);
     EXPECT_EQ(screen->pc()->alpha(), 1);
     EXPECT_TRUE(testsupport::waitUntil([&] { return first.isNull(); })) << "the old button is gone";
 
     scroll->dragBy(W);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->enterButton() != nullptr; }));
+    clock.advance(250ms);
+    ASSERT_TRUE(screen->enterButton() != nullptr);
 }
 
 TEST_F(Screens, PullingTheLastPageMoreThanThirtyPointsEntersTheForm) {
+    testsupport::ManualClock clock;
     for (double pull : {30.0, 31.0}) {
         SCOPED_TRACE(pull);
         auto* screen = show<login::LoginOrRegisterViewController>();
         screen->scrollView()->setContentOffset(ui::Point{3 * W, 0});
         screen->scrollView()->dragBy(pull);
-        testsupport::spin(std::chrono::milliseconds(1300));
+        clock.advance(1300ms);
         EXPECT_EQ(screen->form() != nullptr, pull > 30);
         EXPECT_EQ(screen->scrollView() == nullptr, pull > 30);
     }
 }
 
 TEST_F(Screens, TheGuideFadesForASecondBeforeTheFormIsBuiltAndFadesIn) {
+    testsupport::ManualClock clock;
     auto* screen = show<login::LoginOrRegisterViewController>();
     screen->scrollView()->setContentOffset(ui::Point{3 * W, 0});
     screen->scrollViewDidEndDecelerating();
@@ -176,10 +185,11 @@ TEST_F(Screens, TheGuideFadesForASecondBeforeTheFormIsBuiltAndFadesIn) {
     screen->scrollView()->dragBy(40);  // a second way in while the first runs builds nothing more
     EXPECT_EQ(screen->scrollView()->alpha(), 0);
 
-    testsupport::spin(std::chrono::milliseconds(850));
+    clock.advance(999ms);
     EXPECT_EQ(screen->form(), nullptr) << "no form during the fade-out";
     EXPECT_TRUE(screen->scrollView());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->form() != nullptr; }, std::chrono::milliseconds(600)));
+    clock.advance(1ms);
+    ASSERT_TRUE(screen->form() != nullptr);
     EXPECT_EQ(screen->scrollView(), nullptr);
     EXPECT_EQ(screen->pc(), nullptr);
     EXPECT_EQ(screen->view()->alpha(), 1);
@@ -237,13 +247,16 @@ TEST_F(Screens, BothFieldsEmptyIsRefusedWithoutARequest) {
     auto* screen = show<login::LoginViewController>();
     screen->login();
     EXPECT_TRUE(testsupport::waitUntil([] { return messageShown("请输入账号"); }));
-    testsupport::spin(std::chrono::milliseconds(300));
     EXPECT_TRUE(server.bodies("/kdwlogin").empty());
 
     type(screen->form()->passwordField(), "x");
     screen->login();
-    EXPECT_TRUE(testsupport::waitUntil([&] { return server.bodies("/kdwlogin").size() == 1; }))
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.bodies("/kdwlogin").size() == 1; }))
         << "one field filled is enough to ask";
+    // A request of the refused login would have had a head start on this one.
+    const auto sent = signing::sentValues(server.bodies("/kdwlogin")[0], {"user", "pwd", "appver", "imsi", "ip"});
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->at(1), "x") << "the one request is the second login's";
 }
 
 TEST_F(Screens, TheLoginRequestCarriesTheSixPairsAndLogsNoSecret) {
@@ -268,8 +281,7 @@ TEST_F(Screens, TheLoginRequestCarriesTheSixPairsAndLogsNoSecret) {
     EXPECT_TRUE(logged);
 
     // The reply has no SIP values: the login still completes, without an engine.
-    ASSERT_TRUE(
-        testsupport::waitUntil([&] { return dynamic_cast<MainScreen*>(window.rootViewController()); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return dynamic_cast<MainScreen*>(window.rootViewController()); }));
     EXPECT_EQ(defaults.stringForKey("account"), "13800000000");
     EXPECT_TRUE(defaults.boolForKey("loginState"));
     EXPECT_EQ(platform::PushClient::shared().alias(), "13800000000");
@@ -314,7 +326,8 @@ TEST_F(Screens, TheLinksOpenRegistrationWithTheirTitles) {
     };
     for (const Case& c : {Case{false, true, "找回密码"}, Case{false, false, "注册"}, Case{true, true, "找回密码"},
                           Case{true, false, "注册"}}) {
-        const login::LoginForm* form = c.loginScreen ? show<login::LoginViewController>()->form() : firstRunForm()->form();
+        const login::LoginForm* form =
+            c.loginScreen ? show<login::LoginViewController>()->form() : firstRunForm()->form();
         (c.forget ? form->forgetLink() : form->registerLink())->sendTouchUpInside();
         auto* next = dynamic_cast<account::RegisterViewController*>(stack()->topViewController());
         ASSERT_TRUE(next);

@@ -1,12 +1,10 @@
 #include "calls/callscreens/CallScreenViewController.h"
 
-#include <QTimer>
-
-#include "screens/Layout.h"
-#include "sip/CallEngine.h"
 #include "calls/callscreens/CallTexts.h"
 #include "platform/AudioSession.h"
 #include "platform/Dispatch.h"
+#include "screens/Layout.h"
+#include "sip/CallEngine.h"
 
 namespace calls {
 
@@ -18,6 +16,7 @@ namespace {
 constexpr Color kBackground = Color::rgb(233, 233, 233);
 constexpr Color kPartyColor = Color::rgb(236, 117, 38);
 constexpr Color kHeadBackground = Color::rgb(128, 128, 128);
+constexpr std::chrono::seconds kTalkTick(1);
 
 }  // namespace
 
@@ -122,13 +121,13 @@ void CallScreenViewController::applyState(const std::string& stateText) {
     switch (calls::callStateFromText(stateText)) {
         case 3:
         case 4:
-            currentDate_ = std::chrono::system_clock::now();
+            currentDate_ = platform::clock().now();
             callTime_->setText("等待接通...");
             state_ = "0";
             callWaiting();
             break;
         case 5:
-            currentDate_ = std::chrono::system_clock::now();
+            currentDate_ = platform::clock().now();
             state_ = "1";
             startTalkTimer();
             callConnected();
@@ -147,20 +146,18 @@ void CallScreenViewController::applyState(const std::string& stateText) {
     }
 }
 
-QTimer* CallScreenViewController::timer() {
+platform::Timer* CallScreenViewController::timer() {
     if (!timer_) {
         time_ = 0;
-        timer_ = new QTimer(this);
-        timer_->setInterval(1000);
-        connect(timer_, &QTimer::timeout, this, &CallScreenViewController::timeChange);
+        timer_ = std::make_unique<platform::Timer>(platform::Timer::Repeat::Every, [this] { timeChange(); });
     }
-    return timer_;
+    return timer_.get();
 }
 
 void CallScreenViewController::startTalkTimer() {
     if (timerStarted_) return;
     timerStarted_ = true;
-    timer()->start();
+    timer()->start(kTalkTick);
     timeChange();
 }
 
@@ -171,11 +168,7 @@ void CallScreenViewController::timeChange() {
 
 void CallScreenViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
-    if (timer_) {
-        timer_->stop();
-        timer_->deleteLater();
-        timer_ = nullptr;
-    }
+    timer_.reset();
 }
 
 void CallScreenViewController::delayMethod() {
