@@ -10,17 +10,17 @@
 
 #include "AiffFacts.h"
 #include "LocalSwitch.h"
-#include "screens/BaseMainViewController.h"
 #include "calls/callscreens/CallInViewController.h"
 #include "calls/callscreens/CallOutViewController.h"
 #include "calls/callscreens/OutgoingCall.h"
-#include "calls/recording/RecordingEntry.h"
 #include "calls/callscreens/SipCallEngine.h"
+#include "calls/recording/RecordingEntry.h"
 #include "common/CString.h"
 #include "platform/Application.h"
 #include "platform/Folders.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
+#include "screens/BaseMainViewController.h"
 #include "sip/PJSipManager.h"
 #include "store/Database.h"
 #include "support/ChildProcess.h"
@@ -106,7 +106,8 @@ TEST_F(CallsOnLoopback, OutgoingCallIsTimedRecordedAndEndsWhenThePeerHangsUp) {
     peer->writeLine("answer");
     const std::regex timer(R"(\d\d:\d\d)");
     ASSERT_TRUE(testsupport::waitUntil([&] { return std::regex_match(screen->callTime()->text(), timer); }));
-    testsupport::spin(2500ms);
+    // The call runs for a few seconds of the talk timer.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->callTime()->text() == "00:03"; }, 5s));
 
     peer->writeLine("hangup");
     ASSERT_TRUE(testsupport::waitUntil([&] { return screen->callTime()->text() == "通话结束..."; }));
