@@ -60,7 +60,7 @@ protected:
     }
     void postAndSettle(const std::string& state) {
         post(state);
-        clock.advance(0ms);
+        clock.settle();
     }
 
     calls::CallOutViewController* presentOutgoing(const std::string& name = "张三",

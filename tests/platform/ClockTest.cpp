@@ -1,6 +1,7 @@
 // Timers and delays counted by the installed clock, here a manual one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "platform/Clock.h"
