@@ -7,8 +7,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
-#include <QTimer>
 
+#include "platform/Clock.h"
 #include "platform/Log.h"
 
 namespace dispatch {
@@ -69,7 +69,9 @@ Pool& pool() {
 
 // The main queue lives as long as the application object. Work that arrives for it after the application has
 // gone (a reply landing while the process exits) has nobody left to run it and is dropped.
-QCoreApplication* app() { return QCoreApplication::instance(); }
+QCoreApplication* app() {
+    return QCoreApplication::instance();
+}
 
 }  // namespace
 
@@ -106,12 +108,8 @@ void global_async(Task task) {
 }
 
 void after(double seconds, Task task) {
-    const int ms = seconds <= 0 ? 0 : static_cast<int>(seconds * 1000.0 + 0.5);
-    auto arm = [ms, task = std::move(task)]() mutable {
-        if (QCoreApplication* a = app()) QTimer::singleShot(ms, a, std::move(task));
-    };
-    if (is_main_thread()) arm();
-    else main_async(std::move(arm));
+    const auto delay = std::chrono::milliseconds(seconds <= 0 ? 0 : static_cast<long long>(seconds * 1000.0 + 0.5));
+    platform::clock().schedule(delay, std::move(task));
 }
 
 std::shared_ptr<SerialQueue> SerialQueue::create(std::string label) {

@@ -3,7 +3,7 @@
 //   main_async / main_sync   the main (GUI) thread's event loop; main_sync runs inline when already on it
 //   SerialQueue(label)       tasks run one after another, in order, on a worker thread
 //   global_async             tasks run concurrently on the shared worker pool
-//   after                    a task on the main thread after a delay
+//   after                    a task on the main thread after a delay, counted by the installed clock (Clock.h)
 // Worker threads come from one pool that grows while every worker is busy (a request waiting on the network must
 // not starve the others) and shrinks again when idle. The main thread is the thread of the QCoreApplication.
 

@@ -5,10 +5,7 @@
 
 namespace ui {
 
-LongPressGestureRecognizer::LongPressGestureRecognizer(Action action) : GestureRecognizer(std::move(action)) {
-    timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, [this] { pressHeld(); });
-}
+LongPressGestureRecognizer::LongPressGestureRecognizer(Action action) : GestureRecognizer(std::move(action)) {}
 
 void LongPressGestureRecognizer::setMinimumPressDuration(double seconds) {
     minimumDuration_ = seconds;
@@ -17,7 +14,7 @@ void LongPressGestureRecognizer::setMinimumPressDuration(double seconds) {
 bool LongPressGestureRecognizer::touchBegan(QMouseEvent* event) {
     start_ = event->position();
     tracking_ = true;
-    timer_.start(static_cast<int>(std::lround(minimumDuration_ * 1000)));
+    timer_.start(std::chrono::milliseconds(std::lround(minimumDuration_ * 1000)));
     return false;
 }
 

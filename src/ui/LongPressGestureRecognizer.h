@@ -4,8 +4,8 @@
 // button does not fire its tap).
 
 #include <QPointF>
-#include <QTimer>
 
+#include "platform/Clock.h"
 #include "ui/GestureRecognizer.h"
 
 namespace ui {
@@ -27,7 +27,7 @@ private:
     void pressHeld();
 
     double minimumDuration_ = 0.5;
-    QTimer timer_;
+    platform::Timer timer_{platform::Timer::Repeat::Once, [this] { pressHeld(); }};
     QPointF start_;
     bool tracking_ = false;
 };

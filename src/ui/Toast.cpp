@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QTimer>
 
+#include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -18,6 +18,7 @@ namespace {
 
 constexpr double kMargin = 20;
 constexpr double kFadeSeconds = 0.3;
+constexpr std::chrono::milliseconds kSpinnerStep(80);
 
 // The rounded dark box in the middle of the window; dimmed behind when `dim`.
 class Hud : public View {
@@ -28,12 +29,11 @@ public:
         setFrame(Rect{0, 0, window->size().width, window->size().height});
         if (!dim) setUserInteractionEnabled(false);
         if (spinner_) {
-            auto* timer = new QTimer(this);
-            QObject::connect(timer, &QTimer::timeout, this, [this] {
+            spin_ = std::make_unique<platform::Timer>(platform::Timer::Repeat::Every, [this] {
                 angle_ = (angle_ + 30) % 360;
                 update();
             });
-            timer->start(80);
+            spin_->start(kSpinnerStep);
         }
     }
 
@@ -100,6 +100,7 @@ private:
     bool spinner_;
     bool dim_;
     int angle_ = 0;
+    std::unique_ptr<platform::Timer> spin_;
 };
 
 Hud* present(std::string text, Image image, bool spinner, bool dim) {
@@ -113,9 +114,11 @@ Hud* present(std::string text, Image image, bool spinner, bool dim) {
 }
 
 void removeHud(Hud* hud) {
-    animate(kFadeSeconds, [hud] { hud->setAlpha(0); }, [hud = QPointer<Hud>(hud)] {
-        if (hud) hud->removeFromSuperview();
-    });
+    animate(
+        kFadeSeconds, [hud] { hud->setAlpha(0); },
+        [hud = QPointer<Hud>(hud)] {
+            if (hud) hud->removeFromSuperview();
+        });
 }
 
 void showTimed(std::string text, Image image, double seconds) {
@@ -123,7 +126,9 @@ void showTimed(std::string text, Image image, double seconds) {
     Hud* hud = present(std::move(text), std::move(image), false, false);
     if (!hud) return;
     // The message stays `seconds`, then fades out and leaves the window.
-    QTimer::singleShot(static_cast<int>(seconds * 1000), hud, [hud] { removeHud(hud); });
+    dispatch::after(seconds, [hud = QPointer<Hud>(hud)] {
+        if (hud) removeHud(hud);
+    });
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "screens/BaseMainViewController.h"
 #include "sip/CallState.h"
 #include "store/Database.h"
+#include "support/ManualClock.h"
 #include "support/TestSupport.h"
 #include "support/doubles/FakeCallEngine.h"
 #include "ui/Toast.h"
@@ -56,15 +57,15 @@ protected:
         ui::setAnimationsEnabled(true);
     }
 
-    // As the engine does: posted on its own thread.
+    // As the engine does: posted on its own thread. The screen takes it up on the main thread.
     static void post(const std::string& state) {
         std::thread([state] {
             platform::NotificationCenter::defaultCenter().post(sip::kCallStateChange, state);
         }).join();
     }
-    static void postAndSettle(const std::string& state) {
+    void postAndSettle(const std::string& state) {
         post(state);
-        testsupport::spin(30ms);
+        clock.settle();
     }
 
     calls::CallOutViewController* presentOutgoing(const std::string& name = "张三",
@@ -97,6 +98,7 @@ protected:
         return testsupport::waitUntil([&] { return screen.isNull(); }, 3s);
     }
 
+    testsupport::ManualClock clock;
     ui::Window window{ui::Size{375, 667}};
     ui::ViewController* root = nullptr;
     std::shared_ptr<FakeCallEngine> engine;
@@ -123,27 +125,30 @@ TEST_F(CallScreens, OutgoingCallWaitsConnectsCountsAndEndsWithItsRecord) {
     postAndSettle("5");
     EXPECT_EQ(screen->callTime()->text(), "00:01") << "the first tick comes at once";
     EXPECT_EQ(screen->state(), "1");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->callTime()->text() == "00:02"; }, 2500ms));
+    clock.advance(999ms);
+    EXPECT_EQ(screen->callTime()->text(), "00:01");
+    clock.advance(1ms);
+    ASSERT_EQ(screen->callTime()->text(), "00:02") << "a tick each second";
     const auto firstConfirmed = screen->currentDate();
 
-    std::this_thread::sleep_for(5ms);
+    clock.advance(5ms);
     postAndSettle("5");  // the media callback reports the confirmed state again
     EXPECT_GT(screen->currentDate(), firstConfirmed);
     EXPECT_GE(screen->time(), 2) << "the timer is not restarted";
 
     post("6");
-    post("6");  // both engine callbacks report the end
-    testsupport::spin(50ms);
+    postAndSettle("6");  // both engine callbacks report the end
     const std::string talked = screen->durationTime();
     const std::string startTime = calls::localTimeText(*screen->currentDate(), "%H:%M");
-    EXPECT_TRUE(talked == "00:02" || talked == "00:03") << talked;
+    EXPECT_EQ(talked, "00:02");
     EXPECT_EQ(screen->callTime()->text(), "通话结束...");
     EXPECT_FALSE(screen->timer()->isActive());
     EXPECT_GE(engine->hangups, 1);
 
-    testsupport::spin(600ms);
+    clock.advance(999ms);
     EXPECT_FALSE(alive.isNull()) << "stays for a second";
     EXPECT_EQ(root->presentedViewController(), screen);
+    clock.advance(1ms);
     EXPECT_TRUE(gone(alive));
     EXPECT_EQ(root->presentedViewController(), nullptr);
 
@@ -179,6 +184,7 @@ TEST_F(CallScreens, OutgoingCallEndingBeforeItConnects) {
             EXPECT_EQ(rows[0].at("operator"), text("中国移动"));
             EXPECT_NE(rows[0].at("startTime"), std::nullopt);
         }
+        clock.advanceSecond(1);
         EXPECT_TRUE(gone(alive)) << "dismissed either way";
     }
 }
@@ -239,8 +245,9 @@ TEST_F(CallScreens, DecliningHangsUpAndDismissesAfterASecond) {
     QPointer<ui::ViewController> alive = presentIncoming();
     static_cast<calls::CallInViewController*>(alive.data())->hangUpButton()->sendTouchUpInside();
     EXPECT_EQ(engine->hangups, 1);
-    testsupport::spin(600ms);
+    clock.advance(999ms);
     EXPECT_FALSE(alive.isNull());
+    clock.advance(1ms);
     EXPECT_TRUE(gone(alive));
     EXPECT_TRUE(records().empty()) << "the record comes with the disconnected state";
 }
@@ -327,7 +334,7 @@ TEST_F(CallScreens, RecordingWritesAudioToCachesAndItsEntryToDocuments) {
     ASSERT_TRUE(screen->audioRecorder()->isRecording());
     EXPECT_EQ(screen->array(), (std::vector<std::string>{"13800138000", "呼出"}));
     const std::string name = screen->suffixPath();
-    EXPECT_EQ(name, calls::localTimeText(std::chrono::system_clock::now(), "%m-%d %H:%M") + ".aiff");
+    EXPECT_EQ(name, calls::localTimeText(clock.now(), "%m-%d %H:%M") + ".aiff");
     EXPECT_EQ(fs::path(screen->recordPath()), platform::folders::caches() / name);
 
     screen->recording()->sendTouchUpInside();
@@ -363,7 +370,7 @@ TEST_F(CallScreens, HangingUpOrTheFarEndEndingStopsARunningRecording) {
             << "the call's audio lands in the file";
         if (farEnd) screen->hangUpButton()->sendTouchUpInside();  // after the end: nothing more to stop
         EXPECT_EQ(engine->recordingStops, 1);
-        testsupport::spin(1200ms);
+        clock.advanceSecond(1);  // the screen leaves
     }
 }
 
@@ -395,7 +402,6 @@ TEST_F(CallScreens, OtherScreensPresentFirstAndTheDialPadCallsFirst) {
     EXPECT_EQ(engine->dialled, std::vector<std::string>{"13800138000"});
     EXPECT_TRUE(presentedBeforeCall);
     root->presentedViewController()->dismissViewController(false);
-    testsupport::spin(20ms);
 
     std::atomic<bool> placed{false};
     std::atomic<bool> calledOnMain{true};

@@ -107,7 +107,8 @@ TEST_F(CallsOnLoopback, OutgoingCallIsTimedRecordedAndEndsWhenThePeerHangsUp) {
     peer->writeLine("answer");
     const std::regex timer(R"(\d\d:\d\d)");
     ASSERT_TRUE(testsupport::waitUntil([&] { return std::regex_match(screen->callTime()->text(), timer); }));
-    testsupport::spin(2500ms);
+    // The call runs for a few seconds of the talk timer.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->callTime()->text() == "00:03"; }, 5s));
 
     peer->writeLine("hangup");
     ASSERT_TRUE(testsupport::waitUntil([&] { return screen->callTime()->text() == "通话结束..."; }));

@@ -1,6 +1,6 @@
 #pragma once
-// A tab shell on a window with the dial pad in front, a phone book of its own for each test, no animations and a
-// call engine that places nothing and notes what it is asked to call.
+// A tab shell on a window with the dial pad in front, a phone book of its own for each test, no animations, a clock
+// the test moves and a call engine that places nothing and notes what it is asked to call.
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,14 @@
 #include "platform/Dispatch.h"
 #include "platform/UserDefaults.h"
 #include "store/Database.h"
+#include "support/ManualClock.h"
 #include "support/TestSupport.h"
 #include "support/doubles/FakeCallEngine.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
 
 struct DialPadFixture : ::testing::Test {
+    testsupport::ManualClock clock;
     ui::Window window{ui::Size{375, 667}};
     app::BaseTabBarController* shell = nullptr;
     calls::CallViewController* pad = nullptr;
@@ -66,7 +68,7 @@ struct DialPadFixture : ::testing::Test {
         window.setRootViewController(shell);
         auto* nav = static_cast<ui::NavigationController*>(shell->viewControllers().front());
         pad = static_cast<calls::CallViewController*>(nav->topViewController());
-        testsupport::spin(std::chrono::milliseconds(20));
+        clock.settle();
     }
     void TearDown() override { sip::setCallEngine(nullptr); }
 

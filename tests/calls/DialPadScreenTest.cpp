@@ -105,9 +105,10 @@ TEST_F(DialPad, LongPressEmptiesTheNumberButKeepsTheOldMatchesCallable) {
     ASSERT_TRUE(waitForMatches(1));
     ui::Button* del = pad->deleteButton();
     QTest::mousePress(del, Qt::LeftButton, {}, del->rect().center());
-    testsupport::spin(500ms);
+    clock.advance(799ms);
     EXPECT_EQ(pad->typedNumber(), "1385") << "not before 0.8 s";
-    ASSERT_TRUE(testsupport::waitUntil([&] { return pad->typedNumber().empty(); }, 2s));
+    clock.advance(1ms);
+    ASSERT_TRUE(pad->typedNumber().empty());
     QTest::mouseRelease(del, Qt::LeftButton, {}, del->rect().center());
     EXPECT_EQ(pad->numLable()->text(), "");
     EXPECT_TRUE(hidden(pad->deleteButton()) && hidden(pad->addButton()));
@@ -247,7 +248,6 @@ struct DialPadWithoutPhoneBook : DialPadFixture {
 
 TEST_F(DialPadWithoutPhoneBook, SearchesFindNothingBeforeThePhoneBookExists) {
     type("138");
-    testsupport::spin(200ms);
     ASSERT_TRUE(waitForMatches(0));
     EXPECT_TRUE(hidden(pad->topView()));
     EXPECT_EQ(pad->numLable()->text(), "138");

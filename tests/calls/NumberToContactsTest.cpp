@@ -1,10 +1,10 @@
 #include <filesystem>
 
 #include "DialPadFixture.h"
-#include "screens/BaseNavigationController.h"
 #include "common/Palette.h"
 #include "platform/ContactStore.h"
 #include "platform/Settings.h"
+#include "screens/BaseNavigationController.h"
 #include "ui/ActionSheet.h"
 #include "ui/ContactEditorViewController.h"
 #include "ui/ContactPickerViewController.h"
@@ -70,7 +70,7 @@ TEST_P(AddToContacts, SheetOffersNewExistingAndCancel) {
     EXPECT_EQ(sheet->actions()[2].title, "取消");
     EXPECT_EQ(sheet->actions()[2].style, ui::ActionStyle::Cancel);
     sheet->choose("取消");
-    testsupport::spin(50ms);
+    clock.advance(50ms);
     EXPECT_EQ(pad->presentedViewController(), nullptr);
     EXPECT_TRUE(saved().empty());
 }
@@ -133,7 +133,7 @@ TEST_P(AddToContacts, CancellingThePickerOrTheEditorChangesNothing) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return (picker = pickerOnScreen()) != nullptr; }));
     picker->cancel();
     ASSERT_TRUE(testsupport::waitUntil([&] { return pad->presentedViewController() == nullptr; }));
-    testsupport::spin(50ms);
+    clock.advance(50ms);
     EXPECT_EQ(pad->presentedViewController(), nullptr) << "no editor follows";
     EXPECT_EQ(log.contains("取消选择联系人"), newerSystem());
 

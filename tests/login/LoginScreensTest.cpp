@@ -25,6 +25,7 @@
 #include "protocol/Signing.h"
 #include "screens/BaseNavigationController.h"
 #include "support/CannedServer.h"
+#include "support/ManualClock.h"
 #include "support/TestSupport.h"
 #include "support/doubles/FakeCallEngine.h"
 #include "ui/Toast.h"
@@ -32,6 +33,7 @@
 
 using platform::Setting;
 using platform::Settings;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -129,6 +131,7 @@ TEST_F(Screens, AStoredNumberIsTypedInButEnablesNothingUntilThePasswordIsLongEno
 }
 
 TEST_F(Screens, TheLastGuidePageShowsAWigglingEnterButtonInPlaceOfTheDots) {
+    testsupport::ManualClock clock;
     auto* screen = show<login::LoginOrRegisterViewController>();
     ui::ScrollView* scroll = screen->scrollView();
     ASSERT_TRUE(scroll);
@@ -137,7 +140,8 @@ TEST_F(Screens, TheLastGuidePageShowsAWigglingEnterButtonInPlaceOfTheDots) {
 
     scroll->setContentOffset(ui::Point{2 * W, 0});
     scroll->dragBy(W);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->enterButton() != nullptr; }));
+    clock.advance(250ms);  // the page settles
+    ASSERT_TRUE(screen->enterButton() != nullptr);
     QPointer<ui::Button> first = screen->enterButton();
     EXPECT_EQ(first->currentTitle(), "开启柯朗");
     EXPECT_EQ(first->frame(), (ui::Rect{3 * W + (W - 100) / 2, H - 30 - 44, 100, 44}));
@@ -146,37 +150,41 @@ TEST_F(Screens, TheLastGuidePageShowsAWigglingEnterButtonInPlaceOfTheDots) {
     EXPECT_EQ(screen->pc()->currentPage(), 3);
     EXPECT_EQ(screen->pc()->alpha(), 0);
     std::set<double> angles;
-    testsupport::waitUntil([&] {
+    for (int frame = 0; frame < 12; ++frame) {  // one swing and a bit
+        clock.advance(20ms);
         angles.insert(first->rotation());
-        return angles.size() > 3;
-    });
+    }
     EXPECT_GT(angles.size(), 3u) << "the button wiggles";
     EXPECT_LE(*std::max_element(angles.begin(), angles.end()), 0.0437);
     EXPECT_GE(*std::min_element(angles.begin(), angles.end()), -0.0437);
 
     scroll->dragBy(-W);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->pc()->currentPage() == 2; }));
+    clock.advance(250ms);
+    ASSERT_EQ(screen->pc()->currentPage(), 2);
     EXPECT_EQ(screen->enterButton(), nullptr);
     EXPECT_EQ(screen->pc()->alpha(), 1);
     EXPECT_TRUE(testsupport::waitUntil([&] { return first.isNull(); })) << "the old button is gone";
 
     scroll->dragBy(W);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->enterButton() != nullptr; }));
+    clock.advance(250ms);
+    ASSERT_TRUE(screen->enterButton() != nullptr);
 }
 
 TEST_F(Screens, PullingTheLastPageMoreThanThirtyPointsEntersTheForm) {
+    testsupport::ManualClock clock;
     for (double pull : {30.0, 31.0}) {
         SCOPED_TRACE(pull);
         auto* screen = show<login::LoginOrRegisterViewController>();
         screen->scrollView()->setContentOffset(ui::Point{3 * W, 0});
         screen->scrollView()->dragBy(pull);
-        testsupport::spin(std::chrono::milliseconds(1300));
+        clock.advance(1300ms);
         EXPECT_EQ(screen->form() != nullptr, pull > 30);
         EXPECT_EQ(screen->scrollView() == nullptr, pull > 30);
     }
 }
 
 TEST_F(Screens, TheGuideFadesForASecondBeforeTheFormIsBuiltAndFadesIn) {
+    testsupport::ManualClock clock;
     auto* screen = show<login::LoginOrRegisterViewController>();
     screen->scrollView()->setContentOffset(ui::Point{3 * W, 0});
     screen->scrollViewDidEndDecelerating();
@@ -185,10 +193,11 @@ TEST_F(Screens, TheGuideFadesForASecondBeforeTheFormIsBuiltAndFadesIn) {
     screen->scrollView()->dragBy(40);  // a second way in while the first runs builds nothing more
     EXPECT_EQ(screen->scrollView()->alpha(), 0);
 
-    testsupport::spin(std::chrono::milliseconds(850));
+    clock.advance(999ms);
     EXPECT_EQ(screen->form(), nullptr) << "no form during the fade-out";
     EXPECT_TRUE(screen->scrollView());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->form() != nullptr; }, std::chrono::milliseconds(600)));
+    clock.advance(1ms);
+    ASSERT_TRUE(screen->form() != nullptr);
     EXPECT_EQ(screen->scrollView(), nullptr);
     EXPECT_EQ(screen->pc(), nullptr);
     EXPECT_EQ(screen->view()->alpha(), 1);
@@ -246,13 +255,16 @@ TEST_F(Screens, BothFieldsEmptyIsRefusedWithoutARequest) {
     auto* screen = show<login::LoginViewController>();
     screen->login();
     EXPECT_TRUE(testsupport::waitUntil([] { return messageShown("请输入账号"); }));
-    testsupport::spin(std::chrono::milliseconds(300));
     EXPECT_TRUE(server.bodies("/kdwlogin").empty());
 
     type(screen->form()->passwordField(), "x");
     screen->login();
-    EXPECT_TRUE(testsupport::waitUntil([&] { return server.bodies("/kdwlogin").size() == 1; }))
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.bodies("/kdwlogin").size() == 1; }))
         << "one field filled is enough to ask";
+    // A request of the refused login would have had a head start on this one.
+    const auto sent = signing::sentValues(server.bodies("/kdwlogin")[0], {"user", "pwd", "appver", "imsi", "ip"});
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->at(1), "x") << "the one request is the second login's";
     // The canned reply logs in; let that end here rather than in the next test's window.
     EXPECT_TRUE(testsupport::waitUntil([&] { return dynamic_cast<MainScreen*>(window.rootViewController()); }));
 }

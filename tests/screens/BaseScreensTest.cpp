@@ -3,10 +3,11 @@
 #include <QApplication>
 #include <QTest>
 
+#include "common/Palette.h"
 #include "screens/BaseMainViewController.h"
 #include "screens/BaseNavigationController.h"
 #include "screens/BaseViewController.h"
-#include "common/Palette.h"
+#include "support/ManualClock.h"
 #include "support/TestSupport.h"
 #include "ui/Window.h"
 
@@ -28,6 +29,7 @@ protected:
 };
 
 struct Shell : ::testing::Test {
+    testsupport::ManualClock clock;
     ui::Window window{ui::Size{375, 667}};
     void SetUp() override {
         window.makeKeyAndVisible();
@@ -45,11 +47,13 @@ TEST_F(Shell, AccountScreenLiftsForTheKeyboardAndDropsOnATouch) {
 
     form->field->becomeFirstResponder();
     // d = 500 + 44 - (667 - 216) = 93
-    ASSERT_TRUE(testsupport::waitUntil([&] { return form->view()->geometry().y() == -93; }, 2s));
+    clock.advance(300ms);
+    ASSERT_EQ(form->view()->geometry().y(), -93);
     EXPECT_EQ(form->view()->frame().y, -93);
 
     testsupport::tapAt(&window, QPoint(10, 200));
     EXPECT_FALSE(form->field->isEditing());
-    EXPECT_TRUE(testsupport::waitUntil([&] { return form->view()->geometry().y() == 0; }, 2s));
+    clock.advance(300ms);
+    EXPECT_EQ(form->view()->geometry().y(), 0);
     EXPECT_EQ(form->view()->frame(), (ui::Rect{0, 0, 375, 667}));
 }

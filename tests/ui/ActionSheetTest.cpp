@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include "support/ManualClock.h"
 #include "support/TestSupport.h"
 #include "ui/ActionSheet.h"
 #include "ui/Button.h"
@@ -12,6 +13,7 @@ using namespace ui;
 
 TEST(ActionSheet, ShowsItsActionsWithCancelApartAndRunsTheChosenOneAfterLeaving) {
     setAnimationsEnabled(false);
+    testsupport::ManualClock clock;
     Window window{Size{375, 667}};
     window.makeKeyAndVisible();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -46,7 +48,7 @@ TEST(ActionSheet, ShowsItsActionsWithCancelApartAndRunsTheChosenOneAfterLeaving)
     EXPECT_TRUE(again->choose("添加到现有联系人"));
     again->choose("添加到现有联系人");  // a second tap while it leaves
     EXPECT_TRUE(testsupport::waitUntil([&] { return !ran.empty(); }));
-    testsupport::spin(std::chrono::milliseconds(50));
+    clock.advance(std::chrono::milliseconds(50));
     EXPECT_EQ(ran, std::vector<std::string>{"existing"}) << "the action runs once";
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }

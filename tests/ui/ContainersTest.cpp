@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include "support/ManualClock.h"
 #include "support/TestSupport.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
@@ -34,6 +35,7 @@ private:
 };
 
 struct Containers : ::testing::Test {
+    testsupport::ManualClock clock;
     Window window{Size{375, 667}};
     std::vector<std::string> log;
     void SetUp() override {
@@ -80,7 +82,7 @@ TEST_F(Containers, PresentCoversTheWindowAndDismissRemoves) {
     auto* sheet = new Probe("sheet", &log);
     QPointer<Probe> watch(sheet);
     root->presentViewController(sheet, true);
-    testsupport::spin(10ms);
+    clock.settle();
     EXPECT_EQ(root->presentedViewController(), sheet);
     EXPECT_EQ(sheet->presentingViewController(), root);
     EXPECT_EQ(sheet->view()->frame(), (Rect{0, 0, 375, 667}));
@@ -126,9 +128,12 @@ TEST_F(Containers, TransientMessagesEachKeepTheirOwnTime) {
     showMessage("网络异常", 2.0);
     ASSERT_TRUE(testsupport::waitUntil([] { return visibleMessages().size() == 2; }));
     EXPECT_EQ(visibleMessages(), (std::vector<std::string>{"无法连接网络", "网络异常"}));
-    EXPECT_TRUE(testsupport::waitUntil([] { return visibleMessages().size() == 1; }, 2s));
+    clock.advance(999ms);
+    EXPECT_EQ(visibleMessages().size(), 2u);
+    clock.advance(1ms);
     EXPECT_EQ(visibleMessages(), std::vector<std::string>{"网络异常"});
-    EXPECT_TRUE(testsupport::waitUntil([] { return visibleMessages().empty(); }, 2s));
+    clock.advanceSecond(1);
+    EXPECT_TRUE(visibleMessages().empty());
 }
 
 TEST_F(Containers, ATransientMessageWithNothingToShowDrawsNoBox) {
@@ -144,7 +149,7 @@ TEST_F(Containers, LoadingOverlayStaysUntilRemovedFromAnyThread) {
     window.setRootViewController(new Probe("root", &log));
     auto overlay = LoadingOverlay::show();
     ASSERT_TRUE(testsupport::waitUntil([] { return isLoadingShown(); }));
-    testsupport::spin(100ms);
+    clock.advance(100ms);
     EXPECT_TRUE(isLoadingShown());
     std::thread([overlay] { overlay->remove(); }).join();
     EXPECT_TRUE(testsupport::waitUntil([] { return !isLoadingShown(); }));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "support/ManualClock.h"
 #include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
 #include "ui/Button.h"
@@ -16,7 +17,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using Gestures = testsupport::ScreenFixture;
+struct Gestures : testsupport::ScreenFixture {
+    testsupport::ManualClock clock;
+};
 
 }  // namespace
 
@@ -31,12 +34,13 @@ TEST_F(Gestures, LongPressBeginsOnceAfterItsDurationAndCancelsTheButtonTap) {
     press->attachTo(button);
 
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(25, 25));
-    testsupport::spin(100ms);
+    clock.advance(199ms);
     EXPECT_TRUE(states.empty()) << "not before the minimum duration";
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !states.empty(); }, 1s));
+    clock.advance(1ms);
+    ASSERT_FALSE(states.empty());
     EXPECT_EQ(states, std::vector<GestureState>{GestureState::Began});
     EXPECT_FALSE(button->isHighlighted()) << "the button stops tracking the touch";
-    testsupport::spin(300ms);
+    clock.advance(300ms);
     EXPECT_EQ(states.size(), 1u) << "holding longer does not begin again";
     QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(25, 25));
     EXPECT_EQ(states, (std::vector<GestureState>{GestureState::Began, GestureState::Ended}));
@@ -45,7 +49,7 @@ TEST_F(Gestures, LongPressBeginsOnceAfterItsDurationAndCancelsTheButtonTap) {
     // A short press is an ordinary tap and no long press.
     states.clear();
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(25, 25));
-    testsupport::spin(300ms);
+    clock.advance(300ms);
     EXPECT_EQ(taps, 1);
     EXPECT_TRUE(states.empty());
 }
@@ -58,7 +62,7 @@ TEST_F(Gestures, LongPressFailsWhenTheTouchWanders) {
     press->attachTo(view);
     QTest::mousePress(view, Qt::LeftButton, {}, QPoint(20, 20));
     QTest::mouseMove(view, QPoint(60, 20));
-    testsupport::spin(250ms);
+    clock.advance(250ms);
     QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(60, 20));
     EXPECT_EQ(began, 0);
     EXPECT_EQ(press->state(), GestureState::Failed);

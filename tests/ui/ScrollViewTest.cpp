@@ -2,16 +2,19 @@
 
 #include <QTest>
 
+#include "support/ManualClock.h"
 #include "support/TestSupport.h"
 #include "ui/PageControl.h"
 #include "ui/ScrollView.h"
 #include "ui/Window.h"
 
 using namespace ui;
+using namespace std::chrono_literals;
 
 namespace {
 
 struct Paging : ::testing::Test {
+    testsupport::ManualClock clock;
     Window window{Size{375, 667}};
     ScrollView* scroll = nullptr;
     std::vector<bool> dragEnds;
@@ -35,13 +38,15 @@ TEST_F(Paging, ADragSettlesOnTheNearestPageAndMovesTheContent) {
     auto* page1 = new View(Rect{375, 0, 375, 667});
     scroll->addSubview(page1);
     scroll->dragBy(200);  // more than half a page
-    ASSERT_TRUE(testsupport::waitUntil([&] { return settled == 1; }));
+    clock.advance(250ms);
+    ASSERT_EQ(settled, 1);
     EXPECT_EQ(dragEnds, std::vector<bool>{true});
     EXPECT_EQ(scroll->contentOffset().x, 375);
     EXPECT_EQ(page1->mapTo(&window, QPoint(0, 0)), QPoint(0, 0)) << "page 1 now fills the view";
 
     scroll->dragBy(-100);  // less than half a page back
-    ASSERT_TRUE(testsupport::waitUntil([&] { return settled == 2; }));
+    clock.advance(250ms);
+    ASSERT_EQ(settled, 2);
     EXPECT_EQ(scroll->contentOffset().x, 375);
 }
 
@@ -51,7 +56,8 @@ TEST_F(Paging, ThePullPastTheLastPageIsReportedInFullThenSpringsBack) {
     scroll->onDidEndDragging = [&](bool) { atRelease = scroll->contentOffset().x; };
     scroll->dragBy(31);
     EXPECT_EQ(atRelease, 3 * 375 + 31);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return settled == 1; }));
+    clock.advance(250ms);
+    ASSERT_EQ(settled, 1);
     EXPECT_EQ(scroll->contentOffset().x, 3 * 375);
 
     scroll->setBounces(false);
@@ -63,7 +69,8 @@ TEST_F(Paging, AMouseDragPagesLikeAFinger) {
     QTest::mousePress(scroll, Qt::LeftButton, {}, QPoint(300, 300));
     QTest::mouseMove(scroll, QPoint(100, 300));
     QTest::mouseRelease(scroll, Qt::LeftButton, {}, QPoint(50, 300));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return settled == 1; }));
+    clock.advance(250ms);
+    ASSERT_EQ(settled, 1);
     EXPECT_EQ(scroll->contentOffset().x, 375);
 }
 

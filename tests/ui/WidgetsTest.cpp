@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "support/ManualClock.h"
 #include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
 #include "ui/Button.h"
@@ -17,7 +18,9 @@ namespace {
 
 using Screen = testsupport::ScreenFixture;
 
-QPoint centerOf(const View* v) { return v->rect().center(); }
+QPoint centerOf(const View* v) {
+    return v->rect().center();
+}
 
 }  // namespace
 
@@ -52,12 +55,19 @@ TEST_F(Screen, FramesKeepPointsAndLandOnWholePixels) {
 }
 
 TEST_F(Screen, AnimatedFrameArrivesAfterItsDuration) {
+    testsupport::ManualClock clock;
     auto* v = new View(Rect{0, 0, 10, 10}, root);
     bool completed = false;
-    animate(0.3, [&] { v->setFrame(Rect{0, -100, 10, 10}); }, [&] { completed = true; });
+    animate(
+        0.3,
+        [&] {
+            v->setFrame(Rect{0, -100, 10, 10});
+        },
+        [&] { completed = true; });
     EXPECT_EQ(v->frame().y, -100) << "the new value holds at once";
     EXPECT_EQ(v->geometry().y(), 0) << "what is drawn moves over time";
-    EXPECT_TRUE(testsupport::waitUntil([&] { return completed; }));
+    clock.advance(std::chrono::milliseconds(300));
+    EXPECT_TRUE(completed);
     EXPECT_EQ(v->geometry().y(), -100);
 }
 

@@ -3,16 +3,17 @@
 
 #include <QPointer>
 
-#include "screens/Layout.h"
-#include "sip/CallEngine.h"
 #include "calls/callscreens/CallRecord.h"
 #include "calls/callscreens/CallTexts.h"
 #include "calls/recording/RecordingEntry.h"
 #include "calls/recording/RecordingName.h"
 #include "platform/AudioSession.h"
+#include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
+#include "screens/Layout.h"
+#include "sip/CallEngine.h"
 
 namespace calls {
 
@@ -107,7 +108,7 @@ void CallOutViewController::recordingClicked(ui::Button* button) {
 }
 
 void CallOutViewController::startRecording() {
-    date1_ = std::chrono::system_clock::now();
+    date1_ = platform::clock().now();
     // Never the name of an earlier recording: its files would be overwritten.
     suffixPath_ = calls::freeRecordingName(calls::localTimeText(date1_, "%m-%d %H:%M"), platform::folders::caches(),
                                            platform::folders::documents());
@@ -128,7 +129,7 @@ void CallOutViewController::startRecording() {
 
 void CallOutViewController::finishRecording() {
     if (audioRecorder_) audioRecorder_->stop();
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now() - date1_);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(platform::clock().now() - date1_);
     array_.push_back(calls::recordingDurationText(seconds.count()));
     if (!calls::writeRecordingEntry(platform::folders::documents() / suffixPath_, array_))
         platform::logf("录音记录无法写入 %s", suffixPath_.c_str());

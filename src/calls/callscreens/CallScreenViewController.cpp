@@ -18,6 +18,7 @@ using layout::sy;
 
 namespace {
 
+constexpr std::chrono::seconds kTalkTick(1);
 
 }  // namespace
 
@@ -123,13 +124,13 @@ void CallScreenViewController::applyState(const std::string& stateText) {
     switch (sip::callStateNumbered(calls::callStateFromText(stateText))) {
         case CallState::Early:
         case CallState::Connecting:
-            currentDate_ = std::chrono::system_clock::now();
+            currentDate_ = platform::clock().now();
             callTime_->setText("等待接通...");
             state_ = kCallNotConnected;
             callWaiting();
             break;
         case CallState::Confirmed:
-            currentDate_ = std::chrono::system_clock::now();
+            currentDate_ = platform::clock().now();
             state_ = kCallConnected;
             startTalkTimer();
             callConnected();
@@ -150,20 +151,18 @@ void CallScreenViewController::applyState(const std::string& stateText) {
     }
 }
 
-QTimer* CallScreenViewController::timer() {
+platform::Timer* CallScreenViewController::timer() {
     if (!timer_) {
         time_ = 0;
-        timer_ = new QTimer(this);
-        timer_->setInterval(1000);
-        connect(timer_, &QTimer::timeout, this, &CallScreenViewController::timeChange);
+        timer_ = std::make_unique<platform::Timer>(platform::Timer::Repeat::Every, [this] { timeChange(); });
     }
-    return timer_;
+    return timer_.get();
 }
 
 void CallScreenViewController::startTalkTimer() {
     if (timerStarted_) return;
     timerStarted_ = true;
-    timer()->start();
+    timer()->start(kTalkTick);
     timeChange();
 }
 
@@ -174,11 +173,7 @@ void CallScreenViewController::timeChange() {
 
 void CallScreenViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
-    if (timer_) {
-        timer_->stop();
-        timer_->deleteLater();
-        timer_ = nullptr;
-    }
+    timer_.reset();
 }
 
 void CallScreenViewController::delayMethod() {

@@ -9,13 +9,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/ViewController.h"
-
-class QTimer;
 
 namespace calls {
 
@@ -29,8 +28,8 @@ public:
 
     // Receives the call state as the notification carries it (sip::callStateText); any thread.
     void chageView(const std::string& stateText);
-    // The talk timer, made on first use (paused until the call connects).
-    QTimer* timer();
+    // The talk timer, made on first use (stopped until the call connects).
+    platform::Timer* timer();
     void timeChange();
     // Writes the call record of this screen.
     virtual void insertDB() = 0;
@@ -99,7 +98,7 @@ private:
     std::optional<std::chrono::system_clock::time_point> currentDate_;
     std::string durationTime_;
     int time_ = 0;
-    QTimer* timer_ = nullptr;
+    std::unique_ptr<platform::Timer> timer_;
     bool timerStarted_ = false;
     bool ended_ = false;
 
