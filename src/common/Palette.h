@@ -30,6 +30,7 @@ inline constexpr Color systemRed = Color::rgb(255, 59, 48);          // destruct
 inline constexpr Color barBackground = Color::rgb(247, 247, 247);    // navigation and tab bars
 inline constexpr Color tabUnselected = Color::rgb(146, 146, 146);    // tab items not selected
 inline constexpr Color separator = Color::rgb(200, 199, 204);        // table and form separators
+inline constexpr Color lightGray = Color::rgb(170, 170, 170);        // the platform's light grey
 inline constexpr Color placeholder = Color::rgb(199, 199, 205);      // text field placeholders
 inline constexpr Color cellSelected = Color::rgb(217, 217, 217);     // a table cell while pressed
 inline constexpr Color groupedBackground = Color::rgb(239, 239, 244);  // grouped forms
