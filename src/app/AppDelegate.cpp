@@ -8,6 +8,7 @@
 #include "login/LoginStacks.h"
 #include "net/Endpoints.h"
 #include "platform/Application.h"
+#include "platform/AudioPlayer.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/Device.h"
 #include "platform/Dispatch.h"
@@ -17,6 +18,7 @@
 #include "push/ForcedLogout.h"
 #include "screens/LaunchViewController.h"
 #include "screens/NetPresenter.h"
+#include "sip/FilePlayback.h"
 #include "sip/PJSipManager.h"
 #include "ui/AlertView.h"
 #include "ui/Toast.h"
@@ -54,6 +56,7 @@ AppDelegate::~AppDelegate() {
     NetManager::setPresenter({});
     login::setMainScreenFactory({});
     platform::application::setPresenter({});
+    platform::AudioPlayer::setBackend({});
 }
 
 ui::Window* AppDelegate::window() const {
@@ -72,6 +75,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
                                                     static_cast<double>(Settings::intValue(Setting::ScreenHeight))});
     window_->setBackgroundColor(palette::accountBackground);
     installPresenter();
+    sip::playback::install();
     NetManager::setPresenter(screens::netPresenter());
     NetManager::setReturnToLogin([this] {
         if (window_) window_->setRootViewController(login::makeLoginStack());
