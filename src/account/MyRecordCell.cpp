@@ -1,6 +1,7 @@
 #include "account/MyRecordCell.h"
 
 #include <QPainter>
+#include <cmath>
 
 #include "common/Palette.h"
 #include "screens/Layout.h"
@@ -59,7 +60,11 @@ void MyRecordCell::layoutLabels() {
     const double side = sy(50);
     button_->setFrame(ui::Rect{0, (cell.height - side) / 2, side, side});
     const double right = side;
-    for (ui::Label* label : {numberLable_, dateLable_, stateLable_, duration_}) label->sizeToFit();
+    // Whole points: a label a fraction narrower than its text would cut it short.
+    for (ui::Label* label : {numberLable_, dateLable_, stateLable_, duration_}) {
+        const ui::Size size = label->sizeThatFits(ui::Size{});
+        label->setFrame(ui::Rect{0, 0, std::ceil(size.width), std::ceil(size.height)});
+    }
     const ui::Rect number = numberLable_->frame();
     numberLable_->setFrame(ui::Rect{right, 5, number.width, number.height});
     const ui::Rect date = dateLable_->frame();
