@@ -238,6 +238,9 @@ private:
 }  // namespace
 
 void install(Options options) {
+    // Detecting the cards takes a while: done now rather than at the first tap. Not in the background: the media
+    // stack's one-time set-up is not safe against the SIP engine making its own factory at the same moment.
+    factory();
     platform::AudioPlayer::setBackend([options](const std::filesystem::path& file,
                                                 platform::AudioPlayer::StreamEvents events,
                                                 std::string* error) -> std::unique_ptr<platform::AudioPlayer::Stream> {

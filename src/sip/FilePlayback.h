@@ -11,7 +11,7 @@ struct Options {
     bool ownSoundCard = false;  // play on our own sound card even when the machine has one (tests)
 };
 
-// Installs the backend of platform::AudioPlayer.
+// Installs the backend of platform::AudioPlayer. Call before the SIP engine starts (the app does at launch).
 void install(Options options = {});
 
 }  // namespace sip::playback
