@@ -11,6 +11,7 @@
 #include "login/LoginStacks.h"
 #include "net/Endpoints.h"
 #include "platform/Application.h"
+#include "platform/AudioPlayer.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/Device.h"
 #include "platform/Dispatch.h"
@@ -20,6 +21,7 @@
 #include "push/ForcedLogout.h"
 #include "screens/LaunchViewController.h"
 #include "screens/NetPresenter.h"
+#include "sip/FilePlayback.h"
 #include "ui/AlertView.h"
 #include "ui/Window.h"
 
@@ -59,6 +61,7 @@ AppDelegate::~AppDelegate() {
     login::setMainScreenFactory({});
     account::setRegistrationCompletion({});
     platform::application::setPresenter({});
+    platform::AudioPlayer::setBackend({});
 }
 
 ui::Window* AppDelegate::window() const {
@@ -77,6 +80,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
                                                     static_cast<double>(Settings::intValue(Setting::ScreenHeight))});
     window_->setBackgroundColor(palette::accountBackground);
     installPresenter();
+    sip::playback::install();
     NetManager::setPresenter(screens::netPresenter());
     sip::setCallEngine(engine_);
     calls::installIncomingCallScreen();

@@ -16,6 +16,9 @@
 #include "account/SetPasswordViewController.h"
 #include "account/UserProtocolViewController.h"
 #include "account/VerifyViewController.h"
+#include "account/MyRecordCell.h"
+#include "account/MyRecordingViewController.h"
+#include "screens/BaseNavigationController.h"
 #include "app/BaseTabBarController.h"
 #include "push/ReminderRecord.h"
 #include "records/CallDetailsViewController.h"
@@ -25,9 +28,11 @@
 #include "calls/callscreens/CallOutViewController.h"
 #include "calls/dialpad/CallViewController.h"
 #include "calls/dialpad/NumberToContacts.h"
+#include "calls/recording/RecordingEntry.h"
 #include "common/Palette.h"
 #include "login/LoginOrRegisterViewController.h"
 #include "login/LoginViewController.h"
+#include "platform/AudioPlayer.h"
 #include "platform/ContactStore.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
@@ -43,6 +48,7 @@
 #include "store/Database.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationController.h"
+#include "ui/TableView.h"
 #include "ui/Toast.h"
 #include "ui/Window.h"
 
@@ -194,6 +200,46 @@ void showPage(ui::WebView* view, const char* file) {
     if (!view || !view->plainText().empty()) return;
     QFile page(QString(KELANG_DEV_WEB_DIR) + "/" + file);
     if (page.open(QIODevice::ReadOnly)) view->browser()->setHtml(QString::fromUtf8(page.readAll()));
+}
+
+// Recording entries as the outgoing-call screen writes them, newest first, and a player that plays silently.
+ui::ViewController* recordings() {
+    auto* screen = new account::MyRecordingViewController;
+    screen->setTitle("我的录音");
+    return new screens::BaseNavigationController(screen);
+}
+
+class SilentStream : public platform::AudioPlayer::Stream {
+public:
+    bool start() override { return true; }
+    void setVolume(float) override {}
+};
+
+ui::ViewController* seededRecordings() {
+    const struct {
+        const char* name;
+        std::vector<std::string> texts;
+    } entries[] = {
+        {"05-12 10:30 (2)", {"13812345678", "呼出", "0分42秒"}},
+        {"05-12 10:30", {"13800138000", "呼出", "1分5秒"}},
+        {"05-11 18:02", {"13900001111", "呼出", "12分3秒"}},
+        {"04-30 09:15", {"01088889999", "呼出", "3分27秒"}},
+    };
+    auto age = std::filesystem::file_time_type::clock::now();
+    for (const auto& e : entries) {
+        const auto path = platform::folders::documents() / (std::string(e.name) + ".aiff");
+        calls::writeRecordingEntry(path, e.texts);
+        std::error_code ec;
+        std::filesystem::last_write_time(path, age -= std::chrono::minutes(1), ec);
+    }
+    platform::AudioPlayer::setBackend([](const std::filesystem::path&, platform::AudioPlayer::StreamEvents,
+                                         std::string*) { return std::make_unique<SilentStream>(); });
+    return recordings();
+}
+
+void playSecondRecording(ui::ViewController* vc) {
+    auto* screen = rootOf<account::MyRecordingViewController>(vc);
+    static_cast<account::MyRecordCell*>(screen->tableView()->cellForRowAt(1))->button()->sendTouchUpInside();
 }
 
 // Types a number on the dial pad and waits for its matches (in the gallery's phone book, whatever account the
@@ -422,6 +468,9 @@ std::vector<Shot> shots() {
         {"call-details", tabsWithRecords, [](ui::ViewController* vc) { callDetails(vc); }},
         {"sms-composer", tabsWithRecords, [](ui::ViewController* vc) { messageFromDetails(vc, true); }},
         {"sms-unavailable", tabsWithRecords, [](ui::ViewController* vc) { messageFromDetails(vc, false); }},
+        {"recordings-empty", recordings, {}},
+        {"recordings", seededRecordings, {}},
+        {"recordings-playing", seededRecordings, playSecondRecording},
         {"alert", tabs,
          [](ui::ViewController*) {
              ui::AlertView::show("", "您尚未加入任何企业，请联系公司管理员或拨打柯朗客服电话：400-800-8001", {"确定"});

@@ -36,17 +36,13 @@ MSSndCard* ourCard(LinphoneCore* core) {
     return nullptr;
 }
 
-// Whether a device other than ours can both capture and play: a machine with audio hardware. ALSA's "default"
-// device is listed whether or not anything stands behind it, so it does not count.
+// Whether a device of the machine can both capture and play: a machine with audio hardware.
 bool hasHardwareSound(LinphoneCore* core) {
     MSSndCardManager* manager = ms_factory_get_snd_card_manager(linphone_core_get_ms_factory(core));
     bool capture = false, playback = false;
     for (const bctbx_list_t* it = ms_snd_card_manager_get_list(manager); it; it = it->next) {
         auto* card = static_cast<MSSndCard*>(it->data);
-        if (soundcard::isOurs(card)) continue;
-        if (std::string(ms_snd_card_get_driver_type(card)) == "ALSA" &&
-            std::string(ms_snd_card_get_name(card)) == "default")
-            continue;
+        if (!soundcard::isMachineCard(card)) continue;
         capture = capture || (card->capabilities & MS_SND_CARD_CAP_CAPTURE);
         playback = playback || (card->capabilities & MS_SND_CARD_CAP_PLAYBACK);
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <mutex>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include <mediastreamer2/msfactory.h>
@@ -265,6 +266,12 @@ void registerWith(MSFactory* factory) {
 
 bool isOurs(const MSSndCard* card) {
     return card->desc == &cardDesc;
+}
+
+bool isMachineCard(const MSSndCard* card) {
+    if (isOurs(card)) return false;
+    return std::string(ms_snd_card_get_driver_type(card)) != "ALSA" ||
+           std::string(ms_snd_card_get_name(card)) != "default";
 }
 
 double takePlaybackLevel() {

@@ -24,6 +24,9 @@ void registerWith(_MSFactory* factory);
 
 // Whether a card is ours.
 bool isOurs(const struct _MSSndCard* card);
+// Whether a card stands for the machine's audio hardware: not ours, and not ALSA's "default", which is listed
+// whether or not anything stands behind it.
+bool isMachineCard(const struct _MSSndCard* card);
 
 // The RMS level (dBFS, -120 for silence) of what reached the speaker since the last call of this function.
 double takePlaybackLevel();

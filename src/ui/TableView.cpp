@@ -106,7 +106,7 @@ void TableView::layoutRows() {
         cell->setShowingDeleteConfirmation(row == confirmRow_, deleteConfirmationTitle);
         const Rect r = rectForRow(row);
         // The last pixel of a row is left to its separator line.
-        const bool lineBelow = row + 1 < rows || !footer_;
+        const bool lineBelow = separatorStyle_ != SeparatorStyle::None && (row + 1 < rows || !footer_);
         cell->setFrame(Rect{0, r.y - offset_, r.width, r.height - (lineBelow ? 1 : 0)});
         cell->show();
     }
@@ -168,6 +168,11 @@ void TableView::setSeparatorColor(Color color) {
     update();
 }
 
+void TableView::setSeparatorStyle(SeparatorStyle style) {
+    separatorStyle_ = style;
+    layoutRows();
+}
+
 void TableView::deselectRow(int row, bool animated) {
     if (TableViewCell* cell = cellForRowAt(row)) cell->setSelected(false, animated);
 }
@@ -179,6 +184,7 @@ void TableView::resizeEvent(QResizeEvent*) {
 void TableView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paintBackground(painter);
+    if (separatorStyle_ == SeparatorStyle::None) return;
     // Lines are drawn on the table; the cells lie over them except for one pixel at their bottom.
     painter.setPen(toQColor(separator_));
     const double width = frame().width;

@@ -52,6 +52,9 @@ public:
     void setTableFooterView(View* footer);
     View* tableFooterView() const { return footer_; }
     void setSeparatorColor(Color color);
+    // Without lines, rows take their full height.
+    enum class SeparatorStyle { SingleLine, None };
+    void setSeparatorStyle(SeparatorStyle style);
 
     void deselectRow(int row, bool animated);
     // The cell showing `row`, or null when the row is out of sight.
@@ -84,6 +87,7 @@ private:
     View* footer_ = nullptr;
     double offset_ = 0;
     Color separator_ = palette::separator;
+    SeparatorStyle separatorStyle_ = SeparatorStyle::SingleLine;
     TableViewCell* pressed_ = nullptr;
     QPointF pressAt_;
     bool editing_ = false;

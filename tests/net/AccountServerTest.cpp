@@ -180,9 +180,14 @@ TEST(AccountServer, SendsVerificationCodesOnlyToNumbers) {
         EXPECT_EQ(a.body.value("result", 0), c.result);
         EXPECT_EQ(a.body.contains("validid"), c.result == 200);
     }
-    int codesSent = 0;
-    for (const auto& line : server.logLines()) codesSent += line.find("验证码 ") != std::string::npos;
-    EXPECT_EQ(codesSent, 1);
+    // The server's log reaches us through a pipe, after the replies.
+    const auto codesSent = [&] {
+        int sent = 0;
+        for (const auto& line : server.logLines()) sent += line.find("验证码 ") != std::string::npos;
+        return sent;
+    };
+    EXPECT_TRUE(testsupport::waitUntil([&] { return codesSent() >= 1; }));
+    EXPECT_EQ(codesSent(), 1);
 }
 
 // Clients keep connections open without a request: the app's HTTP client between requests, a client that connected

@@ -42,7 +42,10 @@ std::optional<std::vector<std::string>> readRecordingEntry(const std::filesystem
     std::vector<std::string> texts;
     for (uint32_t i = 0; i < plist_array_get_size(root.get()); ++i) {
         plist_t item = plist_array_get_item(root.get(), i);
-        if (plist_get_node_type(item) != PLIST_STRING) return std::nullopt;
+        if (plist_get_node_type(item) != PLIST_STRING) {
+            texts.emplace_back();
+            continue;
+        }
         char* value = nullptr;
         plist_get_string_val(item, &value);
         texts.emplace_back(value ? value : "");

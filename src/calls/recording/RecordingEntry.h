@@ -12,7 +12,8 @@ namespace calls {
 // Writes the texts as an XML property-list array, atomically; false when the file cannot be written.
 bool writeRecordingEntry(const std::filesystem::path& path, const std::vector<std::string>& texts);
 
-// The texts of an entry; nothing when the file is not a property-list array of texts.
+// The texts of an entry (an element that is not a text reads as an empty text); nothing when the file is not a
+// property-list array.
 std::optional<std::vector<std::string>> readRecordingEntry(const std::filesystem::path& path);
 
 }  // namespace calls
