@@ -237,6 +237,8 @@ void AppDelegate::applicationDidBecomeActive() {
 
 void AppDelegate::applicationWillTerminate() {
     platform::log("将要退出");
+    // The engine says goodbye to the switch before the process ends; the wait for its answer is bounded.
+    engine_.destory();
 }
 
 void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<std::uint8_t>& token) {

@@ -179,24 +179,29 @@ void PushClient::setupWithOption(const nlohmann::json&, const std::string& appKe
     stop();
     initLibrary();
     auto [host, port] = splitBroker(Settings::value(Setting::PushBroker));
-    std::lock_guard lock(impl_->mutex);
-    impl_->appKey = appKey;
     std::string id = device::identifierForVendor();
     id.erase(std::remove(id.begin(), id.end(), '-'), id.end());
     std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::tolower(c); });
-    impl_->registrationId = id;
     // Each connection needs an identifier of its own: two clients in one process (tests) must not evict each other.
     static std::atomic<int> counter{0};
     const std::string clientId = id.substr(0, 12) + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-    impl_->mosq = mosquitto_new(clientId.c_str(), true, impl_.get());
-    if (!impl_->mosq) {
+    // The library calls onConnect with its callback lock held, and onConnect takes our mutex: our mutex is never
+    // held while setting the library's callbacks, or the two locks would be taken in both orders.
+    mosquitto* mosq = mosquitto_new(clientId.c_str(), true, impl_.get());
+    if (!mosq) {
         log("推送客户端无法创建");
         return;
     }
-    mosquitto_connect_callback_set(impl_->mosq, &Impl::onConnect);
-    mosquitto_disconnect_callback_set(impl_->mosq, &Impl::onDisconnect);
-    mosquitto_message_callback_set(impl_->mosq, &Impl::onMessage);
-    mosquitto_reconnect_delay_set(impl_->mosq, 1, 5, false);
+    mosquitto_connect_callback_set(mosq, &Impl::onConnect);
+    mosquitto_disconnect_callback_set(mosq, &Impl::onDisconnect);
+    mosquitto_message_callback_set(mosq, &Impl::onMessage);
+    mosquitto_reconnect_delay_set(mosq, 1, 5, false);
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->appKey = appKey;
+        impl_->registrationId = id;
+        impl_->mosq = mosq;
+    }
     logf("推送启动 %s:%d channel=%s production=%d", host.c_str(), port, channel.value_or("").c_str(),
          apsForProduction ? 1 : 0);
     // A broker that is not there yet is not an error: the client's thread keeps trying.
@@ -205,7 +210,7 @@ void PushClient::setupWithOption(const nlohmann::json&, const std::string& appKe
         impl_->stopping = false;
     }
     impl_->finished = false;
-    impl_->thread = std::thread([impl = impl_.get(), m = impl_->mosq, h = host, p = port] {
+    impl_->thread = std::thread([impl = impl_.get(), m = mosq, h = host, p = port] {
         impl->run(m, h, p);
         impl->finished = true;
     });

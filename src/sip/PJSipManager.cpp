@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "common/CString.h"
@@ -32,6 +33,7 @@ namespace {
 constexpr auto kIteratePeriod = std::chrono::milliseconds(20);
 constexpr int kForegroundExpiry = 60;
 constexpr int kBackgroundExpiry = 700;
+constexpr auto kUnregisterWait = std::chrono::milliseconds(800);
 
 std::string textOf(const char* c) {
     return c ? std::string(c) : std::string();
@@ -152,6 +154,7 @@ struct PJSipManager::Impl {
 
     void stopCore() {
         if (!core) return;
+        letGoOfAccount();
         // Stopping ends every call; their End states still reach the observers.
         linphone_core_stop(core);
         for (auto& [call, entry] : calls) linphone_call_unref(call);
@@ -164,8 +167,31 @@ struct PJSipManager::Impl {
         }
         linphone_core_unref(core);
         core = nullptr;
-        account = nullptr;
         registered = false;
+    }
+
+    // Unregisters before the engine stops, waiting for the switch's answer at most kUnregisterWait: the engine's own
+    // stop would wait several seconds for a switch that is down, and the quit with it. The account is released
+    // either way.
+    void letGoOfAccount() {
+        LinphoneAccount* leaving = std::exchange(account, nullptr);
+        registered = false;
+        if (!leaving) return;
+        const bool wasRegistered = linphone_account_get_state(leaving) == LinphoneRegistrationOk;
+        linphone_account_ref(leaving);
+        sip::removeAccount(core, leaving);
+        const auto deadline = std::chrono::steady_clock::now() + kUnregisterWait;
+        while (wasRegistered && linphone_account_get_state(leaving) != LinphoneRegistrationCleared &&
+               std::chrono::steady_clock::now() < deadline) {
+            linphone_core_iterate(core);
+            std::this_thread::sleep_for(kIteratePeriod);
+        }
+        const LinphoneRegistrationState state = linphone_account_get_state(leaving);
+        linphone_account_unref(leaving);
+        // Still waiting for the switch: without a network the engine gives the unregistration up instead of waiting
+        // for it. A switch that answered keeps the network, so that stopping still ends the calls with it.
+        if (state != LinphoneRegistrationCleared && state != LinphoneRegistrationNone)
+            linphone_core_set_network_reachable(core, FALSE);
     }
 
     void removeAccount() {

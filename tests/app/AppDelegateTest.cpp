@@ -225,6 +225,13 @@ TEST_F(Startup, BackgroundReRegistersForLongOnlyWithAnAccount) {
     EXPECT_EQ(whats(engine.accountCalls()), (std::vector<std::string>{"deleteSip", "registerAccountWithState 1"}));
 }
 
+TEST_F(Startup, QuittingStopsTheEngine) {
+    launch();
+    engine.setRegiste(true);
+    app->applicationWillTerminate();
+    EXPECT_EQ(whats(engine.accountCalls()), std::vector<std::string>{"destory"});
+}
+
 TEST_F(Startup, ForegroundClearsTheBadgeAndSkipsOneReRegistrationAfterACallRangInTheBackground) {
     launch();
     engine.reset();

@@ -376,6 +376,36 @@ TEST_F(SipEngineTest, SwitchDownAtRegistrationKeepsRetrying) {
     EXPECT_TRUE(waitUntil([] { return sip().registered(); }, 25s)) << "the engine retries on its own";
 }
 
+// Closing the window stops the engine: saying goodbye to the switch must not hold up the quit, whether the switch
+// answers, has gone away since the registration, or was never there.
+TEST_F(SipEngineTest, StoppingTheEngineTakesAboutASecondAtMost) {
+    enum class Switch { Up, GoneAfterRegistering, NeverThere };
+    for (const Switch state : {Switch::Up, Switch::GoneAfterRegistering, Switch::NeverThere}) {
+        SCOPED_TRACE(static_cast<int>(state));
+        LocalStack own;
+        if (state == Switch::GoneAfterRegistering) {
+            ASSERT_TRUE(own.startSwitch({{"1001", "secret1"}}));
+            useSwitch(own.switchPort(), "1001", "secret1");
+        } else if (state == Switch::NeverThere) {
+            useSwitch(LocalStack::freeSwitchPort(), "1001", "secret1");
+        }
+        if (state == Switch::NeverThere) {
+            sip().registerOnServer();
+            testsupport::spin(500ms);
+        } else {
+            ASSERT_TRUE(registerAndWait());
+        }
+        if (state == Switch::GoneAfterRegistering) own.stopSwitch();
+
+        const auto start = std::chrono::steady_clock::now();
+        sip().destory();
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, 1800ms) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+        EXPECT_FALSE(sip().registered());
+        useSwitch(stack->switchPort(), "1001", "secret1");
+    }
+}
+
 TEST_F(SipEngineTest, TransportFailureTakesTheFatalExit) {
     const int port = LocalStack::freeSwitchPort();
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
