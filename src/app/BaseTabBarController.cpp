@@ -4,12 +4,12 @@
 #include <map>
 
 #include "account/MineViewController.h"
-#include "screens/BaseNavigationController.h"
 #include "calls/dialpad/CallViewController.h"
 #include "common/Palette.h"
 #include "contacts/AddressBookViewController.h"
 #include "platform/Log.h"
 #include "records/CallRecordsViewController.h"
+#include "screens/BaseNavigationController.h"
 
 namespace app {
 

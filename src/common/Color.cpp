@@ -18,7 +18,9 @@ int hexValue(char16_t c) {
     return -1;
 }
 
-bool isBlank(char16_t c) { return u_isUWhiteSpace(c); }
+bool isBlank(char16_t c) {
+    return u_isUWhiteSpace(c);
+}
 
 // A hexadecimal scanner: skips leading blanks and an optional "0x", then reads the longest run of hexadecimal
 // digits; fails when there is none.

@@ -9,8 +9,7 @@ struct Color {
     float red = 0, green = 0, blue = 0, alpha = 0;
 
     static constexpr Color rgb(int r, int g, int b, float a = 1.0f) {
-        return Color{static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,
-                     a};
+        return Color{static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, a};
     }
     static constexpr Color clear() { return Color{}; }
     constexpr Color withAlpha(float a) const { return Color{red, green, blue, a}; }

@@ -1,5 +1,3 @@
 #include "contacts/AddressBookViewController.h"
 
-namespace contacts {
-
-}  // namespace contacts
+namespace contacts {}  // namespace contacts

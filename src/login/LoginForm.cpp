@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <QLineEdit>
 
-#include "screens/Layout.h"
 #include "common/Palette.h"
 #include "login/LoginRules.h"
 #include "login/LoginSession.h"
@@ -11,12 +10,12 @@
 #include "net/NetManager.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
+#include "screens/Layout.h"
 #include "ui/Toast.h"
 
 namespace login {
 
 namespace {
-
 
 // What differs between the first-run form and the login screen's form.
 struct Metrics {
@@ -79,8 +78,9 @@ LoginForm::LoginForm(Kind kind, ui::View* view, ui::ImageView* headView, double 
     loginButton_->setTitleFont(ui::Font::boldSystem(sx(18)));
     loginButton_->setBackgroundImage(ui::Image::filled(palette::navigationBar, ui::Size{100, 50}),
                                      ui::ControlState::Normal);
-    loginButton_->setBackgroundImage(ui::Image::filled(palette::disabledGrey.withAlpha(m.disabledAlpha), ui::Size{100, 50}),
-                                     ui::ControlState::Disabled);
+    loginButton_->setBackgroundImage(
+        ui::Image::filled(palette::disabledGrey.withAlpha(m.disabledAlpha), ui::Size{100, 50}),
+        ui::ControlState::Disabled);
     loginButton_->setEnabled(false);
     loginButton_->addTouchUpInside(actions.login);
     loginButton_->setFrame(ui::Rect{20, passwordField_->frame().maxY() + m.loginGap, W - 40, fieldHeight});

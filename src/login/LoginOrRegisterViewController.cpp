@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "account/RegisterViewController.h"
-#include "screens/Layout.h"
 #include "common/Palette.h"
 #include "platform/Dispatch.h"
 #include "platform/UserDefaults.h"
+#include "screens/Layout.h"
 #include "ui/NavigationController.h"
 
 namespace login {

@@ -5,8 +5,8 @@
 
 #include <QPointer>
 
-#include "screens/KeyboardLift.h"
 #include "login/LoginForm.h"
+#include "screens/KeyboardLift.h"
 #include "ui/PageControl.h"
 #include "ui/ScrollView.h"
 #include "ui/ViewController.h"

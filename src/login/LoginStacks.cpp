@@ -1,8 +1,8 @@
 #include "login/LoginStacks.h"
 
-#include "screens/BaseNavigationController.h"
 #include "login/LoginOrRegisterViewController.h"
 #include "login/LoginViewController.h"
+#include "screens/BaseNavigationController.h"
 
 namespace login {
 

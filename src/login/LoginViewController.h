@@ -5,8 +5,8 @@
 
 #include <QPointer>
 
-#include "screens/BaseViewController.h"
 #include "login/LoginForm.h"
+#include "screens/BaseViewController.h"
 
 namespace login {
 

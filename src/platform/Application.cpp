@@ -23,11 +23,17 @@ Presenter& presenter() {
 
 }  // namespace
 
-State state() { return gState.load(); }
+State state() {
+    return gState.load();
+}
 
-void setState(State s) { gState = s; }
+void setState(State s) {
+    gState = s;
+}
 
-int badgeNumber() { return gBadge.load(); }
+int badgeNumber() {
+    return gBadge.load();
+}
 
 void setBadgeNumber(int number) {
     gBadge = number;
@@ -45,8 +51,10 @@ void presentLocalNotification(const std::string& body) {
         std::lock_guard lock(presenterMutex());
         notify = presenter().notify;
     }
-    if (notify) notify(body);
-    else log("本地通知: " + body);
+    if (notify)
+        notify(body);
+    else
+        log("本地通知: " + body);
 }
 
 void cancelAllLocalNotifications() {

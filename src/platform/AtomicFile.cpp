@@ -23,8 +23,10 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
     while (ok && written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else written += static_cast<size_t>(n);
+        if (n <= 0)
+            ok = false;
+        else
+            written += static_cast<size_t>(n);
     }
     if (ok) ::fchmod(fd, 0600);
     if (ok && durable && ::fsync(fd) != 0) ok = false;

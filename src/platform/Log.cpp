@@ -22,8 +22,7 @@ LogSink& sink() {
 }  // namespace
 
 void log(std::string_view text) {
-    const double now =
-        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%f ", now);
     std::string line = stamp;

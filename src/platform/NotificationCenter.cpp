@@ -62,7 +62,9 @@ void NotificationCenter::post(std::string name, std::string object, nlohmann::js
 ObserverToken::ObserverToken(std::string name, NotificationCenter::Observer observer, NotificationCenter& center)
     : center_(&center), id_(center.addObserver(std::move(name), std::move(observer))) {}
 
-ObserverToken::~ObserverToken() { reset(); }
+ObserverToken::~ObserverToken() {
+    reset();
+}
 
 ObserverToken::ObserverToken(ObserverToken&& other) noexcept : center_(other.center_), id_(other.id_) {
     other.center_ = nullptr;

@@ -40,7 +40,9 @@ constexpr std::array<KeyInfo, static_cast<size_t>(Setting::Count)> kKeys{{
     {"resources_dir", KELANG_DEFAULT_RESOURCES_DIR, false},
 }};
 
-const KeyInfo& info(Setting key) { return kKeys.at(static_cast<size_t>(key)); }
+const KeyInfo& info(Setting key) {
+    return kKeys.at(static_cast<size_t>(key));
+}
 
 struct Table {
     std::mutex mutex;
@@ -63,8 +65,10 @@ void loadLocked(Table& t) {
     for (size_t i = 0; i < kKeys.size(); ++i) t.values[i] = kKeys[i].fallback;
 
     std::filesystem::path file;
-    if (const char* p = std::getenv("KELANG_SETTINGS"); p && *p) file = p;
-    else file = folders::config() / "settings.json";
+    if (const char* p = std::getenv("KELANG_SETTINGS"); p && *p)
+        file = p;
+    else
+        file = folders::config() / "settings.json";
     if (std::ifstream in(file); in) {
         auto json = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
         if (!json.is_object()) {
@@ -73,8 +77,10 @@ void loadLocked(Table& t) {
             for (size_t i = 0; i < kKeys.size(); ++i) {
                 auto it = json.find(std::string(kKeys[i].name));
                 if (it == json.end()) continue;
-                if (it->is_string()) t.values[i] = it->get<std::string>();
-                else if (it->is_number()) t.values[i] = it->dump();
+                if (it->is_string())
+                    t.values[i] = it->get<std::string>();
+                else if (it->is_number())
+                    t.values[i] = it->dump();
             }
         }
     }
@@ -103,9 +109,13 @@ double Settings::doubleValue(Setting key) {
     return std::strtod(v.c_str(), nullptr);
 }
 
-std::string_view Settings::name(Setting key) { return info(key).name; }
+std::string_view Settings::name(Setting key) {
+    return info(key).name;
+}
 
-bool Settings::isSecret(Setting key) { return info(key).secret; }
+bool Settings::isSecret(Setting key) {
+    return info(key).secret;
+}
 
 void Settings::set(Setting key, std::string v) {
     auto& t = table();

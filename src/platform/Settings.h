@@ -19,12 +19,12 @@ enum class Setting {
     RightsHolder,
     DemoAccount1,
     DemoAccount2,
-    ScreenWidth,      // window size in points
+    ScreenWidth,  // window size in points
     ScreenHeight,
-    SystemVersion,    // handset system version the app behaves as ("10.0")
-    SipBindAddress,   // local address of the SIP engine; empty = any
-    RequestTimeout,   // seconds
-    ResourcesDir,     // folder holding images/
+    SystemVersion,   // handset system version the app behaves as ("10.0")
+    SipBindAddress,  // local address of the SIP engine; empty = any
+    RequestTimeout,  // seconds
+    ResourcesDir,    // folder holding images/
     Count
 };
 

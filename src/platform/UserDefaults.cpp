@@ -34,9 +34,8 @@ void UserDefaults::loadLocked() {
         values_ = std::move(parsed);
         return;
     }
-    const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
+    const auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     auto aside = file_;
     aside += ".corrupt-" + std::to_string(stamp);
     std::error_code ec;
@@ -100,9 +99,13 @@ nlohmann::json UserDefaults::objectForKey(const std::string& key) const {
     return it == values_.end() ? nlohmann::json() : *it;
 }
 
-void UserDefaults::setBool(const std::string& key, bool value) { setObject(key, value); }
+void UserDefaults::setBool(const std::string& key, bool value) {
+    setObject(key, value);
+}
 
-void UserDefaults::setString(const std::string& key, const std::string& value) { setObject(key, value); }
+void UserDefaults::setString(const std::string& key, const std::string& value) {
+    setObject(key, value);
+}
 
 void UserDefaults::setObject(const std::string& key, const nlohmann::json& value) {
     std::lock_guard lock(mutex_);

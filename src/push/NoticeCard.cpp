@@ -4,9 +4,9 @@
 #include <QPainterPath>
 #include <algorithm>
 
-#include "screens/Layout.h"
-#include "push/NoticeText.h"
 #include "common/Palette.h"
+#include "push/NoticeText.h"
+#include "screens/Layout.h"
 #include "ui/Qt.h"
 
 namespace push {

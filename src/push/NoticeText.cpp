@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "push/PushMessage.h"
 #include "common/Palette.h"
 #include "common/Utf16.h"
+#include "push/PushMessage.h"
 
 namespace push {
 namespace {

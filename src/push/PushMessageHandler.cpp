@@ -2,12 +2,12 @@
 
 #include <variant>
 
-#include "push/NoticeCard.h"
-#include "screens/Layout.h"
-#include "push/ReminderRecord.h"
 #include "platform/Device.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
+#include "push/NoticeCard.h"
+#include "push/ReminderRecord.h"
+#include "screens/Layout.h"
 #include "store/Database.h"
 #include "ui/Window.h"
 

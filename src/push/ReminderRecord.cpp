@@ -1,7 +1,7 @@
 #include "push/ReminderRecord.h"
 
-#include "push/PushMessage.h"
 #include "common/Utf16.h"
+#include "push/PushMessage.h"
 
 namespace push {
 namespace {

@@ -63,9 +63,8 @@ void RecordsTableViewCell::layoutLabels() {
     const ui::Size name = nameLable_->sizeThatFits(ui::Size{room, b.height});
     nameLable_->setFrame(ui::Rect{kLabelLeft, kLabelInset, std::min(std::ceil(name.width), room), name.height});
     const ui::Size number = numberLabel_->sizeThatFits(ui::Size{room, b.height});
-    numberLabel_->setFrame(
-        ui::Rect{kLabelLeft, b.height - kLabelInset - number.height, std::min(std::ceil(number.width), room),
-                 number.height});
+    numberLabel_->setFrame(ui::Rect{kLabelLeft, b.height - kLabelInset - number.height,
+                                    std::min(std::ceil(number.width), room), number.height});
 }
 
 RemindTableViewCell::RemindTableViewCell(QWidget* parent) : RecordsTableViewCell(kIdentifier, 15, parent) {

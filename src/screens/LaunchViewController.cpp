@@ -1,12 +1,14 @@
 #include "screens/LaunchViewController.h"
 
-#include "screens/Layout.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
+#include "screens/Layout.h"
 
 namespace screens {
 
-LaunchViewController::LaunchViewController() { autoSize(); }
+LaunchViewController::LaunchViewController() {
+    autoSize();
+}
 
 void LaunchViewController::autoSize() {
     const auto texts = layout::scaleTextsFor(screenSize().width, screenSize().height);

@@ -23,8 +23,12 @@ float scaleX();
 float scaleY();
 
 // A size multiplied by a factor, in single precision as the screens compute it.
-inline double sx(double points) { return static_cast<double>(static_cast<float>(points) * scaleX()); }
-inline double sy(double points) { return static_cast<double>(static_cast<float>(points) * scaleY()); }
+inline double sx(double points) {
+    return static_cast<double>(static_cast<float>(points) * scaleX());
+}
+inline double sy(double points) {
+    return static_cast<double>(static_cast<float>(points) * scaleY());
+}
 
 // Where an account screen's view goes while a field is edited: the view's new origin y (negative: lifted).
 // `fieldTop` is the y of the field's frame, `viewHeight` the view's height; 216 points are taken for the keyboard.

@@ -1,9 +1,9 @@
 #include "store/DirectoryImport.h"
 
-#include "protocol/Reply.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
+#include "protocol/Reply.h"
 #include "store/Database.h"
 #include "store/UserInfoModel.h"
 

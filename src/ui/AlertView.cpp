@@ -56,7 +56,8 @@ void AlertView::layoutBox(Size window) {
         const double x = sideBySide ? i * width : 0;
         const double top = sideBySide ? y : y + i * kButtonHeight;
         (new View(Rect{0, top, kBoxWidth, kLine}, box_))->setBackgroundColor(palette::alertLine);
-        if (sideBySide && i == 1) (new View(Rect{x, top, kLine, kButtonHeight}, box_))->setBackgroundColor(palette::alertLine);
+        if (sideBySide && i == 1)
+            (new View(Rect{x, top, kLine, kButtonHeight}, box_))->setBackgroundColor(palette::alertLine);
         auto* button = new Button(box_);
         button->setObjectName("alertButton");
         button->setFrame(Rect{x, top + kLine, width, kButtonHeight - kLine});

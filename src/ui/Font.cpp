@@ -5,7 +5,9 @@
 
 namespace ui {
 
-const char* appFontFamily() { return "WenQuanYi Micro Hei"; }
+const char* appFontFamily() {
+    return "WenQuanYi Micro Hei";
+}
 
 QFont Font::toQFont() const {
     QFont f(appFontFamily());
@@ -14,6 +16,8 @@ QFont Font::toQFont() const {
     return f;
 }
 
-double Font::lineHeight() const { return QFontMetricsF(toQFont()).height(); }
+double Font::lineHeight() const {
+    return QFontMetricsF(toQFont()).height();
+}
 
 }  // namespace ui

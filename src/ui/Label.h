@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "common/Palette.h"
 #include "common/AttributedText.h"
+#include "common/Palette.h"
 #include "ui/Font.h"
 #include "ui/View.h"
 

@@ -64,8 +64,10 @@ void NavigationBar::clearItems() {
     for (View** v : {&left_, &right_, &titleView_}) {
         if (!*v) continue;
         (*v)->hide();
-        if (borrowed_.contains(*v) && owner_) (*v)->setParent(owner_);
-        else (*v)->deleteLater();
+        if (borrowed_.contains(*v) && owner_)
+            (*v)->setParent(owner_);
+        else
+            (*v)->deleteLater();
         *v = nullptr;
     }
     borrowed_.clear();
@@ -83,8 +85,8 @@ View* NavigationBar::makeItemView(BarButtonItem& item) {
     b->setTitle(item.title);
     b->setTitleColor(tint_);
     b->setTitleFont(Font::system(17));
-    const double titleWidth = QFontMetricsF(Font::system(17).toQFont()).horizontalAdvance(
-        QString::fromStdString(item.title));
+    const double titleWidth =
+        QFontMetricsF(Font::system(17).toQFont()).horizontalAdvance(QString::fromStdString(item.title));
     const double width = std::max(44.0, item.image.isNull() ? titleWidth + 16 : item.image.size().width + 8);
     b->setFrame(Rect{0, 0, width, 44});
     if (item.action) b->addTouchUpInside(item.action);
@@ -92,7 +94,7 @@ View* NavigationBar::makeItemView(BarButtonItem& item) {
 }
 
 void NavigationBar::showItem(NavigationItem& item, View* owner, bool showBack, const std::string& backTitle,
-                         std::function<void()> back) {
+                             std::function<void()> back) {
     clearItems();
     owner_ = owner;
     const double w = frame().width;
@@ -172,7 +174,8 @@ void NavigationController::updateBar() {
     ViewController* top = topViewController();
     if (!top) return;
     const std::string backTitle = stack_.size() > 1 ? stack_[stack_.size() - 2]->title() : std::string();
-    bar_->showItem(top->navigationItem(), top->view(), stack_.size() > 1, backTitle, [this] { popViewController(true); });
+    bar_->showItem(top->navigationItem(), top->view(), stack_.size() > 1, backTitle,
+                   [this] { popViewController(true); });
     bar_->raise();
 }
 
@@ -210,7 +213,12 @@ void NavigationController::pushViewController(ViewController* screen, bool anima
     if (animated && visible) {
         View* v = screen->view();
         v->setFrame(Rect{s.width, 0, s.width, s.height});
-        animate(0.3, [&] { v->setFrame(Rect{0, 0, s.width, s.height}); }, finish);
+        animate(
+            0.3,
+            [&] {
+                v->setFrame(Rect{0, 0, s.width, s.height});
+            },
+            finish);
     } else {
         finish();
     }
@@ -242,7 +250,12 @@ ViewController* NavigationController::popViewController(bool animated) {
         }
     };
     if (animated && visible) {
-        animate(0.3, [&] { leaving->view()->setFrame(Rect{s.width, 0, s.width, s.height}); }, finish);
+        animate(
+            0.3,
+            [&] {
+                leaving->view()->setFrame(Rect{s.width, 0, s.width, s.height});
+            },
+            finish);
     } else {
         finish();
     }
@@ -261,8 +274,10 @@ void NavigationController::popToRootViewController(bool animated) {
 void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
     barHidden_ = hidden;
     View* bar = navigationBar();
-    if (animated) animate(0.3, [&] { bar->setAlpha(hidden ? 0 : 1); });
-    else bar->setAlpha(hidden ? 0 : 1);
+    if (animated)
+        animate(0.3, [&] { bar->setAlpha(hidden ? 0 : 1); });
+    else
+        bar->setAlpha(hidden ? 0 : 1);
 }
 
 void NavigationController::viewWillAppear(bool animated) {

@@ -40,7 +40,8 @@ public:
     Label* titleLabel() const { return title_; }
 
     // Shows `item`; the back button (with `backTitle`) when `showBack` and the item has no left item of its own.
-    void showItem(NavigationItem& item, View* owner, bool showBack, const std::string& backTitle, std::function<void()> back);
+    void showItem(NavigationItem& item, View* owner, bool showBack, const std::string& backTitle,
+                  std::function<void()> back);
     Button* backButton() const { return back_; }
     View* leftView() const { return left_; }
     View* rightView() const { return right_; }

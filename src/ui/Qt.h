@@ -17,8 +17,12 @@ inline QColor toQColor(const Color& c) {
     return q;
 }
 
-inline QRectF toQRectF(const Rect& r) { return QRectF(r.x, r.y, r.width, r.height); }
-inline Rect fromQRectF(const QRectF& r) { return Rect{r.x(), r.y(), r.width(), r.height()}; }
+inline QRectF toQRectF(const Rect& r) {
+    return QRectF(r.x, r.y, r.width, r.height);
+}
+inline Rect fromQRectF(const QRectF& r) {
+    return Rect{r.x(), r.y(), r.width(), r.height()};
+}
 
 // Widget geometry in whole pixels: edges are rounded, so adjacent frames stay adjacent.
 QRect toPixelRect(const Rect& r);

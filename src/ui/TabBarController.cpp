@@ -11,7 +11,9 @@
 
 namespace ui {
 
-TabBar::TabBar(QWidget* parent) : View(parent) { setBackgroundColor(palette::barBackground.withAlpha(0.95f)); }
+TabBar::TabBar(QWidget* parent) : View(parent) {
+    setBackgroundColor(palette::barBackground.withAlpha(0.95f));
+}
 
 void TabBar::setItems(std::vector<TabBarItem> items) {
     items_ = std::move(items);

@@ -11,9 +11,9 @@
 #include <QPainter>
 #include <QPalette>
 #include <QProxyStyle>
+#include <QRegularExpressionValidator>
 #include <QStyleHints>
 #include <QTimer>
-#include <QRegularExpressionValidator>
 
 #include "ui/Qt.h"
 

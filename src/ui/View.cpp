@@ -29,8 +29,12 @@ namespace {
 bool gAnimationsEnabled = true;
 }
 
-void setAnimationsEnabled(bool enabled) { gAnimationsEnabled = enabled; }
-bool animationsEnabled() { return gAnimationsEnabled; }
+void setAnimationsEnabled(bool enabled) {
+    gAnimationsEnabled = enabled;
+}
+bool animationsEnabled() {
+    return gAnimationsEnabled;
+}
 
 // Collects the animations a changes block asks for (main thread only, so one active context at a time).
 class AnimationContext {
@@ -95,7 +99,9 @@ View::View(QWidget* parent) : QWidget(parent) {
     if (parent) show();
 }
 
-View::View(const Rect& frame, QWidget* parent) : View(parent) { setFrame(frame); }
+View::View(const Rect& frame, QWidget* parent) : View(parent) {
+    setFrame(frame);
+}
 
 View::~View() = default;
 
@@ -110,7 +116,9 @@ void View::setFrame(const Rect& frame) {
     applyGeometry(frame);
 }
 
-bool View::onScreen() const { return parentWidget() ? parentWidget()->isVisible() : isVisible(); }
+bool View::onScreen() const {
+    return parentWidget() ? parentWidget()->isVisible() : isVisible();
+}
 
 void View::applyGeometry(const Rect& r) {
     presentedFrame_ = r;
@@ -123,8 +131,10 @@ void View::setCenter(Point c) {
 
 void View::addSubview(QWidget* view) {
     view->setParent(this);
-    if (auto* v = qobject_cast<View*>(view)) v->updateVisibility();
-    else view->show();
+    if (auto* v = qobject_cast<View*>(view))
+        v->updateVisibility();
+    else
+        view->show();
     view->raise();
 }
 
@@ -134,7 +144,9 @@ void View::removeFromSuperview() {
     deleteLater();
 }
 
-View* View::superview() const { return qobject_cast<View*>(parentWidget()); }
+View* View::superview() const {
+    return qobject_cast<View*>(parentWidget());
+}
 
 void View::setBackgroundColor(std::optional<Color> color) {
     background_ = color;
@@ -157,7 +169,9 @@ void View::setAlpha(double alpha) {
     updateVisibility();
 }
 
-void View::setHidden(bool hidden) { setAlpha(hidden ? 0.0 : 1.0); }
+void View::setHidden(bool hidden) {
+    setAlpha(hidden ? 0.0 : 1.0);
+}
 
 bool View::isEffectivelyHidden() const {
     for (const QWidget* w = this; w; w = w->parentWidget()) {
@@ -175,8 +189,10 @@ void View::applyPresentationAlpha(double alpha) {
 void View::updateVisibility() {
     setAttribute(Qt::WA_TransparentForMouseEvents, !interactive_ || alpha_ <= 0);
     const bool visible = alpha_ > 0;
-    if (parentWidget()) setVisible(visible);
-    else if (!visible) hide();
+    if (parentWidget())
+        setVisible(visible);
+    else if (!visible)
+        hide();
 }
 
 void View::updateEffect() {
@@ -243,7 +259,9 @@ void View::endEditing() {
         if (field->isEditing()) field->resignFirstResponder();
 }
 
-QImage View::snapshot() { return grab().toImage(); }
+QImage View::snapshot() {
+    return grab().toImage();
+}
 
 QPainterPath View::backgroundPath() const {
     const double inset = borderWidth_ / 2;

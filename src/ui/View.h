@@ -9,8 +9,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "common/Palette.h"
 #include "common/Color.h"
+#include "common/Palette.h"
 #include "ui/Geometry.h"
 
 class QPainterPath;

@@ -47,8 +47,7 @@ void ViewController::setView(View* view) {
 
 ViewController* ViewController::showing(const QWidget* view) {
     for (const QWidget* w = view ? view->parentWidget() : nullptr; w; w = w->parentWidget()) {
-        if (auto* screen = qobject_cast<ViewController*>(w->property(kScreenProperty).value<QObject*>()))
-            return screen;
+        if (auto* screen = qobject_cast<ViewController*>(w->property(kScreenProperty).value<QObject*>())) return screen;
     }
     return nullptr;
 }

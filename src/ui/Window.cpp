@@ -21,7 +21,9 @@ Window::~Window() {
     if (root_) delete root_.data();
 }
 
-Window* Window::keyWindow() { return gKeyWindow; }
+Window* Window::keyWindow() {
+    return gKeyWindow;
+}
 
 void Window::makeKeyAndVisible() {
     gKeyWindow = this;

@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "common/Palette.h"
 #include "common/Color.h"
+#include "common/Palette.h"
 #include "ui/ViewController.h"
 
 namespace ui {

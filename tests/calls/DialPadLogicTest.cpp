@@ -119,7 +119,8 @@ TEST(MatchSearch, OnlyTheNewestSearchStartedIsAppliedWhateverOrderResultsArrive)
         std::string typed;
         for (const char* key : {"1", "3", "8"}) {
             typed += key;
-            search.start(typed, [&](const std::vector<calls::SearchModel>& m) { applied.push_back(m.at(0).numberStr); });
+            search.start(typed,
+                         [&](const std::vector<calls::SearchModel>& m) { applied.push_back(m.at(0).numberStr); });
         }
         typed = "changed after starting";
         ManualQueues::runAll(queues.background, reversed);
@@ -131,8 +132,8 @@ TEST(MatchSearch, OnlyTheNewestSearchStartedIsAppliedWhateverOrderResultsArrive)
 
 TEST(MatchSearch, AResultIsAppliedWhenNoNewerSearchFollowed) {
     ManualQueues queues;
-    MatchSearch search([](const std::string&) { return std::vector<calls::SearchModel>{}; }, queues.backgroundExecutor(),
-                       queues.mainExecutor());
+    MatchSearch search([](const std::string&) { return std::vector<calls::SearchModel>{}; },
+                       queues.backgroundExecutor(), queues.mainExecutor());
     int applied = 0;
     search.start("1", [&](const std::vector<calls::SearchModel>&) { ++applied; });
     ManualQueues::runAll(queues.background, false);

@@ -26,10 +26,11 @@ TEST(Color, FromHexString) {
         const char* expected;
     };
     const Case cases[] = {
-        {"#136fb6", "19,111,182"}, {"136fb6", "19,111,182"}, {" 0X136FB6 ", "19,111,182"},
-        {"\n#136FB6\t", "19,111,182"},
-        {"#12345", "clear"},       {"12345", "clear"},       {"#1234567", "clear"},
-        {"", "clear"},             {"GGGGGG", "none"},       {"12GG56", "0,0,18"},
+        {"#136fb6", "19,111,182"},    {"136fb6", "19,111,182"},
+        {" 0X136FB6 ", "19,111,182"}, {"\n#136FB6\t", "19,111,182"},
+        {"#12345", "clear"},          {"12345", "clear"},
+        {"#1234567", "clear"},        {"", "clear"},
+        {"GGGGGG", "none"},           {"12GG56", "0,0,18"},
         {"0X#123456", "18,52,86"},
     };
     for (const Case& c : cases) EXPECT_EQ(describe(colorWithHexString(c.text)), c.expected) << c.text;

@@ -12,7 +12,6 @@
 #include <map>
 
 #include "account/RegisterViewController.h"
-#include "screens/Layout.h"
 #include "login/LoginOrRegisterViewController.h"
 #include "login/LoginSession.h"
 #include "login/LoginViewController.h"
@@ -24,6 +23,7 @@
 #include "platform/UserDefaults.h"
 #include "protocol/Signing.h"
 #include "screens/BaseNavigationController.h"
+#include "screens/Layout.h"
 #include "support/CannedServer.h"
 #include "support/ManualClock.h"
 #include "support/TestSupport.h"

@@ -34,7 +34,8 @@ TEST(NotificationCenter, RemovedObserverIsNeverCalledAgain) {
     NotificationCenter center;
     int calls = 0;
     {
-        platform::ObserverToken token("n", [&](const Notification&) { ++calls; }, center);
+        platform::ObserverToken token(
+            "n", [&](const Notification&) { ++calls; }, center);
         center.post("n");
     }
     center.post("n");

@@ -84,5 +84,6 @@ TEST(UserDefaults, WritersOnManyThreadsLoseNothing) {
     for (auto& t : threads) t.join();
     platform::UserDefaults reopened(file);
     for (int t = 0; t < 8; ++t)
-        for (int i = 0; i < 25; ++i) EXPECT_EQ(reopened.stringForKey("k" + std::to_string(t) + "_" + std::to_string(i)), "v");
+        for (int i = 0; i < 25; ++i)
+            EXPECT_EQ(reopened.stringForKey("k" + std::to_string(t) + "_" + std::to_string(i)), "v");
 }

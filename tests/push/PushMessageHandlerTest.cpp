@@ -7,14 +7,14 @@
 #include <QTest>
 #include <atomic>
 
-#include "push/NoticeCard.h"
-#include "push/ForcedLogout.h"
-#include "push/PushMessageHandler.h"
-#include "push/PushMessageProbes.h"
 #include "common/Palette.h"
 #include "platform/Device.h"
 #include "platform/Dispatch.h"
 #include "platform/UserDefaults.h"
+#include "push/ForcedLogout.h"
+#include "push/NoticeCard.h"
+#include "push/PushMessageHandler.h"
+#include "push/PushMessageProbes.h"
 #include "store/Database.h"
 #include "support/TestSupport.h"
 #include "ui/Qt.h"
@@ -44,9 +44,9 @@ struct PushHandler : ::testing::Test {
     std::vector<Alert> alerts;
     push::PushMessageHandler handler{
         push::PushMessageHandler::Services{[this](const std::string& alias) { aliases.push_back(alias); },
-                                     [this](const std::string& message, const std::string& button) {
-                                         alerts.push_back({message, button});
-                                     }}};
+                                           [this](const std::string& message, const std::string& button) {
+                                               alerts.push_back({message, button});
+                                           }}};
 
     void SetUp() override {
         auto& defaults = platform::UserDefaults::standard();
@@ -236,10 +236,10 @@ TEST(ForcedLogoutTest, ClearsTheLoggedInStateAndKeepsTheAccount) {
 
     std::atomic<bool> engineDestroyed = false, loginShown = false;
     push::ForcedLogout{[&] { engineDestroyed = true; },
-                 [&] {
-                     EXPECT_TRUE(dispatch::is_main_thread());
-                     loginShown = true;
-                 }}
+                       [&] {
+                           EXPECT_TRUE(dispatch::is_main_thread());
+                           loginShown = true;
+                       }}
         .run();
     ASSERT_TRUE(testsupport::waitUntil([&] { return engineDestroyed && loginShown; }));
     ASSERT_TRUE(testsupport::waitUntil([&] {

@@ -3,11 +3,11 @@
 
 #include <variant>
 
+#include "common/Palette.h"
+#include "common/Utf16.h"
 #include "push/NoticeText.h"
 #include "push/PushMessage.h"
 #include "push/ReminderRecord.h"
-#include "common/Palette.h"
-#include "common/Utf16.h"
 
 using nlohmann::json;
 

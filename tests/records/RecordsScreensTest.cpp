@@ -4,7 +4,6 @@
 #include <QTest>
 #include <filesystem>
 
-#include "support/doubles/FakeCallEngine.h"
 #include "calls/callscreens/CallOutViewController.h"
 #include "calls/callscreens/CallRecord.h"
 #include "common/Palette.h"
@@ -21,6 +20,7 @@
 #include "screens/BaseNavigationController.h"
 #include "store/Database.h"
 #include "support/TestSupport.h"
+#include "support/doubles/FakeCallEngine.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/MessageComposeViewController.h"

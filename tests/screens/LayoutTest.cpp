@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "screens/Layout.h"
-#include "screens/LaunchViewController.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
+#include "screens/LaunchViewController.h"
+#include "screens/Layout.h"
 
 using platform::Setting;
 using platform::Settings;
@@ -69,10 +69,10 @@ TEST(KeyboardLift, MovesTheViewUpByAtLeastTheBarHeight) {
         double viewHeight;
         double originY;
     };
-    for (const Case& c : {Case{400, 1, 667, -44},        // d = -7: the least lift
-                          Case{500, 1, 667, -93},        // d = 93
-                          Case{408, 1, 667, -1},         // d = 1: lifted by exactly 1
-                          Case{407.9, 1, 667, -44},      // d truncates to 0
+    for (const Case& c : {Case{400, 1, 667, -44},    // d = -7: the least lift
+                          Case{500, 1, 667, -93},    // d = 93
+                          Case{408, 1, 667, -1},     // d = 1: lifted by exactly 1
+                          Case{407.9, 1, 667, -44},  // d truncates to 0
                           Case{500, 0.851574f, 568, -185}}) {
         EXPECT_DOUBLE_EQ(layout::keyboardLiftOriginY(c.fieldTop, c.scaleY, c.viewHeight), c.originY)
             << c.fieldTop << " " << c.scaleY;

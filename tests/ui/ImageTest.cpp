@@ -14,7 +14,8 @@ namespace {
 std::set<std::string> namesInSources() {
     std::set<std::string> names;
     const std::regex literal(R"re(Image::named\(\s*"([^"]+)"\s*\))re");
-    for (auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(KELANG_SOURCE_DIR) / "src")) {
+    for (auto& entry :
+         std::filesystem::recursive_directory_iterator(std::filesystem::path(KELANG_SOURCE_DIR) / "src")) {
         const auto ext = entry.path().extension();
         if (ext != ".cpp" && ext != ".h") continue;
         std::ifstream in(entry.path());

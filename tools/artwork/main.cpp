@@ -41,8 +41,7 @@ const QColor kKeyBorder(222, 222, 222);
 const QColor kDarkText(51, 51, 51);
 const QColor kWhite(Qt::white);
 
-QColor withAlpha(QColor c, qreal a)
-{
+QColor withAlpha(QColor c, qreal a) {
     c.setAlphaF(a);
     return c;
 }
@@ -50,36 +49,33 @@ QColor withAlpha(QColor c, qreal a)
 // ---------------------------------------------------------------------------
 // Painter helpers
 
-void ink(QPainter& p, const QColor& c)
-{
+void ink(QPainter& p, const QColor& c) {
     p.setPen(Qt::NoPen);
     p.setBrush(c);
 }
 
-void line(QPainter& p, const QColor& c, qreal width)
-{
+void line(QPainter& p, const QColor& c, qreal width) {
     QPen pen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
 }
 
 // Subsequent fills remove what is already on the (glyph) layer.
-void eraser(QPainter& p)
-{
+void eraser(QPainter& p) {
     p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
     ink(p, Qt::black);
 }
 
-void eraserLine(QPainter& p, qreal width)
-{
+void eraserLine(QPainter& p, qreal width) {
     p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
     line(p, Qt::black, width);
 }
 
-void normal(QPainter& p) { p.setCompositionMode(QPainter::CompositionMode_SourceOver); }
+void normal(QPainter& p) {
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
 
-QFont font(int pixelSize, bool bold = false)
-{
+QFont font(int pixelSize, bool bold = false) {
     QFont f(kFontFamily);
     f.setPixelSize(pixelSize);
     f.setBold(bold);
@@ -87,9 +83,8 @@ QFont font(int pixelSize, bool bold = false)
     return f;
 }
 
-void text(QPainter& p, const QRectF& box, const QString& s, int px, const QColor& c,
-          bool bold = false, Qt::Alignment align = Qt::AlignCenter)
-{
+void text(QPainter& p, const QRectF& box, const QString& s, int px, const QColor& c, bool bold = false,
+          Qt::Alignment align = Qt::AlignCenter) {
     p.setFont(font(px, bold));
     p.setPen(c);
     p.drawText(box, align, s);
@@ -105,12 +100,11 @@ struct Glyph {
 
 // Draws a glyph into `box`, keeping its aspect ratio, centred. The glyph is
 // rendered on a private layer first so that it may cut holes into itself.
-void drawGlyph(QPainter& p, const Glyph& g, const QRectF& box, const QColor& c)
-{
+void drawGlyph(QPainter& p, const Glyph& g, const QRectF& box, const QColor& c) {
     const qreal s = std::min(box.width() / g.grid.width(), box.height() / g.grid.height());
     const QSizeF size(g.grid.width() * s, g.grid.height() * s);
-    const QRectF target(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2,
-                        size.width(), size.height());
+    const QRectF target(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2, size.width(),
+                        size.height());
     const qreal dev = p.deviceTransform().m11();
     QImage layer(int(std::ceil(size.width() * dev)), int(std::ceil(size.height() * dev)),
                  QImage::Format_ARGB32_Premultiplied);
@@ -126,8 +120,7 @@ void drawGlyph(QPainter& p, const Glyph& g, const QRectF& box, const QColor& c)
 
 // A classic telephone receiver. `angle` 0 lies flat with the ear and mouth
 // pieces pointing down (the "hang up" pose); -135 is the usual call pose.
-Glyph handset(qreal angle)
-{
+Glyph handset(qreal angle) {
     return {{24, 24}, [angle](QPainter& p, const QColor& c) {
                 p.translate(12, 12.6);
                 p.rotate(angle);
@@ -197,8 +190,7 @@ const Glyph kAddressBook{{24, 24}, [](QPainter& p, const QColor& c) {
                              line(p, c, 2);
                              p.drawRoundedRect(QRectF(4, 2, 15, 20), 2.4, 2.4);
                              ink(p, c);
-                             for (qreal y : {5.5, 10.5, 15.5})
-                                 p.drawRoundedRect(QRectF(19.6, y, 2.6, 3), 0.8, 0.8);
+                             for (qreal y : {5.5, 10.5, 15.5}) p.drawRoundedRect(QRectF(19.6, y, 2.6, 3), 0.8, 0.8);
                              p.drawEllipse(QPointF(11.5, 9.4), 2.8, 2.8);
                              QPainterPath body;
                              body.moveTo(6.8, 18.2);
@@ -212,8 +204,7 @@ const Glyph kAddressBook{{24, 24}, [](QPainter& p, const QColor& c) {
 const Glyph kDepartment{{24, 18}, [](QPainter& p, const QColor& c) {
                             ink(p, c);
                             p.drawRoundedRect(QRectF(8, 0.5, 8, 5.5), 1.2, 1.2);
-                            for (qreal x : {1.0, 8.0, 15.0})
-                                p.drawRoundedRect(QRectF(x, 12, 8, 5.5), 1.2, 1.2);
+                            for (qreal x : {1.0, 8.0, 15.0}) p.drawRoundedRect(QRectF(x, 12, 8, 5.5), 1.2, 1.2);
                             line(p, c, 1.5);
                             p.drawLine(QPointF(12, 6), QPointF(12, 12));
                             p.drawPolyline(QPolygonF({{5, 12}, {5, 9}, {19, 9}, {19, 12}}));
@@ -241,14 +232,14 @@ const Glyph kMicMuted{{24, 24}, [](QPainter& p, const QColor& c) {
                           p.drawLine(QPointF(3.5, 3), QPointF(20.5, 21));
                       }};
 
-const Glyph kSpeaker{{24, 24}, [](QPainter& p, const QColor& c) {
-                         ink(p, c);
-                         p.drawPolygon(QPolygonF({{2, 8.6}, {6.4, 8.6}, {12, 3.6}, {12, 20.4},
-                                                  {6.4, 15.4}, {2, 15.4}}));
-                         line(p, c, 2);
-                         p.drawArc(QRectF(9.5, 7.5, 9, 9), -50 * 16, 100 * 16);
-                         p.drawArc(QRectF(6.5, 3.5, 17, 17), -50 * 16, 100 * 16);
-                     }};
+const Glyph kSpeaker{
+    {24, 24}, [](QPainter& p, const QColor& c) {
+        ink(p, c);
+        p.drawPolygon(QPolygonF({{2, 8.6}, {6.4, 8.6}, {12, 3.6}, {12, 20.4}, {6.4, 15.4}, {2, 15.4}}));
+        line(p, c, 2);
+        p.drawArc(QRectF(9.5, 7.5, 9, 9), -50 * 16, 100 * 16);
+        p.drawArc(QRectF(6.5, 3.5, 17, 17), -50 * 16, 100 * 16);
+    }};
 
 const Glyph kRecord{{24, 24}, [](QPainter& p, const QColor& c) {
                         line(p, c, 2);
@@ -319,8 +310,7 @@ const Glyph kBackspace{{24, 24}, [](QPainter& p, const QColor& c) {
                            p.drawLine(QPointF(17, 9), QPointF(11.5, 15));
                        }};
 
-void plusSign(QPainter& p, const QColor& c, QPointF at, qreal arm, qreal width)
-{
+void plusSign(QPainter& p, const QColor& c, QPointF at, qreal arm, qreal width) {
     line(p, c, width);
     p.drawLine(at - QPointF(arm, 0), at + QPointF(arm, 0));
     p.drawLine(at - QPointF(0, arm), at + QPointF(0, arm));
@@ -365,8 +355,7 @@ const Glyph kChat{{24, 24}, [](QPainter& p, const QColor& c) {
                       p.drawRoundedRect(QRectF(2, 3, 20, 14.5), 4, 4);
                       p.drawPolygon(QPolygonF({{6.5, 16}, {12, 16}, {5.5, 21.8}}));
                       eraser(p);
-                      for (qreal x : {7.0, 12.0, 17.0})
-                          p.drawEllipse(QPointF(x, 10.3), 1.6, 1.6);
+                      for (qreal x : {7.0, 12.0, 17.0}) p.drawEllipse(QPointF(x, 10.3), 1.6, 1.6);
                   }};
 
 const Glyph kDeskPhone{{24, 24}, [](QPainter& p, const QColor& c) {
@@ -419,8 +408,7 @@ const Glyph kPause{{24, 24}, [](QPainter& p, const QColor& c) {
                    }};
 
 // Receiver with a direction arrow, for the call-history rows.
-Glyph callArrow(bool outgoing)
-{
+Glyph callArrow(bool outgoing) {
     return {{24, 24}, [outgoing](QPainter& p, const QColor& c) {
                 drawGlyph(p, kCall, QRectF(0, 6, 18, 18), c);
                 const QPointF from(14, 10), to(22, 2);
@@ -437,20 +425,22 @@ Glyph callArrow(bool outgoing)
 
 using Painter = std::function<void(QPainter&, const QSizeF&)>;
 
-QRectF inset(const QSizeF& s, qreal d) { return QRectF(QPointF(0, 0), s).adjusted(d, d, -d, -d); }
+QRectF inset(const QSizeF& s, qreal d) {
+    return QRectF(QPointF(0, 0), s).adjusted(d, d, -d, -d);
+}
 
-Painter glyphOnly(Glyph g, QColor c, qreal margin)
-{
+Painter glyphOnly(Glyph g, QColor c, qreal margin) {
     return [=](QPainter& p, const QSizeF& s) { drawGlyph(p, g, inset(s, margin), c); };
 }
 
 // Tab bar item: grey when not selected, theme colour when selected.
-Painter tabIcon(Glyph g, bool selected) { return glyphOnly(g, selected ? kTheme : kGrey, 1.5); }
+Painter tabIcon(Glyph g, bool selected) {
+    return glyphOnly(g, selected ? kTheme : kGrey, 1.5);
+}
 
 // Dial pad key: white rounded key, digit large, letters small underneath.
 // `mark` replaces the digit by a glyph (the star key).
-Painter dialKey(QString digit, QString letters, const Glyph* mark = nullptr)
-{
+Painter dialKey(QString digit, QString letters, const Glyph* mark = nullptr) {
     return [=](QPainter& p, const QSizeF& s) {
         const QRectF key = inset(s, 0.5);
         p.setPen(QPen(kKeyBorder, 1));
@@ -458,16 +448,14 @@ Painter dialKey(QString digit, QString letters, const Glyph* mark = nullptr)
         p.drawRoundedRect(key, 8, 8);
         const QRectF digitBox(0, s.height() * 0.10, s.width(), s.height() * 0.52);
         if (mark)
-            drawGlyph(p, *mark, QRectF(0, 0, 22, 22).translated(digitBox.center() - QPointF(11, 11)),
-                      kTheme);
+            drawGlyph(p, *mark, QRectF(0, 0, 22, 22).translated(digitBox.center() - QPointF(11, 11)), kTheme);
         else
             text(p, digitBox, digit, 30, kTheme);
         QFont f = font(letters.size() == 1 ? 16 : 11);  // a lone "+" needs more weight
         f.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
         p.setFont(f);
         p.setPen(kGrey);
-        p.drawText(QRectF(0, s.height() * 0.62, s.width(), s.height() * 0.24), Qt::AlignCenter,
-                   letters);
+        p.drawText(QRectF(0, s.height() * 0.62, s.width(), s.height() * 0.24), Qt::AlignCenter, letters);
     };
 }
 
@@ -481,8 +469,7 @@ const Glyph kAsterisk{{24, 24}, [](QPainter& p, const QColor& c) {
                       }};
 
 // Round toggle of the in-call panel (on the dark panel background).
-Painter panelToggle(Glyph g, bool selected)
-{
+Painter panelToggle(Glyph g, bool selected) {
     return [=](QPainter& p, const QSizeF& s) {
         const QRectF ring = inset(s, 2);
         if (selected) {
@@ -499,22 +486,20 @@ Painter panelToggle(Glyph g, bool selected)
 }
 
 // Centres a glyph followed by a label on one line.
-void glyphAndLabel(QPainter& p, const QRectF& box, const Glyph& g, qreal glyphSize,
-                   const QString& label, int px, const QColor& glyphColor, const QColor& textColor)
-{
+void glyphAndLabel(QPainter& p, const QRectF& box, const Glyph& g, qreal glyphSize, const QString& label, int px,
+                   const QColor& glyphColor, const QColor& textColor) {
     const qreal gap = label.isEmpty() ? 0 : 8;
     const qreal textWidth = label.isEmpty() ? 0 : QFontMetricsF(font(px)).horizontalAdvance(label);
     const qreal total = glyphSize + gap + textWidth;
     const qreal x = box.center().x() - total / 2;
     drawGlyph(p, g, QRectF(x, box.center().y() - glyphSize / 2, glyphSize, glyphSize), glyphColor);
     if (!label.isEmpty())
-        text(p, QRectF(x + glyphSize + gap, box.top(), textWidth + 2, box.height()), label, px,
-             textColor, false, Qt::AlignLeft | Qt::AlignVCenter);
+        text(p, QRectF(x + glyphSize + gap, box.top(), textWidth + 2, box.height()), label, px, textColor, false,
+             Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 // Pill shaped button background with an icon and an optional label.
-Painter pill(QColor fill, Glyph g, QString label)
-{
+Painter pill(QColor fill, Glyph g, QString label) {
     return [=](QPainter& p, const QSizeF& s) {
         const QRectF r = inset(s, 1);
         QLinearGradient grad(r.topLeft(), r.bottomLeft());
@@ -528,47 +513,37 @@ Painter pill(QColor fill, Glyph g, QString label)
 }
 
 // Round icon button: a filled disc with a white glyph, or a white ring for dark backgrounds.
-Painter disc(QColor fill, Glyph g, qreal margin)
-{
+Painter disc(QColor fill, Glyph g, qreal margin) {
     return [=](QPainter& p, const QSizeF& s) {
         const QRectF r = inset(s, margin);
         ink(p, fill);
         p.drawEllipse(r);
-        drawGlyph(p, g, r.adjusted(r.width() * 0.25, r.height() * 0.25, -r.width() * 0.25,
-                                   -r.height() * 0.25),
-                  kWhite);
+        drawGlyph(p, g, r.adjusted(r.width() * 0.25, r.height() * 0.25, -r.width() * 0.25, -r.height() * 0.25), kWhite);
     };
 }
 
-Painter ring(QColor c, Glyph g, qreal margin)
-{
+Painter ring(QColor c, Glyph g, qreal margin) {
     return [=](QPainter& p, const QSizeF& s) {
         const QRectF r = inset(s, margin);
         line(p, c, 1.5);
         p.drawEllipse(r);
-        drawGlyph(p, g, r.adjusted(r.width() * 0.27, r.height() * 0.27, -r.width() * 0.27,
-                                   -r.height() * 0.27),
-                  c);
+        drawGlyph(p, g, r.adjusted(r.width() * 0.27, r.height() * 0.27, -r.width() * 0.27, -r.height() * 0.27), c);
     };
 }
 
 // Rounded square tile with a white glyph (rows of the Me tab).
-Painter tile(QColor fill, Glyph g)
-{
+Painter tile(QColor fill, Glyph g) {
     return [=](QPainter& p, const QSizeF& s) {
         const QRectF r = inset(s, 1);
         ink(p, fill);
         p.drawRoundedRect(r, r.width() * 0.24, r.width() * 0.24);
-        drawGlyph(p, g, r.adjusted(r.width() * 0.2, r.height() * 0.2, -r.width() * 0.2,
-                                   -r.height() * 0.2),
-                  kWhite);
+        drawGlyph(p, g, r.adjusted(r.width() * 0.2, r.height() * 0.2, -r.width() * 0.2, -r.height() * 0.2), kWhite);
     };
 }
 
 // Placeholder portrait: a white bust on a tinted background.
 enum class Frame { Circle, RoundedSquare };
-Painter avatar(QColor top, QColor bottom, Frame frame)
-{
+Painter avatar(QColor top, QColor bottom, Frame frame) {
     return [=](QPainter& p, const QSizeF& s) {
         const QRectF r(QPointF(0, 0), s);
         QPainterPath shape;
@@ -591,8 +566,7 @@ Painter avatar(QColor top, QColor bottom, Frame frame)
 }
 
 // Check box of the registration form.
-Painter checkBox(bool checked)
-{
+Painter checkBox(bool checked) {
     return [=](QPainter& p, const QSizeF& s) {
         const QRectF r = inset(s, 2);
         if (checked) {
@@ -608,19 +582,16 @@ Painter checkBox(bool checked)
 }
 
 // Half-width button at the foot of the call details: icon + caption on white.
-Painter footButton(Glyph g, QString label, bool dividerRight)
-{
+Painter footButton(Glyph g, QString label, bool dividerRight) {
     return [=](QPainter& p, const QSizeF& s) {
         p.fillRect(QRectF(QPointF(0, 0), s), kWhite);
         p.fillRect(QRectF(0, 0, s.width(), 0.5), QColor(210, 210, 210));
-        if (dividerRight)
-            p.fillRect(QRectF(s.width() - 0.5, 14, 0.5, s.height() - 28), QColor(210, 210, 210));
+        if (dividerRight) p.fillRect(QRectF(s.width() - 0.5, 14, 0.5, s.height() - 28), QColor(210, 210, 210));
         glyphAndLabel(p, QRectF(QPointF(0, 0), s), g, 24, label, 15, kTheme, kDarkText);
     };
 }
 
-void logoMark(QPainter& p, const QRectF& r)
-{
+void logoMark(QPainter& p, const QRectF& r) {
     QLinearGradient grad(r.topLeft(), r.bottomRight());
     grad.setColorAt(0, kSky);
     grad.setColorAt(1, kTheme);
@@ -636,14 +607,12 @@ void logoMark(QPainter& p, const QRectF& r)
         p.drawArc(QRectF(c - QPointF(rad, rad), QSizeF(2 * rad, 2 * rad)), 10 * 16, 70 * 16);
 }
 
-Painter logo()
-{
+Painter logo() {
     return [](QPainter& p, const QSizeF& s) { logoMark(p, inset(s, 2)); };
 }
 
 // Full screen page of the first-run guide. `glyph` null shows the logo.
-Painter guidePage(const Glyph* glyph, QString title, QString subtitle, int index)
-{
+Painter guidePage(const Glyph* glyph, QString title, QString subtitle, int index) {
     return [=](QPainter& p, const QSizeF& s) {
         QLinearGradient bg(0, 0, 0, s.height());
         bg.setColorAt(0, kSky);
@@ -665,8 +634,7 @@ Painter guidePage(const Glyph* glyph, QString title, QString subtitle, int index
             drawGlyph(p, *glyph, QRectF(centre - QPointF(46, 46), QSizeF(92, 92)), kTheme);
             ink(p, kAccent);  // accent badge
             p.drawEllipse(centre + QPointF(58, -58), 16, 16);
-            text(p, QRectF(centre + QPointF(42, -74), QSizeF(32, 32)), QString::number(index + 1),
-                 18, kWhite, true);
+            text(p, QRectF(centre + QPointF(42, -74), QSizeF(32, 32)), QString::number(index + 1), 18, kWhite, true);
         } else {
             logoMark(p, QRectF(centre - QPointF(70, 70), QSizeF(140, 140)));
         }
@@ -676,8 +644,7 @@ Painter guidePage(const Glyph* glyph, QString title, QString subtitle, int index
     };
 }
 
-Painter successBadge()
-{
+Painter successBadge() {
     return [](QPainter& p, const QSizeF& s) {
         const QRectF r(QPointF(0, 0), s);
         ink(p, withAlpha(kTheme, 0.92));
@@ -691,8 +658,7 @@ Painter successBadge()
 }
 
 // Bottom panel of the call screens.
-Painter callPanel()
-{
+Painter callPanel() {
     return [](QPainter& p, const QSizeF& s) {
         const QRectF r(QPointF(0, 0), s);
         QPainterPath shape;
@@ -719,8 +685,7 @@ struct Art {
     Painter draw;
 };
 
-std::vector<Art> catalogue()
-{
+std::vector<Art> catalogue() {
     const QString u = QStringLiteral("_unchecked");
     const QString sel = QStringLiteral("_pressed");
     std::vector<Art> arts;
@@ -734,10 +699,9 @@ std::vector<Art> catalogue()
         Glyph glyph;
         const char* what;
     };
-    for (const Tab& t : {Tab{"dial", kKeypad, "dial pad tab (keypad)"},
-                         Tab{"calllog", kClock, "call records tab (clock)"},
-                         Tab{"contact", kAddressBook, "contacts tab (address book)"},
-                         Tab{"me", kPerson, "Me tab (person)"}}) {
+    for (const Tab& t :
+         {Tab{"dial", kKeypad, "dial pad tab (keypad)"}, Tab{"calllog", kClock, "call records tab (clock)"},
+          Tab{"contact", kAddressBook, "contacts tab (address book)"}, Tab{"me", kPerson, "Me tab (person)"}}) {
         for (bool selected : {false, true})
             add(QStringLiteral("tab_icon_%1%2").arg(t.id, selected ? sel : u), {25, 25},
                 QStringLiteral("%1, %2").arg(t.what, selected ? "selected, theme blue" : "normal, grey"),
@@ -750,19 +714,16 @@ std::vector<Art> catalogue()
         const char* digit;
         const char* letters;
     };
-    for (const Key& k : {Key{"dial_1_default", "1", ""}, Key{"dial_2abc_default", "2", "ABC"},
-                         Key{"dial_3def_default", "3", "DEF"}, Key{"dial_4ghi_default", "4", "GHI"},
-                         Key{"dial_5_default", "5", "JKL"}, Key{"dial_6mno_default", "6", "MNO"},
-                         Key{"dial_7pqrs_default", "7", "PQRS"}, Key{"dial_8tuv_default", "8", "TUV"},
-                         Key{"dial_9wxyz_default", "9", "WXYZ"}, Key{"dial_0+_default", "0", "+"},
-                         Key{"dial_#_default", "#", ""}}) {
-        add(k.name, {112, 65},
-            QStringLiteral("dial key \"%1\" %2").arg(k.digit, k.letters).trimmed(),
+    for (const Key& k :
+         {Key{"dial_1_default", "1", ""}, Key{"dial_2abc_default", "2", "ABC"}, Key{"dial_3def_default", "3", "DEF"},
+          Key{"dial_4ghi_default", "4", "GHI"}, Key{"dial_5_default", "5", "JKL"}, Key{"dial_6mno_default", "6", "MNO"},
+          Key{"dial_7pqrs_default", "7", "PQRS"}, Key{"dial_8tuv_default", "8", "TUV"},
+          Key{"dial_9wxyz_default", "9", "WXYZ"}, Key{"dial_0+_default", "0", "+"}, Key{"dial_#_default", "#", ""}}) {
+        add(k.name, {112, 65}, QStringLiteral("dial key \"%1\" %2").arg(k.digit, k.letters).trimmed(),
             dialKey(k.digit, k.letters));
     }
     add("dial_,_default", {112, 65}, "dial key \"*\" (star)", dialKey("*", "", &kAsterisk));
-    add("dial_del_default", {50, 50}, "dial pad delete (backspace), theme blue",
-        glyphOnly(kBackspace, kTheme, 11));
+    add("dial_del_default", {50, 50}, "dial pad delete (backspace), theme blue", glyphOnly(kBackspace, kTheme, 11));
     add("dial_add_default", {50, 50}, "dial pad add-to-contacts (person +), theme blue",
         glyphOnly(kPersonAdd, kTheme, 11));
     add("dial_arrow_default", {44, 44}, "expand/collapse arrow of the match list (chevron down), grey",
@@ -772,11 +733,9 @@ std::vector<Art> catalogue()
     // Call screens
     add("头像", {140, 140}, "incoming-call placeholder portrait (round, grey)",
         avatar(QColor(190, 196, 204), QColor(150, 158, 170), Frame::Circle));
-    add("通话详情-头像", {140, 140},
-        "outgoing-call / call-details placeholder portrait (round, light blue)",
+    add("通话详情-头像", {140, 140}, "outgoing-call / call-details placeholder portrait (round, light blue)",
         avatar(QColor(120, 170, 215), kSky, Frame::Circle));
-    add("拨号详情底色", {375, 300}, "bottom panel of the call screens (dark blue, rounded top)",
-        callPanel());
+    add("拨号详情底色", {375, 300}, "bottom panel of the call screens (dark blue, rounded top)", callPanel());
     add("电话挂断", {137, 53}, "hang-up button (red pill, receiver, 挂断)", pill(kRed, kHangUp, "挂断"));
     add("电话接听", {137, 53}, "answer button (green pill, receiver, 接听)", pill(kGreen, kCall, "接听"));
     struct Toggle {
@@ -784,14 +743,13 @@ std::vector<Art> catalogue()
         Glyph glyph;
         const char* what;
     };
-    for (const Toggle& t : {Toggle{"静音", kMicMuted, "mute (crossed microphone)"},
-                            Toggle{"录音", kRecord, "record (record dot)"},
-                            Toggle{"免提", kSpeaker, "speaker"},
-                            Toggle{"拨号键", kKeypad, "keypad"}}) {
+    for (const Toggle& t :
+         {Toggle{"静音", kMicMuted, "mute (crossed microphone)"}, Toggle{"录音", kRecord, "record (record dot)"},
+          Toggle{"免提", kSpeaker, "speaker"}, Toggle{"拨号键", kKeypad, "keypad"}}) {
         for (bool selected : {false, true})
             add(QString::fromUtf8(t.id) + (selected ? sel : u), {60, 60},
-                QStringLiteral("call panel toggle: %1, %2").arg(t.what,
-                    selected ? "on (orange disc)" : "off (white ring, for the dark panel)"),
+                QStringLiteral("call panel toggle: %1, %2")
+                    .arg(t.what, selected ? "on (orange disc)" : "off (white ring, for the dark panel)"),
                 panelToggle(t.glyph, selected));
     }
 
@@ -812,8 +770,7 @@ std::vector<Art> catalogue()
         footButton(kBookAdd, "添加到现有联系人", false));
 
     // Contacts
-    add("personal contact details_icon_dials", {35, 35}, "dial button (blue disc, receiver)",
-        disc(kTheme, kCall, 3));
+    add("personal contact details_icon_dials", {35, 35}, "dial button (blue disc, receiver)", disc(kTheme, kCall, 3));
     add("personal contact details_icon_mail", {35, 35}, "message button (orange disc, speech bubble)",
         disc(kAccent, kChat, 3));
     add("icon_head_0", {24, 18}, "directory row: man (person), theme blue", glyphOnly(kPerson, kTheme, 0.5));
@@ -847,34 +804,30 @@ std::vector<Art> catalogue()
     add("record", {25, 25}, "Me row icon: my recordings (orange tile, microphone)", tile(kAccent, kMic));
     add("set", {25, 25}, "Me row icon: settings (blue tile, gear)", tile(kTheme, kGear));
     add("about", {25, 25}, "Me row icon: about (sky tile, i)", tile(kSky, kInfo));
-    add("me_record_pause", {50, 50},
-        "recording row, normal state = not playing: play triangle in orange ring",
+    add("me_record_pause", {50, 50}, "recording row, normal state = not playing: play triangle in orange ring",
         ring(kAccent, kPlay, 6));
     add("me_record_pla", {50, 50}, "recording row, selected state = playing: pause bars on orange disc",
         disc(kAccent, kPause, 6));
-    add("座机", {25, 25}, "forwarding number row: landline (desk phone), theme blue", glyphOnly(kDeskPhone, kTheme, 1.5));
+    add("座机", {25, 25}, "forwarding number row: landline (desk phone), theme blue",
+        glyphOnly(kDeskPhone, kTheme, 1.5));
     add("手机", {25, 25}, "forwarding number row: mobile (handset phone), theme blue", glyphOnly(kMobile, kTheme, 1.5));
     add("设置成功@2x_03", {100, 100}, "success message image (tick in ring, 设置成功, on blue)", successBadge());
     return arts;
 }
 
-bool hasVisiblePixels(const QImage& img)
-{
+bool hasVisiblePixels(const QImage& img) {
     for (int y = 0; y < img.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
         for (int x = 0; x < img.width(); ++x)
-            if (qAlpha(row[x]) > 0)
-                return true;
+            if (qAlpha(row[x]) > 0) return true;
     }
     return false;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
     const QStringList args = app.arguments();
@@ -909,8 +862,7 @@ int main(int argc, char** argv)
         img.fill(Qt::transparent);
         {
             QPainter p(&img);
-            p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                             QPainter::SmoothPixmapTransform);
+            p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
             p.scale(kScale, kScale);
             art.draw(p, art.size);
         }

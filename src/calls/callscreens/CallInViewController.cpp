@@ -2,10 +2,10 @@
 
 #include <QPointer>
 
-#include "screens/Layout.h"
-#include "sip/CallEngine.h"
 #include "calls/callscreens/CallRecord.h"
 #include "platform/Dispatch.h"
+#include "screens/Layout.h"
+#include "sip/CallEngine.h"
 
 namespace calls {
 

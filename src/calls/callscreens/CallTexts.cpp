@@ -36,6 +36,8 @@ std::string localTimeText(std::chrono::system_clock::time_point when, const char
     return std::string(text, n);
 }
 
-int callStateFromText(std::string_view text) { return text::leadingInt(text); }
+int callStateFromText(std::string_view text) {
+    return text::leadingInt(text);
+}
 
 }  // namespace calls

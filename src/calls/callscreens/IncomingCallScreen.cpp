@@ -1,8 +1,8 @@
 #include "calls/callscreens/IncomingCallScreen.h"
 
-#include "sip/CallEngine.h"
 #include "calls/callscreens/CallInViewController.h"
 #include "platform/Log.h"
+#include "sip/CallEngine.h"
 #include "ui/Window.h"
 
 namespace calls {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "screens/BaseMainViewController.h"
 #include "calls/dialpad/MatchSearch.h"
 #include "calls/dialpad/PopTableView.h"
 #include "calls/dialpad/TopView.h"
+#include "screens/BaseMainViewController.h"
 #include "ui/Button.h"
 #include "ui/CollectionView.h"
 #include "ui/GestureRecognizer.h"

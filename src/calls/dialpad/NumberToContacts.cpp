@@ -3,10 +3,10 @@
 #include <QPointer>
 #include <cstdlib>
 
-#include "screens/BaseNavigationController.h"
 #include "platform/ContactStore.h"
 #include "platform/Device.h"
 #include "platform/Dispatch.h"
+#include "screens/BaseNavigationController.h"
 #include "ui/ContactEditorViewController.h"
 #include "ui/ContactPickerViewController.h"
 

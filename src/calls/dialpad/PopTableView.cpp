@@ -1,8 +1,8 @@
 #include "calls/dialpad/PopTableView.h"
 
-#include "screens/Layout.h"
 #include "calls/dialpad/SearchTableViewCell.h"
 #include "common/Palette.h"
+#include "screens/Layout.h"
 
 namespace calls {
 

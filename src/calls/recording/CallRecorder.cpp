@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include "calls/recording/AiffConversion.h"
-#include "sip/CallEngine.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
+#include "sip/CallEngine.h"
 
 namespace calls {
 
