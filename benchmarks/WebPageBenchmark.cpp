@@ -103,6 +103,8 @@ int main(int argc, char** argv) {
         probe.stop();
         gaps.push_back(longestGapMs);
         shownChars = browser->document()->characterCount();
+        std::printf("run %d: push to laid-out text %.1f ms, main thread without a turn %.1f ms\n", run + 1,
+                    loads.back(), gaps.back());
     }
 
     std::sort(loads.begin(), loads.end());

@@ -153,7 +153,9 @@ TEST_F(Screens, RefusedCodeRequestsLeaveTheFirstScreen) {
         ASSERT_TRUE(testsupport::waitUntil([&] { return canned.bodies("/requestverify").size() == before + 1; }));
         EXPECT_EQ(canned.bodies("/requestverify").back().rfind("user=" + std::string(c.number) + "&appver=", 0), 0u);
         EXPECT_EQ(platform::UserDefaults::standard().stringForKey("account"), c.number);
-        if (c.message) EXPECT_TRUE(testsupport::waitUntil([&] { return messageShown(c.message); })) << c.reply;
+        if (c.message) {
+            EXPECT_TRUE(testsupport::waitUntil([&] { return messageShown(c.message); })) << c.reply;
+        }
         testsupport::spin(200ms);
         EXPECT_EQ(stack()->topViewController(), screen) << c.reply;
     }
