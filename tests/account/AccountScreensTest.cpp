@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <httplib.h>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <thread>
@@ -342,6 +347,39 @@ TEST_F(Screens, PagesThatCannotBeShownLeaveTheViewEmpty) {
             EXPECT_EQ(view->plainText(), "") << path;
     }
     Settings::reload();
+}
+
+TEST_F(Screens, APageShowsImagesOfItsOwnSiteOnly) {
+    Site site;
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(4, 4, QImage::Format_RGB32).save(&buffer, "PNG");
+    }
+    site.http.Get("/logo.png", [&png](const auto&, auto& res) { res.set_content(png.toStdString(), "image/png"); });
+    const std::string local = (testsupport::home() / "local.png").string();
+    {
+        QFile file(QString::fromStdString(local));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(png);
+    }
+    site.http.Get("/page", [&](const auto&, auto& res) {
+        res.set_content(
+            "<p>图</p><img src=\"/logo.png\"><img src=\"file://" + local + "\"><img src=\"http://127.0.0.9:1/x.png\">",
+            "text/html");
+    });
+    ui::View root(ui::Rect{0, 0, 375, 667}, &window);
+    auto* view = new ui::WebView(&root);
+    view->setFrame(ui::Rect{0, 0, 375, 667});
+    view->loadRequest(site.url("/page"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !view->isLoading(); }, 10s));
+    QTextDocument* page = view->browser()->document();
+    EXPECT_TRUE(page->resource(QTextDocument::ImageResource, QUrl("/logo.png")).isValid());
+    EXPECT_FALSE(
+        page->resource(QTextDocument::ImageResource, QUrl(QString::fromStdString("file://" + local))).isValid())
+        << "never read from disk";
+    EXPECT_FALSE(page->resource(QTextDocument::ImageResource, QUrl("http://127.0.0.9:1/x.png")).isValid());
 }
 
 TEST_F(Screens, AgreementAndFeaturePagesComeFromTheWebSite) {
