@@ -179,6 +179,8 @@ TEST_F(Screens, CountdownEndsInResendAndStaysThere) {
     EXPECT_EQ(verify->timeButton()->currentTitle(), "重新获取");
     advance(5);
     EXPECT_EQ(verify->timeButton()->currentTitle(), "重新获取");
+    verify->handleTimer();
+    EXPECT_EQ(verify->timeButton()->currentTitle(), "重新获取") << "a late tick shows no text for -1";
 
     stack()->pushViewController(new account::SetPasswordViewController, false);
     advance(3);
