@@ -27,6 +27,7 @@
 #include "platform/UserDefaults.h"
 #include "screens/BaseNavigationController.h"
 #include "screens/NetPresenter.h"
+#include "support/AccountServer.h"
 #include "support/CannedServer.h"
 #include "support/ManualClock.h"
 #include "support/TestSupport.h"
@@ -384,16 +385,24 @@ TEST_F(Screens, APageShowsImagesOfItsOwnSiteOnly) {
     EXPECT_FALSE(page->resource(QTextDocument::ImageResource, QUrl("http://127.0.0.9:1/x.png")).isValid());
 }
 
+// The pages as the local stack's web site serves them (the reference server's web root, dev/web).
 TEST_F(Screens, AgreementAndFeaturePagesComeFromTheWebSite) {
-    Site site;
-    site.http.Get("/App_agreement.html",
-                  [](const auto&, auto& res) { res.set_content("<p>用户协议正文</p>", "text/html"); });
-    site.http.Get("/iOS.html", [](const auto&, auto& res) { res.set_content("<p>功能介绍正文</p>", "text/html"); });
-    Settings::set(Setting::WebSite, site.url(""));
+    testsupport::AccountServer server(
+        {.extraArguments = {"--web-root", KELANG_SOURCE_DIR "/dev/web", "--web-listen", "127.0.0.1:0"}});
+    std::string web;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (const auto& line : server.logLines())
+            if (line.rfind("web ", 0) == 0) web = "http://" + line.substr(4);
+        return !web.empty();
+    }));
+    Settings::set(Setting::WebSite, web);
+    const auto shows = [](ui::WebView* view, const std::string& text) {
+        return testsupport::waitUntil([&] { return view->plainText().find(text) != std::string::npos; }, 10s);
+    };
 
     auto* agreement = push(new account::UserProtocolViewController);
     EXPECT_EQ(agreement->title(), "用户协议");
-    EXPECT_TRUE(testsupport::waitUntil([&] { return agreement->webView()->plainText() == "用户协议正文"; }));
+    EXPECT_TRUE(shows(agreement->webView(), "柯朗云通信用户协议"));
 
     auto* about = push(new account::AboutViewController);
     EXPECT_EQ(about->versionLabel()->text(), "V 1.0.0");
@@ -403,7 +412,7 @@ TEST_F(Screens, AgreementAndFeaturePagesComeFromTheWebSite) {
     auto* features = dynamic_cast<account::CommonViewController*>(stack()->topViewController());
     ASSERT_TRUE(features);
     EXPECT_EQ(features->title(), "功能介绍");
-    EXPECT_TRUE(testsupport::waitUntil([&] { return features->webView()->plainText() == "功能介绍正文"; }));
+    EXPECT_TRUE(shows(features->webView(), "拨号"));
 
     stack()->popViewController(false);
     testsupport::LogCapture log;
