@@ -12,7 +12,8 @@ public:
     static constexpr int kSeconds = 60;
     static constexpr const char* kResendTitle = "重新获取";
 
-    // One tick: the title the button shows now. After the tick that returns "重新获取", ended() holds.
+    // One tick: the title the button shows now. After the tick that returns "重新获取", ended() holds and every
+    // further tick returns "重新获取" until restart().
     std::string tick();
     // Back to 60 (the next tick shows "60 s").
     void restart() { count_ = kSeconds; }

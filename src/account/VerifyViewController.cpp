@@ -61,16 +61,21 @@ void VerifyViewController::viewDidLoad() {
     view()->addSubview(confirm_);
 
     // The timer lives as long as the screen and calls back only into it.
-    timer_ = makeSecondTicker([this] { handleTimer(); });
+    timer_ = std::make_unique<platform::Timer>(platform::Timer::Repeat::Every, [this] { handleTimer(); });
     countdown_.restart();
-    timer_->resume();
+    resumeTimer();
     handleTimer();
 }
 
 void VerifyViewController::handleTimer() {
     dispatch::assert_main_thread("VerifyViewController::handleTimer");
     timeButton_->setTitle(countdown_.tick());
-    if (countdown_.ended()) timer_->pause();
+    if (countdown_.ended()) timer_->stop();
+}
+
+void VerifyViewController::resumeTimer() {
+    // The next tick a whole second from now.
+    timer_->start(std::chrono::seconds(1));
 }
 
 void VerifyViewController::viewWillAppear(bool animated) {
@@ -79,19 +84,19 @@ void VerifyViewController::viewWillAppear(bool animated) {
     pausedByDisappearance_ = false;
     if (countdown_.ended()) return;
     handleTimer();
-    timer_->resume();
+    resumeTimer();
 }
 
 void VerifyViewController::viewDidDisappear(bool) {
-    if (!timer_ || !timer_->isRunning()) return;
-    timer_->pause();
+    if (!timer_ || !timer_->isActive()) return;
+    timer_->stop();
     pausedByDisappearance_ = true;
 }
 
 void VerifyViewController::reGet() {
     countdown_.restart();
     handleTimer();
-    timer_->resume();
+    resumeTimer();
     pausedByDisappearance_ = false;
     const RequestPairs pairs = requestVerifyPairs(storedAccount(), identifier_);
     QPointer<VerifyViewController> self(this);

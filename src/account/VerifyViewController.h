@@ -1,7 +1,7 @@
 #pragma once
 // The second screen of registration and recovery ("验证手机"): the code sent to the number, and a button that
 // counts 60 seconds down before it offers "重新获取" (it resends at any time). The countdown stands still while
-// another screen covers this one.
+// another screen covers this one; its second is counted by the installed clock (platform/Clock.h).
 
 #include <memory>
 #include <string>
@@ -10,7 +10,7 @@
 
 #include "account/MyTextField.h"
 #include "account/ResendCountdown.h"
-#include "account/SecondTicker.h"
+#include "platform/Clock.h"
 #include "screens/BaseViewController.h"
 #include "ui/Button.h"
 
@@ -46,10 +46,12 @@ protected:
     void viewDidDisappear(bool animated) override;
 
 private:
+    void resumeTimer();
+
     std::string validid_;
     std::string identifier_;
     ResendCountdown countdown_;
-    std::unique_ptr<SecondTicker> timer_;
+    std::unique_ptr<platform::Timer> timer_;
     bool pausedByDisappearance_ = false;
     QPointer<ui::Button> timeButton_;
     QPointer<MyTextField> codeField_;

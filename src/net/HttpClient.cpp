@@ -81,7 +81,9 @@ Page get(const std::string& url, double timeoutSeconds, size_t maxBytes) {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+    // gzip only: a server compressing with brotli on the fly (its default level) spends longer on a 300 KB page
+    // than the whole fetch may take; gzip costs either end little.
+    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "gzip");
 
     const CURLcode code = curl_easy_perform(c);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &page.status);

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QThread>
 #include <QUrl>
 
 #include "net/HttpClient.h"
@@ -20,11 +22,28 @@
 
 namespace ui {
 
+namespace {
+
+// A page's document: it shows what the view fetched and nothing else, so a resource is never read from disk or the
+// network while the page is read or drawn.
+class PageDocument : public QTextDocument {
+public:
+    std::map<QUrl, QImage> images;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override {
+        if (type != QTextDocument::ImageResource) return {};
+        const auto it = images.find(baseUrl().resolved(name));
+        return it == images.end() ? QVariant() : QVariant(it->second);
+    }
+};
+
+}  // namespace
+
 struct WebView::Fetched {
     std::string url;
-    bool ok = false;
-    QString html;
-    std::map<QUrl, QImage> images;
+    // The page read into a document off the main thread (null when it cannot be shown), handed to the main thread.
+    std::unique_ptr<QTextDocument> document;
 };
 
 namespace {
@@ -78,7 +97,8 @@ std::vector<QUrl> sameSiteImages(const QString& html, const QUrl& page) {
     return found;
 }
 
-WebView::Fetched fetch(const std::string& url) {
+// Runs off the main thread; the document it makes belongs to `mainThread` once it is returned.
+WebView::Fetched fetch(const std::string& url, const QFont& font, QThread* mainThread) {
     WebView::Fetched result;
     result.url = url;
     const double timeout = platform::Settings::doubleValue(platform::Setting::RequestTimeout);
@@ -93,35 +113,26 @@ WebView::Fetched fetch(const std::string& url) {
         platform::log("网页字符集无法识别 " + url + " " + page.contentType);
         return result;
     }
-    result.ok = true;
-    result.html = *html;
     const QUrl base(QString::fromStdString(url));
+    auto document = std::make_unique<PageDocument>();
+    document->setBaseUrl(base);
+    document->setDefaultFont(font);
     for (const QUrl& imageUrl : sameSiteImages(*html, base)) {
         const http::Page image = http::get(imageUrl.toString().toStdString(), timeout, WebView::kMaxPageBytes);
         if (image.error || image.status != 200) continue;
         QImage decoded = QImage::fromData(QByteArray::fromStdString(image.body));
-        if (!decoded.isNull()) result.images.emplace(imageUrl, std::move(decoded));
+        if (!decoded.isNull()) document->images.emplace(imageUrl, std::move(decoded));
     }
+    // Reading the markup of a large page takes longer than the main thread may stand still; here it is off it.
+    document->setHtml(*html);
+    document->moveToThread(mainThread);
+    result.document = std::move(document);
     return result;
 }
 
-// Shows what the view fetched and nothing else: a resource is never read from disk or the network here.
-class PageBrowser : public QTextBrowser {
-public:
-    explicit PageBrowser(QWidget* parent) : QTextBrowser(parent) {}
-    QUrl base;
-    std::map<QUrl, QImage> images;
-
-    QVariant loadResource(int type, const QUrl& name) override {
-        if (type != QTextDocument::ImageResource) return {};
-        const auto it = images.find(base.resolved(name));
-        return it == images.end() ? QVariant() : QVariant(it->second);
-    }
-};
-
 }  // namespace
 
-WebView::WebView(QWidget* parent) : View(parent), browser_(new PageBrowser(this)) {
+WebView::WebView(QWidget* parent) : View(parent), browser_(new QTextBrowser(this)) {
     browser_->setFrameShape(QFrame::NoFrame);
     browser_->setOpenLinks(false);
     browser_->setOpenExternalLinks(false);
@@ -139,28 +150,28 @@ void WebView::loadRequest(const std::string& url) {
     dispatch::assert_main_thread("WebView::loadRequest");
     ++loading_;
     QPointer<WebView> self(this);
-    dispatch::global_async([self, url] {
-        auto page = std::make_shared<Fetched>(fetch(url));
+    dispatch::global_async([self, url, font = browser_->font(), mainThread = thread()] {
+        auto page = std::make_shared<Fetched>(fetch(url, font, mainThread));
         dispatch::main_async([self, page] {
             if (!self) return;
             --self->loading_;
-            self->show(*page);
+            self->show(std::move(page->document), page->url);
         });
     });
 }
 
-void WebView::show(const Fetched& page) {
-    auto* browser = static_cast<PageBrowser*>(browser_);
-    if (!page.ok) {
+void WebView::show(std::unique_ptr<QTextDocument> document, const std::string& url) {
+    // The browser deletes a document of its own making when it takes another; one of ours goes here.
+    const QPointer<QTextDocument> previous = browser_->document();
+    if (!document) {
         shown_.clear();
-        browser->images.clear();
-        browser->clear();
+        browser_->clear();
         return;
     }
-    shown_ = page.url;
-    browser->base = QUrl(QString::fromStdString(page.url));
-    browser->images = page.images;
-    browser->setHtml(page.html);
+    shown_ = url;
+    document->setParent(browser_);
+    browser_->setDocument(document.release());
+    if (previous && previous->parent() == browser_) previous->deleteLater();
 }
 
 void WebView::followLink(const QUrl& link) {

@@ -4,6 +4,7 @@
 // A page that cannot be had (no answer, an HTTP error, not HTML, a charset nobody knows, too large) leaves the
 // view empty.
 
+#include <memory>
 #include <string>
 
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include "ui/View.h"
 
 class QTextBrowser;
+class QTextDocument;
 class QUrl;
 
 namespace ui {
@@ -41,7 +43,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void show(const Fetched& page);
+    // Shows the document (null: an empty view).
+    void show(std::unique_ptr<QTextDocument> document, const std::string& url);
     void followLink(const QUrl& link);
 
     QTextBrowser* browser_;

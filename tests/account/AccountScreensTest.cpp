@@ -1,11 +1,16 @@
-// The registration, recovery and About screens: driven offscreen against a canned server, the reference account
-// server and a small web site, with the verification countdown on a ticker the test advances.
+// The registration, recovery and About screens: driven offscreen against a canned server and a small web site, with
+// the verification countdown on a clock the test advances.
 
 #include <gtest/gtest.h>
 
 #include <httplib.h>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <thread>
@@ -14,7 +19,6 @@
 #include "account/CommonViewController.h"
 #include "account/RegisterViewController.h"
 #include "account/Registration.h"
-#include "account/SecondTicker.h"
 #include "account/SetPasswordViewController.h"
 #include "account/UserProtocolViewController.h"
 #include "account/VerifyViewController.h"
@@ -22,8 +26,10 @@
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "screens/BaseNavigationController.h"
+#include "screens/NetPresenter.h"
 #include "support/AccountServer.h"
 #include "support/CannedServer.h"
+#include "support/ManualClock.h"
 #include "support/TestSupport.h"
 #include "ui/NavigationController.h"
 #include "ui/Toast.h"
@@ -35,16 +41,6 @@ using platform::Settings;
 using namespace std::chrono_literals;
 
 namespace {
-
-// The countdown's second, moved by the test.
-struct ManualTicker : account::SecondTicker {
-    explicit ManualTicker(std::function<void()> t) : tick(std::move(t)) {}
-    void resume() override { running = true; }
-    void pause() override { running = false; }
-    bool isRunning() const override { return running; }
-    std::function<void()> tick;
-    bool running = false;
-};
 
 bool messageShown(const std::string& text) {
     const auto shown = ui::visibleMessages();
@@ -58,24 +54,20 @@ void type(ui::TextField* field, const std::string& text) {
 class LoginScreen : public ui::ViewController {};
 
 struct Screens : ::testing::Test {
+    testsupport::ManualClock clock;
     testsupport::CannedServer canned;
     ui::Window window{ui::Size{375, 667}};
-    ManualTicker* ticker = nullptr;
 
     void SetUp() override {
         Settings::set(Setting::AccountServer, canned.url());
         platform::Reachability::forceStatus(true);
         ui::setAnimationsEnabled(false);
         window.makeKeyAndVisible();
-        account::setSecondTickerFactory([this](std::function<void()> tick) {
-            auto t = std::make_unique<ManualTicker>(std::move(tick));
-            ticker = t.get();
-            return t;
-        });
+        NetManager::setPresenter(screens::netPresenter());
     }
     void TearDown() override {
-        account::setSecondTickerFactory({});
         account::setRegistrationCompletion({});
+        NetManager::setPresenter({});
         platform::Reachability::forceStatus(std::nullopt);
         ui::setAnimationsEnabled(true);
     }
@@ -91,10 +83,7 @@ struct Screens : ::testing::Test {
         screen->view();
         return screen;
     }
-    void advance(int seconds) {
-        for (int i = 0; i < seconds; ++i)
-            if (ticker->running) ticker->tick();
-    }
+    void advance(int seconds) { clock.advanceSecond(seconds); }
 };
 
 TEST_F(Screens, CheckBoxTogglesTheCodeButton) {
@@ -150,30 +139,74 @@ TEST_F(Screens, ReplyWithoutValididStillOpensVerification) {
     }
 }
 
-TEST_F(Screens, CountdownRunsPausesWhileCoveredAndEnds) {
+TEST_F(Screens, RefusedCodeRequestsLeaveTheFirstScreen) {
+    struct Case {
+        const char *number, *reply, *message;
+    } cases[] = {
+        {"", R"({"result":104})", nullptr},  // an empty number goes out as it is; the server refuses it
+        {"13800000000", R"({"result":118})", "该号码已注册"},
+        {"13800000010", R"({"result":121})", nullptr},
+    };
+    for (const Case& c : cases) {
+        canned.reply("/requestverify", c.reply);
+        platform::UserDefaults::standard().setString("account", "13900000000");
+        auto* screen = new account::RegisterViewController;
+        screen->setTitleStr("注册");
+        push(screen);
+        type(screen->telephonefield(), c.number);
+        const size_t before = canned.bodies("/requestverify").size();
+        screen->getCodeButton()->sendTouchUpInside();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return canned.bodies("/requestverify").size() == before + 1; }));
+        EXPECT_EQ(canned.bodies("/requestverify").back().rfind("user=" + std::string(c.number) + "&appver=", 0), 0u);
+        EXPECT_EQ(platform::UserDefaults::standard().stringForKey("account"), c.number);
+        if (c.message) {
+            EXPECT_TRUE(testsupport::waitUntil([&] { return messageShown(c.message); })) << c.reply;
+        }
+        testsupport::spin(200ms);
+        EXPECT_EQ(stack()->topViewController(), screen) << c.reply;
+    }
+}
+
+TEST_F(Screens, CountdownEndsInResendAndStaysThere) {
     auto* verify = new account::VerifyViewController;
     verify->setIdentifier("注册");
     push(verify);
     EXPECT_EQ(verify->timeButton()->currentTitle(), "60 s");
-    advance(23);
-    EXPECT_EQ(verify->timeButton()->currentTitle(), "37 s");
-
-    // Covered for 20 s at 37, back at 36.
-    stack()->pushViewController(new account::SetPasswordViewController, false);
-    advance(20);
-    stack()->popViewController(false);
-    EXPECT_EQ(verify->timeButton()->currentTitle(), "36 s");
-
-    advance(35);
+    advance(59);
     EXPECT_EQ(verify->timeButton()->currentTitle(), "1 s");
-    advance(1);
+    clock.advance(999ms);
+    EXPECT_EQ(verify->timeButton()->currentTitle(), "1 s");
+    clock.advance(1ms);
     EXPECT_EQ(verify->timeButton()->currentTitle(), "重新获取");
     advance(5);
     EXPECT_EQ(verify->timeButton()->currentTitle(), "重新获取");
+    verify->handleTimer();
+    EXPECT_EQ(verify->timeButton()->currentTitle(), "重新获取") << "a late tick shows no text for -1";
 
     stack()->pushViewController(new account::SetPasswordViewController, false);
+    advance(3);
     stack()->popViewController(false);
+    advance(3);
     EXPECT_EQ(verify->timeButton()->currentTitle(), "重新获取") << "still after a return from the password screen";
+}
+
+TEST_F(Screens, CountdownStandsStillWhileCovered) {
+    auto* verify = new account::VerifyViewController;
+    verify->setIdentifier("注册");
+    push(verify);
+    advance(23);
+    EXPECT_EQ(verify->timeButton()->currentTitle(), "37 s");
+
+    // Covered for 20 s at 37, back at 36 at once, and a whole second to the next.
+    stack()->pushViewController(new account::SetPasswordViewController, false);
+    advance(20);
+    EXPECT_EQ(verify->timeButton()->currentTitle(), "37 s");
+    stack()->popViewController(false);
+    EXPECT_EQ(verify->timeButton()->currentTitle(), "36 s");
+    clock.advance(999ms);
+    EXPECT_EQ(verify->timeButton()->currentTitle(), "36 s");
+    clock.advance(1ms);
+    EXPECT_EQ(verify->timeButton()->currentTitle(), "35 s");
 }
 
 TEST_F(Screens, ResendRestartsAtSixtyAndKeepsTheFlow) {
@@ -186,6 +219,8 @@ TEST_F(Screens, ResendRestartsAtSixtyAndKeepsTheFlow) {
     EXPECT_EQ(verify->timeButton()->currentTitle(), "20 s");
     verify->timeButton()->sendTouchUpInside();
     EXPECT_EQ(verify->timeButton()->currentTitle(), "60 s");
+    advance(1);
+    EXPECT_EQ(verify->timeButton()->currentTitle(), "59 s");
     ASSERT_TRUE(testsupport::waitUntil([&] { return verify->validid() == "v2"; }));
     ASSERT_EQ(canned.bodies("/requestverify").size(), 1u);
     EXPECT_NE(canned.bodies("/requestverify")[0].find("forget"), std::string::npos);
@@ -265,74 +300,6 @@ TEST_F(Screens, OnlyAnAcceptedRegistrationLogsIn) {
     }
 }
 
-// Against the reference server: the code comes from its log.
-struct AgainstServer : Screens {
-    testsupport::AccountServer server;
-    void SetUp() override {
-        Screens::SetUp();
-        server.useForApp();
-    }
-
-    account::VerifyViewController* requestCode(const char* flow, const std::string& number) {
-        auto* screen = new account::RegisterViewController;
-        screen->setTitleStr(flow);
-        push(screen);
-        type(screen->telephonefield(), number);
-        screen->getCodeButton()->sendTouchUpInside();
-        EXPECT_TRUE(testsupport::waitUntil(
-            [&] { return dynamic_cast<account::VerifyViewController*>(stack()->topViewController()) != nullptr; },
-            10s));
-        return dynamic_cast<account::VerifyViewController*>(stack()->topViewController());
-    }
-    account::SetPasswordViewController* verify(account::VerifyViewController* screen, const std::string& number) {
-        screen->codeField()->setText(server.verificationCode(number));
-        screen->confirmButton()->sendTouchUpInside();
-        EXPECT_TRUE(testsupport::waitUntil(
-            [&] { return dynamic_cast<account::SetPasswordViewController*>(stack()->topViewController()) != nullptr; },
-            10s));
-        return dynamic_cast<account::SetPasswordViewController*>(stack()->topViewController());
-    }
-};
-
-TEST_F(AgainstServer, RegistrationCompletesWithTheLoginReply) {
-    std::string registered;
-    Json reply;
-    std::atomic<bool> done = false;
-    account::setRegistrationCompletion([&](const std::string& number, const Json& r) {
-        registered = number;
-        reply = r;
-        done = true;
-    });
-    const std::string number = "13800000010";
-    auto* verifyScreen = requestCode("注册", number);
-    ASSERT_TRUE(verifyScreen);
-    auto* password = verify(verifyScreen, number);
-    ASSERT_TRUE(password);
-    password->setField()->setText("密码&=abc");
-    password->reSetField()->setText("密码&=abc");
-    password->sureButton()->sendTouchUpInside();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return done.load(); }, 10s));
-    EXPECT_EQ(registered, number);
-    EXPECT_EQ(reply.value("result", 0), 200);
-    EXPECT_FALSE(reply.value("serverip", "").empty());
-}
-
-TEST_F(AgainstServer, RecoveryReturnsToTheLoginScreen) {
-    const std::string number = testsupport::AccountServer::kDemoNumber;
-    auto* verifyScreen = requestCode("找回密码", number);
-    ASSERT_TRUE(verifyScreen);
-    auto* password = verify(verifyScreen, number);
-    ASSERT_TRUE(password);
-    password->setField()->setText("新的密码123");
-    password->reSetField()->setText("新的密码123");
-    password->sureButton()->sendTouchUpInside();
-    ASSERT_TRUE(testsupport::waitUntil([] { return messageShown("修改成功"); }, 10s));
-    const auto shown = std::chrono::steady_clock::now();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return stack()->viewControllers().size() == 1; }, 5s));
-    const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - shown).count();
-    EXPECT_NEAR(after, 1.3, 0.3);
-}
-
 // A small web site whose pages each test case chooses.
 struct Site {
     httplib::Server http;
@@ -385,16 +352,57 @@ TEST_F(Screens, PagesThatCannotBeShownLeaveTheViewEmpty) {
     Settings::reload();
 }
 
-TEST_F(Screens, AgreementAndFeaturePagesComeFromTheWebSite) {
+TEST_F(Screens, APageShowsImagesOfItsOwnSiteOnly) {
     Site site;
-    site.http.Get("/App_agreement.html",
-                  [](const auto&, auto& res) { res.set_content("<p>用户协议正文</p>", "text/html"); });
-    site.http.Get("/iOS.html", [](const auto&, auto& res) { res.set_content("<p>功能介绍正文</p>", "text/html"); });
-    Settings::set(Setting::WebSite, site.url(""));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(4, 4, QImage::Format_RGB32).save(&buffer, "PNG");
+    }
+    site.http.Get("/logo.png", [&png](const auto&, auto& res) { res.set_content(png.toStdString(), "image/png"); });
+    const std::string local = (testsupport::home() / "local.png").string();
+    {
+        QFile file(QString::fromStdString(local));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(png);
+    }
+    site.http.Get("/page", [&](const auto&, auto& res) {
+        res.set_content(
+            "<p>图</p><img src=\"/logo.png\"><img src=\"file://" + local + "\"><img src=\"http://127.0.0.9:1/x.png\">",
+            "text/html");
+    });
+    ui::View root(ui::Rect{0, 0, 375, 667}, &window);
+    auto* view = new ui::WebView(&root);
+    view->setFrame(ui::Rect{0, 0, 375, 667});
+    view->loadRequest(site.url("/page"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !view->isLoading(); }, 10s));
+    QTextDocument* page = view->browser()->document();
+    EXPECT_TRUE(page->resource(QTextDocument::ImageResource, QUrl("/logo.png")).isValid());
+    EXPECT_FALSE(
+        page->resource(QTextDocument::ImageResource, QUrl(QString::fromStdString("file://" + local))).isValid())
+        << "never read from disk";
+    EXPECT_FALSE(page->resource(QTextDocument::ImageResource, QUrl("http://127.0.0.9:1/x.png")).isValid());
+}
+
+// The pages as the local stack's web site serves them (the reference server's web root, dev/web).
+TEST_F(Screens, AgreementAndFeaturePagesComeFromTheWebSite) {
+    testsupport::AccountServer server(
+        {.extraArguments = {"--web-root", KELANG_SOURCE_DIR "/dev/web", "--web-listen", "127.0.0.1:0"}});
+    std::string web;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (const auto& line : server.logLines())
+            if (line.rfind("web ", 0) == 0) web = "http://" + line.substr(4);
+        return !web.empty();
+    }));
+    Settings::set(Setting::WebSite, web);
+    const auto shows = [](ui::WebView* view, const std::string& text) {
+        return testsupport::waitUntil([&] { return view->plainText().find(text) != std::string::npos; }, 10s);
+    };
 
     auto* agreement = push(new account::UserProtocolViewController);
     EXPECT_EQ(agreement->title(), "用户协议");
-    EXPECT_TRUE(testsupport::waitUntil([&] { return agreement->webView()->plainText() == "用户协议正文"; }));
+    EXPECT_TRUE(shows(agreement->webView(), "柯朗云通信用户协议"));
 
     auto* about = push(new account::AboutViewController);
     EXPECT_EQ(about->versionLabel()->text(), "V 1.0.0");
@@ -404,7 +412,7 @@ TEST_F(Screens, AgreementAndFeaturePagesComeFromTheWebSite) {
     auto* features = dynamic_cast<account::CommonViewController*>(stack()->topViewController());
     ASSERT_TRUE(features);
     EXPECT_EQ(features->title(), "功能介绍");
-    EXPECT_TRUE(testsupport::waitUntil([&] { return features->webView()->plainText() == "功能介绍正文"; }));
+    EXPECT_TRUE(shows(features->webView(), "拨号"));
 
     stack()->popViewController(false);
     testsupport::LogCapture log;

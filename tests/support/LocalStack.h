@@ -60,6 +60,8 @@ public:
     // The account server's administration port (0 without a broker).
     int adminPort() const { return adminPort_; }
     int switchPort() const { return switchPort_; }
+    // The running account server (its log: the verification codes), or null.
+    AccountServer* accountServer() const { return accountServer_.get(); }
     // The running switch (its log lines), or null.
     ChildProcess* switchProcess() const { return switch_.get(); }
 
