@@ -9,9 +9,11 @@
 #include <sndfile.h>
 
 #include <atomic>
+#include <csignal>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -400,15 +402,28 @@ private:
     int fd_ = -1;
 };
 
+// Stops (SIGSTOP) or resumes every process of the switch started with `rundir` on its command line: a switch
+// that hangs keeps its connections and answers nothing.
+void signalSwitch(const std::string& rundir, int signal) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        const std::string command((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (command.rfind("kamailio", 0) == 0 && command.find(rundir) != std::string::npos)
+            ::kill(std::stoi(entry.path().filename().string()), signal);
+    }
+}
+
 // Closing the window stops the engine: saying goodbye to the switch must not hold up the quit, whether the switch
-// answers, has gone away since the registration, was never there, or takes the connection and never answers.
+// answers, has gone away since the registration, hangs since the registration, was never there, or takes the
+// connection and never answers.
 TEST_F(SipEngineTest, StoppingTheEngineTakesAboutASecondAtMost) {
-    enum class Switch { Up, GoneAfterRegistering, NeverThere, NeverAnswers };
-    for (const Switch state : {Switch::Up, Switch::GoneAfterRegistering, Switch::NeverThere, Switch::NeverAnswers}) {
+    enum class Switch { Up, GoneAfterRegistering, HangsAfterRegistering, NeverThere, NeverAnswers };
+    for (const Switch state : {Switch::Up, Switch::GoneAfterRegistering, Switch::HangsAfterRegistering,
+                               Switch::NeverThere, Switch::NeverAnswers}) {
         SCOPED_TRACE(static_cast<int>(state));
         LocalStack own;
         std::optional<SilentSwitch> silent;
-        if (state == Switch::GoneAfterRegistering) {
+        if (state == Switch::GoneAfterRegistering || state == Switch::HangsAfterRegistering) {
             ASSERT_TRUE(own.startSwitch({{"1001", "secret1"}}));
             useSwitch(own.switchPort(), "1001", "secret1");
         } else if (state == Switch::NeverThere) {
@@ -424,6 +439,8 @@ TEST_F(SipEngineTest, StoppingTheEngineTakesAboutASecondAtMost) {
             ASSERT_TRUE(registerAndWait());
         }
         if (state == Switch::GoneAfterRegistering) own.stopSwitch();
+        const std::string rundir = "kamailio-" + std::to_string(own.switchPort());
+        if (state == Switch::HangsAfterRegistering) signalSwitch(rundir, SIGSTOP);
 
         const auto start = std::chrono::steady_clock::now();
         sip().destory();
@@ -431,6 +448,7 @@ TEST_F(SipEngineTest, StoppingTheEngineTakesAboutASecondAtMost) {
         EXPECT_LT(took, 1800ms) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
         std::printf("stopping the engine, switch %d: %lld ms\n", static_cast<int>(state),
                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+        if (state == Switch::HangsAfterRegistering) signalSwitch(rundir, SIGCONT);
         EXPECT_FALSE(sip().registered());
         useSwitch(stack->switchPort(), "1001", "secret1");
     }
