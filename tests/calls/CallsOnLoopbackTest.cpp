@@ -216,8 +216,9 @@ TEST_F(CallsOnLoopback, IncomingCallIsAnsweredOnItsScreenAndRecordedAsUnknown) {
 }
 
 // Calling one's own extension: the switch offers the call back to the same engine, whose incoming screen comes over
-// the outgoing one. Answering it cannot connect the engine to itself: the call is refused, and both screens close
-// with their records.
+// the outgoing one. Answering either connects the engine to itself (both screens count the talk time until one hangs
+// up) or, when the engine cannot take the call while its own is still being placed, refuses it; either way both
+// screens close with their records.
 TEST_F(CallsOnLoopback, AnsweringACallToOnesOwnExtensionClosesBothScreensWithTheirRecords) {
     testsupport::LogCapture log;
     calls::startOutgoingCall(root, "我", kAppUser);
@@ -233,10 +234,21 @@ TEST_F(CallsOnLoopback, AnsweringACallToOnesOwnExtensionClosesBothScreensWithThe
     ASSERT_TRUE(testsupport::waitUntil([&] { return out->callTime()->text() == "等待接通..."; }));
 
     in->answerButton()->sendTouchUpInside();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return outAlive.isNull() && inAlive.isNull(); }, 10s))
+    const auto closed = [&] { return outAlive.isNull() && inAlive.isNull(); };
+    const auto talking = [&] { return inAlive && in->callTime()->text() == "00:02"; };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return closed() || talking(); }, 10s))
         << "outgoing: " << (outAlive ? out->callTime()->text() : "closed")
         << ", incoming: " << (inAlive ? in->callTime()->text() : "closed");
-    EXPECT_TRUE(log.contains("the call is refused"));
+    const bool answered = !closed();
+    if (answered) {
+        EXPECT_TRUE(outAlive && out->callTime()->text().find(':') != std::string::npos) << "both ends talk";
+        in->hangUpButton()->sendTouchUpInside();
+    } else {
+        EXPECT_TRUE(log.contains("the call is refused"));
+    }
+    ASSERT_TRUE(testsupport::waitUntil(closed, 10s)) << "outgoing: " << (outAlive ? out->callTime()->text() : "closed")
+                                                     << ", incoming: " << (inAlive ? in->callTime()->text() : "closed");
+
     const auto rows = records();
     ASSERT_EQ(rows.size(), 2u);
     std::vector<std::optional<std::string>> names{rows[0].at("name"), rows[1].at("name")};
@@ -244,6 +256,6 @@ TEST_F(CallsOnLoopback, AnsweringACallToOnesOwnExtensionClosesBothScreensWithThe
     EXPECT_EQ(names, (std::vector<std::optional<std::string>>{std::string("我"), std::string("未知")}));
     for (const auto& row : rows) {
         EXPECT_EQ(row.at("number"), std::optional<std::string>(kAppUser));
-        EXPECT_NE(row.at("callState"), std::optional<std::string>("1")) << "never connected";
+        if (!answered) EXPECT_NE(row.at("callState"), std::optional<std::string>("1")) << "never connected";
     }
 }

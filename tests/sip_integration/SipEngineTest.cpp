@@ -9,8 +9,8 @@
 #include <sndfile.h>
 
 #include <atomic>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -388,8 +388,7 @@ public:
         sa.sin_port = htons(static_cast<uint16_t>(port_));
         ::inet_pton(AF_INET, LocalStack::kSwitchAddress, &sa.sin_addr);
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        const bool listening =
-            ::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 && ::listen(fd_, 16) == 0;
+        const bool listening = ::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 && ::listen(fd_, 16) == 0;
         EXPECT_TRUE(listening) << "port " << port_;
     }
     ~SilentSwitch() { ::close(fd_); }
