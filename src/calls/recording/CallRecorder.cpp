@@ -83,8 +83,9 @@ std::chrono::milliseconds CallRecorder::stop() {
     recording_ = false;
     if (engineRecording_) sip::callEngine()->stopRecording();
     engineRecording_ = false;
-    const auto length = std::max(std::chrono::milliseconds::zero(),
-                                 std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().now() - started_));
+    const auto length =
+        std::max(std::chrono::milliseconds::zero(),
+                 std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().now() - started_));
     // 44.1 frames a millisecond: a file of n whole seconds for a recording of n whole seconds.
     const sf_count_t frames = static_cast<sf_count_t>(length.count()) * kRecordingSampleRate / 1000;
 
