@@ -157,16 +157,20 @@ bool ContactStore::writeLocked(const Loaded& loaded, const std::vector<Contact>&
     return false;
 }
 
-std::optional<std::vector<Contact>> ContactStore::enumerateContacts() const {
-    if (authorizationStatus() != Status::Authorized) return std::nullopt;
+bool ContactStore::allowed(Caller caller) const {
+    return caller == Caller::PlatformScreen || authorizationStatus() == Status::Authorized;
+}
+
+std::optional<std::vector<Contact>> ContactStore::enumerateContacts(Caller caller) const {
+    if (!allowed(caller)) return std::nullopt;
     std::lock_guard lock(mutex_);
     auto loaded = readLocked();
     if (!loaded) return std::nullopt;
     return std::move(loaded->contacts);
 }
 
-bool ContactStore::addContact(Contact& contact) {
-    if (authorizationStatus() != Status::Authorized) return false;
+bool ContactStore::addContact(Contact& contact, Caller caller) {
+    if (!allowed(caller)) return false;
     std::lock_guard lock(mutex_);
     auto loaded = readLocked();
     if (!loaded) return false;
@@ -179,8 +183,8 @@ bool ContactStore::addContact(Contact& contact) {
     return true;
 }
 
-bool ContactStore::updateContact(const Contact& contact) {
-    if (authorizationStatus() != Status::Authorized) return false;
+bool ContactStore::updateContact(const Contact& contact, Caller caller) {
+    if (!allowed(caller)) return false;
     std::lock_guard lock(mutex_);
     auto loaded = readLocked();
     if (!loaded) return false;

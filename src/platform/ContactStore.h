@@ -1,7 +1,9 @@
 #pragma once
 // The handset contacts store: the person's own contacts, kept as a vCard file (contacts.vcf in the Data folder)
 // so that the contacts a phone exports can be dropped in as they are. Like the handset's address book it is
-// guarded by an access decision the person makes once; reading and saving need that access.
+// guarded by an access decision the person makes once: what the app itself reads and saves needs that access. The
+// platform's own contact picker and editor (ui::ContactPickerViewController, ui::ContactEditorViewController) need
+// none: the person works in them directly and chooses what the app gets to see.
 // Safe to use from any thread; every save rewrites the file atomically.
 
 #include <filesystem>
@@ -32,14 +34,17 @@ public:
     // Installed by the app's screens; without one a request is refused and nothing is kept.
     static void setAccessPrompt(AccessPrompt prompt);
 
-    // Every contact in the file's order; an absent file is an empty store. Nothing without access or when the file
-    // cannot be read. Cards that cannot be read are reported and left out.
-    std::optional<std::vector<Contact>> enumerateContacts() const;
-    // Saves a new contact after the others and gives it its identifier.
-    bool addContact(Contact& contact);
+    // Who reads or saves: the app itself, or the platform's own picker and editor, which need no access.
+    enum class Caller { App, PlatformScreen };
+
+    // Every contact in the file's order; an absent file is an empty store. Nothing when the app has no access or
+    // the file cannot be read. Cards that cannot be read are reported and left out.
+    std::optional<std::vector<Contact>> enumerateContacts(Caller caller = Caller::App) const;
+    // Saves a new contact after the others and gives it its identifier. False without the app's access.
+    bool addContact(Contact& contact, Caller caller = Caller::App);
     // Replaces the saved contact with the same identifier. A contact that carries no card of its own takes the
-    // saved one's, so that what the app does not show stays.
-    bool updateContact(const Contact& contact);
+    // saved one's, so that what the app does not show stays. False without the app's access.
+    bool updateContact(const Contact& contact, Caller caller = Caller::App);
 
     const std::filesystem::path& file() const { return vcardFile_; }
 
@@ -51,6 +56,7 @@ private:
         std::string damagedBytes;
         bool damaged = false;
     };
+    bool allowed(Caller caller) const;
     std::optional<Loaded> readLocked() const;
     bool writeLocked(const Loaded& loaded, const std::vector<Contact>& contacts);
 

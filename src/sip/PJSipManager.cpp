@@ -472,8 +472,12 @@ void PJSipManager::acceptWithCallId(int callId) {
             return;
         }
         linphone_call_params_set_record_file(params, entry->recordFile.c_str());
-        if (linphone_call_accept_with_params(entry->call, params) != 0)
-            platform::logf("PJSipManager: answering call %d failed", callId);
+        if (linphone_call_accept_with_params(entry->call, params) != 0) {
+            // The engine takes no call while one of its own is still being placed (one's own extension calling
+            // itself): the call is refused, so that it ends for both screens instead of ringing on unanswered.
+            platform::logf("PJSipManager: answering call %d failed; the call is refused", callId);
+            if (linphone_call_decline(entry->call, LinphoneReasonDeclined) != 0) linphone_call_terminate(entry->call);
+        }
         linphone_call_params_unref(params);
     });
     if (!ran) platform::logf("PJSipManager: no call %d to answer, the SIP engine is not running", callId);
@@ -539,7 +543,8 @@ bool PJSipManager::startRecording(const std::string& wavPath) {
         impl_->recordingTarget = wavPath;
         started = true;
     });
-    if (!started && !existed) std::filesystem::remove(wavPath, ec);
+    // The probe leaves nothing behind: the file exists only once the engine's audio has moved there.
+    if (!existed) std::filesystem::remove(wavPath, ec);
     return started;
 }
 
@@ -551,8 +556,9 @@ void PJSipManager::stopRecording() {
         from = std::exchange(impl_->recordingFile, {});
         to = std::exchange(impl_->recordingTarget, {});
     });
-    if (from.empty()) return;
     std::error_code ec;
+    // No file: the call's audio never ran while recording (the call ended before it was answered).
+    if (from.empty() || !std::filesystem::exists(from, ec)) return;
     std::filesystem::rename(from, to, ec);
     if (!ec) return;
     // Another file system: copy, and let the engine's file go only once the copy is there.

@@ -94,7 +94,9 @@ platform::Contact ContactEditorViewController::contact() const {
 void ContactEditorViewController::done() {
     if (finished_) return;
     platform::Contact edited = contact();
-    const bool saved = edited.identifier.empty() ? store_.addContact(edited) : store_.updateContact(edited);
+    const bool saved = edited.identifier.empty()
+                           ? store_.addContact(edited, platform::ContactStore::Caller::PlatformScreen)
+                           : store_.updateContact(edited, platform::ContactStore::Caller::PlatformScreen);
     if (!saved) {
         showMessage("无法保存联系人");
         return;

@@ -2,7 +2,8 @@
 // The contact editor: the name and the labelled phone numbers of one contact, editable. "完成" saves the contact
 // into the handset contacts store (as a new contact, or over the saved one with the same identifier) and reports
 // it; "取消" discards the edits and reports nothing. The presenting screen answers the report (usually by
-// dismissing the editor). A save the store refuses keeps the editor open with a message, so nothing typed is lost.
+// dismissing the editor). Like the handset's own editor it saves whether or not the app was given access to the
+// contacts. A save that fails keeps the editor open with a message, so nothing typed is lost.
 
 #include <functional>
 #include <optional>

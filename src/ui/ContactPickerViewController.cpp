@@ -32,7 +32,8 @@ ContactPickerViewController::ContactPickerViewController(platform::ContactStore&
 
 void ContactPickerViewController::viewDidLoad() {
     NavigationController::viewDidLoad();
-    contacts_ = store_.enumerateContacts().value_or(std::vector<platform::Contact>{});
+    contacts_ = store_.enumerateContacts(platform::ContactStore::Caller::PlatformScreen)
+                    .value_or(std::vector<platform::Contact>{});
 
     View* list = topViewController()->view();
     list->setBackgroundColor(palette::white);

@@ -1,7 +1,8 @@
 #pragma once
 // The contact picker: the handset contacts store as a list, under the title "通讯录" with a "取消" button.
 // Choosing a contact reports it (the presenting screen dismisses the picker); "取消" dismisses the picker and then
-// reports the cancel. The picker is its own navigation container.
+// reports the cancel. The picker is its own navigation container. Like the handset's own picker it lists the
+// contacts whether or not the app was given access to them: the person chooses what the app gets.
 
 #include <functional>
 #include <vector>

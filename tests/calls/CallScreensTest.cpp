@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "AiffFacts.h"
 #include "calls/callscreens/CallInViewController.h"
 #include "calls/callscreens/CallOutViewController.h"
 #include "calls/callscreens/CallTexts.h"
@@ -350,6 +351,45 @@ TEST_F(CallScreens, RecordingWritesAudioToCachesAndItsEntryToDocuments) {
     EXPECT_EQ(files(platform::folders::caches()).size(), 2u);
 }
 
+// Recording does not depend on the call: pressed while it rings, it runs until the call ends, answered or not,
+// and the entry tells the length of the file, which holds silence where no audio flowed.
+TEST_F(CallScreens, RecordingPressedWhileRingingLastsUntilTheCallEnds) {
+    for (bool answered : {false, true}) {
+        SetUp();
+        testsupport::LogCapture log;
+        auto* screen = presentOutgoing();
+        postAndSettle("3");
+        ASSERT_EQ(screen->callTime()->text(), "等待接通...");
+        engine->canRecord = false;  // the call has no audio yet
+        screen->recording()->sendTouchUpInside();
+        ASSERT_TRUE(screen->audioRecorder()->isRecording());
+        const std::string name = screen->suffixPath();
+        clock.advanceSecond(24);
+        if (answered) {
+            engine->canRecord = true;
+            engine->toneSeconds = 5;
+            postAndSettle("5");
+            clock.advanceSecond(5);
+        }
+        postAndSettle("6");
+        const std::string expected = answered ? "0分29秒" : "0分24秒";
+        const auto entry = calls::readRecordingEntry(platform::folders::documents() / name);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(*entry, (std::vector<std::string>{"13800138000", "呼出", expected}));
+
+        ASSERT_TRUE(testsupport::waitUntil([&] { return log.contains("录音结束"); }));
+        EXPECT_TRUE(log.contains("录音结束1")) << expected;
+        for (const auto& line : log.lines()) EXPECT_EQ(line.find("录音错误"), std::string::npos) << line;
+        const AiffFacts aiff = readAiff(platform::folders::caches() / name);
+        EXPECT_EQ(aiff.info.format, SF_FORMAT_AIFF | SF_FORMAT_PCM_32);
+        EXPECT_EQ(aiff.info.channels, 2);
+        EXPECT_EQ(aiff.info.samplerate, 44100);
+        EXPECT_EQ(aiff.info.frames, (answered ? 29 : 24) * 44100) << "the entry's length";
+        EXPECT_EQ(aiff.peak > 0.2, answered) << "the call's audio, once answered";
+        clock.advanceSecond(1);  // the screen leaves
+    }
+}
+
 TEST_F(CallScreens, HangingUpOrTheFarEndEndingStopsARunningRecording) {
     for (bool farEnd : {false, true}) {
         SetUp();
@@ -358,6 +398,7 @@ TEST_F(CallScreens, HangingUpOrTheFarEndEndingStopsARunningRecording) {
         postAndSettle("5");
         screen->recording()->sendTouchUpInside();
         const std::string name = screen->suffixPath();
+        clock.advanceSecond(1);
         if (farEnd)
             postAndSettle("6");
         else

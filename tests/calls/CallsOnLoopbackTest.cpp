@@ -5,6 +5,7 @@
 #include <sndfile.h>
 
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <regex>
 
@@ -35,6 +36,13 @@ namespace {
 // A China Mobile number, so the carrier label has a value.
 constexpr const char* kPeerUser = "13800138000";
 constexpr const char* kAppUser = "1001";
+
+// The seconds of a recording entry's duration ("%i分%i秒").
+long entrySeconds(const std::string& duration) {
+    std::smatch m;
+    if (!std::regex_match(duration, m, std::regex("(\\d+)分(\\d+)秒"))) return -1;
+    return std::stol(m[1]) * 60 + std::stol(m[2]);
+}
 
 class CallsOnLoopback : public ::testing::Test {
 protected:
@@ -142,7 +150,43 @@ TEST_F(CallsOnLoopback, OutgoingCallIsTimedRecordedAndEndsWhenThePeerHangsUp) {
     EXPECT_EQ(aiff.info.channels, 2);
     EXPECT_EQ(aiff.info.samplerate, 44100);
     EXPECT_GT(aiff.info.frames, 44100) << "more than a second of the call";
+    EXPECT_EQ(aiff.info.frames / 44100, entrySeconds((*entry)[2])) << "the entry tells the file's length";
     EXPECT_GT(aiff.rms, 0.005) << "the peer's tone is in the recording";
+}
+
+// Recording pressed while the peer rings, and the call hung up before the answer: the file is silence as long as
+// the recording ran, and nothing is reported wrong.
+TEST_F(CallsOnLoopback, RecordingOfACallHungUpBeforeTheAnswerIsSilenceOfItsLength) {
+    testsupport::LogCapture log;
+    calls::startOutgoingCall(root, "测试", kPeerUser);
+    auto* screen = qobject_cast<calls::CallOutViewController*>(root->presentedViewController());
+    ASSERT_NE(screen, nullptr);
+    QPointer<ui::ViewController> alive = screen;
+    ASSERT_TRUE(peer->waitFor("incoming"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->callTime()->text() == "等待接通..."; }));
+    screen->recording()->sendTouchUpInside();
+    ASSERT_TRUE(screen->audioRecorder()->isRecording());
+    const std::string name = screen->suffixPath();
+    testsupport::spin(2500ms);
+    screen->hangUpButton()->sendTouchUpInside();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return alive.isNull(); }, 5s));
+
+    const auto entry = calls::readRecordingEntry(platform::folders::documents() / name);
+    ASSERT_TRUE(entry);
+    ASSERT_EQ(entry->size(), 3u);
+    EXPECT_TRUE(std::regex_match((*entry)[2], std::regex("0分[23]秒"))) << (*entry)[2];
+    ASSERT_TRUE(testsupport::waitUntil([&] { return log.contains("录音结束"); }));
+    EXPECT_TRUE(log.contains("录音结束1"));
+    for (const auto& line : log.lines()) {
+        EXPECT_EQ(line.find("录音错误"), std::string::npos) << line;
+        EXPECT_EQ(line.find(name + ".wav"), std::string::npos) << "no word of a file that is not there: " << line;
+    }
+    const AiffFacts aiff = readAiff(platform::folders::caches() / name);
+    EXPECT_EQ(aiff.info.format, SF_FORMAT_AIFF | SF_FORMAT_PCM_32);
+    EXPECT_EQ(aiff.info.channels, 2);
+    EXPECT_EQ(aiff.info.samplerate, 44100);
+    EXPECT_EQ(aiff.info.frames / 44100, entrySeconds((*entry)[2])) << "the entry tells the file's length";
+    EXPECT_EQ(aiff.peak, 0.0) << "no audio flowed";
 }
 
 TEST_F(CallsOnLoopback, IncomingCallIsAnsweredOnItsScreenAndRecordedAsUnknown) {
@@ -169,4 +213,49 @@ TEST_F(CallsOnLoopback, IncomingCallIsAnsweredOnItsScreenAndRecordedAsUnknown) {
     EXPECT_NE(rows[0].at("duration"), std::nullopt);
     EXPECT_EQ(rows[0].at("operator"), std::nullopt);
     EXPECT_EQ(rows[0].at("stype"), std::optional<std::string>("call"));
+}
+
+// Calling one's own extension: the switch offers the call back to the same engine, whose incoming screen comes over
+// the outgoing one. Answering either connects the engine to itself (both screens count the talk time until one hangs
+// up) or, when the engine cannot take the call while its own is still being placed, refuses it; either way both
+// screens close with their records.
+TEST_F(CallsOnLoopback, AnsweringACallToOnesOwnExtensionClosesBothScreensWithTheirRecords) {
+    testsupport::LogCapture log;
+    calls::startOutgoingCall(root, "我", kAppUser);
+    auto* out = qobject_cast<calls::CallOutViewController*>(root->presentedViewController());
+    ASSERT_NE(out, nullptr);
+    QPointer<ui::ViewController> outAlive = out;
+    calls::CallInViewController* in = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return (in = qobject_cast<calls::CallInViewController*>(out->presentedViewController())) != nullptr; },
+        10s));
+    QPointer<ui::ViewController> inAlive = in;
+    EXPECT_EQ(in->phoneNum(), kAppUser);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return out->callTime()->text() == "等待接通..."; }));
+
+    in->answerButton()->sendTouchUpInside();
+    const auto closed = [&] { return outAlive.isNull() && inAlive.isNull(); };
+    const auto talking = [&] { return inAlive && in->callTime()->text() == "00:02"; };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return closed() || talking(); }, 10s))
+        << "outgoing: " << (outAlive ? out->callTime()->text() : "closed")
+        << ", incoming: " << (inAlive ? in->callTime()->text() : "closed");
+    const bool answered = !closed();
+    if (answered) {
+        EXPECT_TRUE(outAlive && out->callTime()->text().find(':') != std::string::npos) << "both ends talk";
+        in->hangUpButton()->sendTouchUpInside();
+    } else {
+        EXPECT_TRUE(log.contains("the call is refused"));
+    }
+    ASSERT_TRUE(testsupport::waitUntil(closed, 10s)) << "outgoing: " << (outAlive ? out->callTime()->text() : "closed")
+                                                     << ", incoming: " << (inAlive ? in->callTime()->text() : "closed");
+
+    const auto rows = records();
+    ASSERT_EQ(rows.size(), 2u);
+    std::vector<std::optional<std::string>> names{rows[0].at("name"), rows[1].at("name")};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::optional<std::string>>{std::string("我"), std::string("未知")}));
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.at("number"), std::optional<std::string>(kAppUser));
+        if (!answered) EXPECT_NE(row.at("callState"), std::optional<std::string>("1")) << "never connected";
+    }
 }

@@ -147,5 +147,44 @@ TEST_P(AddToContacts, CancellingThePickerOrTheEditorChangesNothing) {
     EXPECT_EQ(all[0].phoneNumbers, original.phoneNumbers);
 }
 
+// The picker and the editor are the platform's own screens: they work whatever the person decided about the app's
+// access to the contacts, and that decision still governs what the app itself reads.
+TEST_P(AddToContacts, PickerAndEditorWorkWithoutTheAppsAccess) {
+    using Status = ContactStore::AuthorizationStatus;
+    type("13912345678");
+    for (Status status : {Status::NotDetermined, Status::Denied, Status::Restricted}) {
+        std::filesystem::remove(contacts.file());
+        contacts.setAuthorizationStatus(Status::Authorized);
+        const Contact original = savedWithTwoNumbers();
+        contacts.setAuthorizationStatus(status);
+        ASSERT_FALSE(contacts.enumerateContacts()) << "the app itself reads nothing";
+
+        choose("", "新建联系人");
+        ui::ContactEditorViewController* editor = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return (editor = editorOnScreen()) != nullptr; }));
+        editor->done();
+        EXPECT_EQ(pad->presentedViewController(), nullptr) << "saved, and the editor is dismissed";
+
+        choose("", "添加到现有联系人");
+        ui::ContactPickerViewController* picker = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return (picker = pickerOnScreen()) != nullptr; }));
+        ASSERT_EQ(picker->contacts().size(), 2u) << "the saved contact and the new one";
+        EXPECT_EQ(picker->contacts()[0].identifier, original.identifier);
+        picker->select(0);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return (editor = editorOnScreen()) != nullptr; }));
+        editor->done();
+        EXPECT_EQ(pad->presentedViewController(), nullptr);
+
+        EXPECT_FALSE(contacts.enumerateContacts()) << "still nothing for the app";
+        const auto all = contacts.enumerateContacts(ContactStore::Caller::PlatformScreen);
+        ASSERT_TRUE(all);
+        ASSERT_EQ(all->size(), 2u);
+        EXPECT_EQ((*all)[0].phoneNumbers.size(), 3u) << "the number added to the chosen contact";
+        EXPECT_EQ((*all)[0].phoneNumbers.back().value, "13912345678");
+        EXPECT_EQ((*all)[1].phoneNumbers,
+                  (std::vector<platform::LabeledPhoneNumber>{{platform::kLabelPhoneNumberiPhone, "13912345678"}}));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Systems, AddToContacts, ::testing::Values("10.0", "8.0"),
                          [](const auto& info) { return std::string(info.param) == "10.0" ? "System10" : "System8"; });

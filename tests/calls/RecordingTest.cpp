@@ -12,10 +12,12 @@
 #include "calls/recording/CallRecorder.h"
 #include "calls/recording/RecordingEntry.h"
 #include "calls/recording/RecordingName.h"
+#include "support/ManualClock.h"
 #include "support/TestSupport.h"
 #include "support/doubles/FakeCallEngine.h"
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -35,17 +37,19 @@ protected:
     }
     void TearDown() override { sip::setCallEngine(nullptr); }
 
-    // Records with the fake engine and waits for the recorder to finish the file.
-    // The recorder's report once it finished the file (on its own thread); nothing when it never did.
-    std::optional<bool> recordAndStop(calls::CallRecorder& recorder) {
+    // Records for `length` of the clock with the fake engine and waits for the recorder to finish the file: its
+    // report then (told on its own thread); nothing when it never did.
+    std::optional<bool> recordAndStop(calls::CallRecorder& recorder, std::chrono::milliseconds length) {
         auto finished = std::make_shared<std::atomic<int>>(-1);
         recorder.setDelegate({[finished](bool ok) { *finished = ok; }, {}});
         if (!recorder.record()) return std::nullopt;
-        recorder.stop();
+        clock.advance(length);
+        EXPECT_EQ(recorder.stop(), length);
         if (!testsupport::waitUntil([&] { return *finished >= 0; })) return std::nullopt;
         return *finished == 1;
     }
 
+    testsupport::ManualClock clock;
     std::shared_ptr<FakeCallEngine> engine;
     fs::path folder;
 };
@@ -83,12 +87,12 @@ TEST_F(RecorderTest, CallAudioBecomesStereo44100Pcm32AiffOfTheSameLength) {
         engine->toneSeconds = 1.5;
         const fs::path file = folder / ("tone " + std::to_string(rate) + ".aiff");
         calls::CallRecorder recorder(file);
-        ASSERT_EQ(recordAndStop(recorder), true) << rate;
+        ASSERT_EQ(recordAndStop(recorder, 1500ms), true) << rate;
         const AiffFacts facts = readAiff(file);
         EXPECT_EQ(facts.info.format, SF_FORMAT_AIFF | SF_FORMAT_PCM_32) << rate;
         EXPECT_EQ(facts.info.channels, 2) << rate;
         EXPECT_EQ(facts.info.samplerate, 44100) << rate;
-        EXPECT_NEAR(static_cast<double>(facts.info.frames), 1.5 * 44100, 10) << rate;
+        EXPECT_EQ(facts.info.frames, 1.5 * 44100) << rate;
         EXPECT_NEAR(facts.peak, 8000.0 / 32768, 0.02) << "the tone survives resampling at " << rate;
         EXPECT_FALSE(fs::exists(folder / ("." + file.filename().string() + ".wav"))) << "the engine's WAV is removed";
         EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
@@ -117,29 +121,58 @@ TEST_F(RecorderTest, FolderThatCannotHoldFilesMeansNotRecording) {
     EXPECT_TRUE(engine->recordings.empty()) << "nothing asked of the engine";
 }
 
-TEST_F(RecorderTest, RecordingStartedBeforeTheCallHasAudioBeginsWhenItConnects) {
-    engine->canRecord = false;
-    const fs::path file = folder / "early.aiff";
-    calls::CallRecorder recorder(file);
-    auto finished = std::make_shared<std::atomic<int>>(-1);
-    recorder.setDelegate({[finished](bool ok) { *finished = ok; }, {}});
-    ASSERT_TRUE(recorder.record());
-    EXPECT_TRUE(recorder.isRecording()) << "the file is claimed; the audio follows";
-    engine->canRecord = true;
-    recorder.callConnected();
-    EXPECT_EQ(engine->recordings.size(), 1u);
-    recorder.stop();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return *finished >= 0; }));
-    EXPECT_EQ(*finished, 1);
-    EXPECT_GT(readAiff(file).peak, 0.1);
-}
+// The recording lasts from the press to the stop, whatever the call did: silence while it rang, the call's audio
+// once it was answered, and silence only when it never was (the engine then has no audio at all).
+TEST_F(RecorderTest, FileLastsFromStartToStopWithSilenceWhereNoAudioFlowed) {
+    struct Case {
+        const char* what;
+        std::chrono::milliseconds ringing;  // from the press to the answer
+        std::chrono::milliseconds talking;  // from the answer to the stop; zero: never answered
+    };
+    const Case cases[] = {
+        {"pressed while talking", 0ms, 1500ms},
+        {"pressed while ringing, then answered", 3000ms, 1500ms},
+        {"pressed while ringing, hung up before the answer", 24000ms, 0ms},
+        {"stopped at once", 0ms, 0ms},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = folder / (std::string(c.what) + ".aiff");
+        calls::CallRecorder recorder(file);
+        auto finished = std::make_shared<std::atomic<int>>(-1);
+        auto error = std::make_shared<std::string>();
+        recorder.setDelegate({[finished](bool ok) { *finished = ok; }, [error](const std::string& e) { *error = e; }});
+        engine->canRecord = c.ringing == 0ms && c.talking > 0ms;  // no audio before the answer
+        ASSERT_TRUE(recorder.record()) << c.what;
+        clock.advance(c.ringing);
+        if (c.talking > 0ms) {
+            engine->canRecord = true;
+            engine->toneSeconds = std::chrono::duration<double>(c.talking).count();
+            recorder.callConnected();
+            clock.advance(c.talking);
+        }
+        EXPECT_EQ(recorder.stop(), c.ringing + c.talking) << c.what;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return *finished >= 0; })) << c.what;
+        EXPECT_EQ(*finished, 1) << c.what << ": " << *error;
 
-TEST_F(RecorderTest, CallThatNeverHadAudioLeavesAnEmptyValidFileAndReportsFailure) {
-    engine->canRecord = false;
-    const fs::path file = folder / "silent.aiff";
-    calls::CallRecorder recorder(file);
-    EXPECT_EQ(recordAndStop(recorder), false);
-    const AiffFacts facts = readAiff(file);
-    EXPECT_EQ(facts.info.channels, 2);
-    EXPECT_EQ(facts.info.frames, 0);
+        SF_INFO info{};
+        SNDFILE* f = sf_open(file.c_str(), SFM_READ, &info);
+        ASSERT_NE(f, nullptr) << c.what << ": " << sf_strerror(nullptr);
+        EXPECT_EQ(info.format, SF_FORMAT_AIFF | SF_FORMAT_PCM_32) << c.what;
+        EXPECT_EQ(info.channels, 2) << c.what;
+        EXPECT_EQ(info.samplerate, 44100) << c.what;
+        EXPECT_EQ(info.frames, (c.ringing + c.talking).count() * 441 / 10) << c.what;
+        std::vector<float> samples(static_cast<size_t>(info.frames * 2));
+        sf_readf_float(f, samples.data(), info.frames);
+        sf_close(f);
+        const auto ringFrames = static_cast<size_t>(c.ringing.count() * 441 / 10);
+        auto peak = [&](size_t from, size_t to) {
+            float p = 0;
+            for (size_t i = from * 2; i < to * 2; ++i) p = std::max(p, std::fabs(samples[i]));
+            return p;
+        };
+        EXPECT_EQ(peak(0, ringFrames), 0.0f) << c.what << ": silence while it rang";
+        if (c.talking > 0ms)
+            EXPECT_GT(peak(ringFrames, static_cast<size_t>(info.frames)), 0.2f) << c.what << ": the call's audio after";
+        EXPECT_FALSE(fs::exists(folder / ("." + file.filename().string() + ".wav"))) << c.what;
+    }
 }

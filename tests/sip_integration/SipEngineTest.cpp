@@ -10,8 +10,10 @@
 
 #include <atomic>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -376,31 +378,76 @@ TEST_F(SipEngineTest, SwitchDownAtRegistrationKeepsRetrying) {
     EXPECT_TRUE(waitUntil([] { return sip().registered(); }, 25s)) << "the engine retries on its own";
 }
 
+// A switch address that takes TCP connections and never answers on them (a host that hangs): it listens on the
+// switch's loopback address and accepts nothing.
+class SilentSwitch {
+public:
+    SilentSwitch() : port_(LocalStack::freeSwitchPort()) {
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_port = htons(static_cast<uint16_t>(port_));
+        ::inet_pton(AF_INET, LocalStack::kSwitchAddress, &sa.sin_addr);
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        const bool listening = ::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 && ::listen(fd_, 16) == 0;
+        EXPECT_TRUE(listening) << "port " << port_;
+    }
+    ~SilentSwitch() { ::close(fd_); }
+    SilentSwitch(const SilentSwitch&) = delete;
+    SilentSwitch& operator=(const SilentSwitch&) = delete;
+    int port() const { return port_; }
+
+private:
+    int port_;
+    int fd_ = -1;
+};
+
+// Stops (SIGSTOP) or resumes every process of the switch started with `rundir` on its command line: a switch
+// that hangs keeps its connections and answers nothing.
+void signalSwitch(const std::string& rundir, int signal) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        const std::string command((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (command.rfind("kamailio", 0) == 0 && command.find(rundir) != std::string::npos)
+            ::kill(std::stoi(entry.path().filename().string()), signal);
+    }
+}
+
 // Closing the window stops the engine: saying goodbye to the switch must not hold up the quit, whether the switch
-// answers, has gone away since the registration, or was never there.
+// answers, has gone away since the registration, hangs since the registration, was never there, or takes the
+// connection and never answers.
 TEST_F(SipEngineTest, StoppingTheEngineTakesAboutASecondAtMost) {
-    enum class Switch { Up, GoneAfterRegistering, NeverThere };
-    for (const Switch state : {Switch::Up, Switch::GoneAfterRegistering, Switch::NeverThere}) {
+    enum class Switch { Up, GoneAfterRegistering, HangsAfterRegistering, NeverThere, NeverAnswers };
+    for (const Switch state : {Switch::Up, Switch::GoneAfterRegistering, Switch::HangsAfterRegistering,
+                               Switch::NeverThere, Switch::NeverAnswers}) {
         SCOPED_TRACE(static_cast<int>(state));
         LocalStack own;
-        if (state == Switch::GoneAfterRegistering) {
+        std::optional<SilentSwitch> silent;
+        if (state == Switch::GoneAfterRegistering || state == Switch::HangsAfterRegistering) {
             ASSERT_TRUE(own.startSwitch({{"1001", "secret1"}}));
             useSwitch(own.switchPort(), "1001", "secret1");
         } else if (state == Switch::NeverThere) {
             useSwitch(LocalStack::freeSwitchPort(), "1001", "secret1");
+        } else if (state == Switch::NeverAnswers) {
+            silent.emplace();
+            useSwitch(silent->port(), "1001", "secret1");
         }
-        if (state == Switch::NeverThere) {
+        if (state == Switch::NeverThere || state == Switch::NeverAnswers) {
             sip().registerOnServer();
             testsupport::spin(500ms);
         } else {
             ASSERT_TRUE(registerAndWait());
         }
         if (state == Switch::GoneAfterRegistering) own.stopSwitch();
+        const std::string rundir = "kamailio-" + std::to_string(own.switchPort());
+        if (state == Switch::HangsAfterRegistering) signalSwitch(rundir, SIGSTOP);
 
         const auto start = std::chrono::steady_clock::now();
         sip().destory();
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_LT(took, 1800ms) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+        std::printf("stopping the engine, switch %d: %lld ms\n", static_cast<int>(state),
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+        if (state == Switch::HangsAfterRegistering) signalSwitch(rundir, SIGCONT);
         EXPECT_FALSE(sip().registered());
         useSwitch(stack->switchPort(), "1001", "secret1");
     }

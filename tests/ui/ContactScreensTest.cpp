@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <fstream>
 
 #include "platform/ContactStore.h"
 #include "support/TestSupport.h"
@@ -102,9 +103,12 @@ TEST_F(ContactScreens, EditorOverASavedContactReplacesItAndCancelDiscards) {
     EXPECT_EQ(saved()[0].phoneNumbers, copy.phoneNumbers);
 }
 
-TEST_F(ContactScreens, EditorStaysOpenWithAMessageWhenTheStoreRefusesTheSave) {
-    store->setAuthorizationStatus(ContactStore::AuthorizationStatus::Denied);
-    auto* editor = new ContactEditorViewController(person("", "", {{"iPhone", "139"}}), *store);
+TEST_F(ContactScreens, EditorStaysOpenWithAMessageWhenTheSaveFails) {
+    const auto notAFolder = testsupport::home() / "not-a-folder";
+    std::ofstream(notAFolder) << "";
+    ContactStore unwritable(notAFolder / "contacts.vcf", testsupport::home() / "unwritable-access");
+    unwritable.setAuthorizationStatus(ContactStore::AuthorizationStatus::Authorized);
+    auto* editor = new ContactEditorViewController(person("", "", {{"iPhone", "139"}}), unwritable);
     int reports = 0;
     editor->didComplete = [&](ContactEditorViewController&, std::optional<Contact>) { ++reports; };
     root->presentViewController(editor, false);

@@ -128,8 +128,10 @@ void CallOutViewController::startRecording() {
 }
 
 void CallOutViewController::finishRecording() {
-    if (audioRecorder_) audioRecorder_->stop();
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(platform::clock().now() - date1_);
+    // The entry tells the length of the audio file: the recorder's, when it recorded.
+    const bool recorded = audioRecorder_ && audioRecorder_->isRecording();
+    const auto length = recorded ? audioRecorder_->stop() : platform::clock().now() - date1_;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(length);
     array_.push_back(calls::recordingDurationText(seconds.count()));
     if (!calls::writeRecordingEntry(platform::folders::documents() / suffixPath_, array_))
         platform::logf("录音记录无法写入 %s", suffixPath_.c_str());

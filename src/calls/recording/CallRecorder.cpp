@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "calls/recording/AiffConversion.h"
+#include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "sip/CallEngine.h"
@@ -58,6 +59,7 @@ bool CallRecorder::record() {
     if (recording_) return true;
     if (!prepareToRecord()) return false;
     recording_ = true;
+    started_ = platform::clock().now();
     startEngineRecording();
     return true;
 }
@@ -76,35 +78,36 @@ void CallRecorder::callConnected() {
     if (!startEngineRecording()) engineRecording_ = wasRecording;
 }
 
-void CallRecorder::stop() {
-    if (!recording_) return;
+std::chrono::milliseconds CallRecorder::stop() {
+    if (!recording_) return std::chrono::milliseconds::zero();
     recording_ = false;
     if (engineRecording_) sip::callEngine()->stopRecording();
-    const bool hadAudio = engineRecording_;
     engineRecording_ = false;
+    const auto length =
+        std::max(std::chrono::milliseconds::zero(),
+                 std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().now() - started_));
+    // 44.1 frames a millisecond: a file of n whole seconds for a recording of n whole seconds.
+    const sf_count_t frames = static_cast<sf_count_t>(length.count()) * kRecordingSampleRate / 1000;
 
     auto output = std::move(output_);
     auto delegate = delegate_;
-    dispatch::global_async([output, wav = wav_, hadAudio, delegate] {
+    dispatch::global_async([output, wav = wav_, frames, delegate] {
+        // The engine's WAV exists only when the call's audio ran while recording; otherwise the file is silence.
         std::string error;
-        bool converted = true;
-        if (hadAudio) {
-            converted = appendInRecordingFormat(wav, output->file, &error);
-            std::error_code ec;
-            std::filesystem::remove(wav, ec);
-        }
+        bool ok = writeInRecordingFormat(wav, frames, output->file, &error);
+        std::error_code ec;
+        std::filesystem::remove(wav, ec);
         const bool closed = sf_close(output->file) == 0;
         output->file = nullptr;
-        if (!closed && converted) {
-            converted = false;
+        if (!closed && ok) {
+            ok = false;
             error = "close failed";
         }
-        // A recording that never had the call's audio holds silence only: it did not succeed, but is no error.
-        const bool ok = hadAudio && converted;
         // Told here rather than on the main thread: the app may be gone by now (a recording stopped as it quits).
-        if (!converted && delegate.encodeErrorDidOccur) delegate.encodeErrorDidOccur(error);
+        if (!ok && delegate.encodeErrorDidOccur) delegate.encodeErrorDidOccur(error);
         if (delegate.didFinishRecording) delegate.didFinishRecording(ok);
     });
+    return length;
 }
 
 }  // namespace calls

@@ -2,8 +2,11 @@
 // The audio recorder of the outgoing-call screen: it records the call's own audio (both parties, from the SIP
 // engine) into an AIFF file of the recording format. The file is claimed when recording starts, so an existing
 // file is never overwritten; the engine's WAV is turned into the AIFF in the background once recording stops.
+// The file lasts from the start to the stop, as the installed clock counts them, whatever the call did meanwhile:
+// where no audio flowed (the call still ringing, or over before it was answered) it holds silence.
 // Main thread only; the delegate is told on the background thread that completes the file.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -32,8 +35,9 @@ public:
     bool isRecording() const { return recording_; }
     // Told at each confirmed state of the call: makes sure the engine records the call's audio.
     void callConnected();
-    // Stops; the AIFF is completed in the background, where the delegate is then told.
-    void stop();
+    // Stops; the AIFF is completed in the background, where the delegate is then told. Gives the length of the
+    // recording, from the start to now: the length of the file.
+    std::chrono::milliseconds stop();
 
     void setDelegate(Delegate delegate) { delegate_ = std::move(delegate); }
     const std::filesystem::path& file() const { return file_; }
@@ -47,6 +51,7 @@ private:
     std::filesystem::path wav_;
     std::shared_ptr<Output> output_;
     Delegate delegate_;
+    std::chrono::system_clock::time_point started_;
     bool recording_ = false;
     bool engineRecording_ = false;
 };
