@@ -50,10 +50,12 @@ void RefreshHeader::pull(double distance) {
 
 void RefreshHeader::release() {
     if (refreshing_) return;
-    if (pulled_ >= kHeight)
-        beginRefreshing();
-    else
+    if (pulled_ < kHeight) {
         placeTable(0, true);
+        return;
+    }
+    beginRefreshing();
+    if (action_) action_();
 }
 
 void RefreshHeader::beginRefreshing() {
@@ -61,7 +63,6 @@ void RefreshHeader::beginRefreshing() {
     refreshing_ = true;
     placeTable(kHeight, true);
     setSpinning(true);
-    if (action_) action_();
 }
 
 void RefreshHeader::endRefreshing() {

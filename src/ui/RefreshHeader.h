@@ -24,12 +24,13 @@ public:
     RefreshHeader(TableView* table, std::function<void()> action);
 
     bool isRefreshing() const { return refreshing_; }
-    // Shows the header refreshing and sends the action, as a pull would.
+    // Shows the header refreshing (the action is not sent: the owner that calls this is refreshing already).
     void beginRefreshing();
     // The rows go back to their place; the header hides.
     void endRefreshing();
 
-    // The pull of a drag: the rows `distance` points below their place (0 or more), and the finger lifting.
+    // The pull of a drag: the rows `distance` points below their place (0 or more), and the finger lifting, which
+    // begins refreshing and sends the action when the pull reached kHeight.
     void pull(double distance);
     void release();
     double pulled() const { return pulled_; }
