@@ -25,6 +25,9 @@
 #include "calls/dialpad/NumberToContacts.h"
 #include "calls/recording/RecordingEntry.h"
 #include "common/Palette.h"
+#include "contacts/AddressBookViewController.h"
+#include "contacts/DepartMentViewController.h"
+#include "contacts/PeopleViewController.h"
 #include "login/LoginOrRegisterViewController.h"
 #include "login/LoginViewController.h"
 #include "platform/AudioPlayer.h"
@@ -33,6 +36,7 @@
 #include "platform/Log.h"
 #include "platform/Messaging.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Reachability.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "push/PushMessageHandler.h"
@@ -47,6 +51,8 @@
 #include "ui/AlertView.h"
 #include "ui/MessageComposeViewController.h"
 #include "ui/NavigationController.h"
+#include "ui/RefreshHeader.h"
+#include "ui/SearchBar.h"
 #include "ui/TableView.h"
 #include "ui/Toast.h"
 #include "ui/Window.h"
@@ -341,6 +347,58 @@ void messageFromDetails(ui::ViewController* root, bool available) {
     platform::Messaging::install(nullptr);
 }
 
+// A small company directory, as the demo server gives it.
+std::shared_ptr<const contacts::Directory> galleryDirectory() {
+    const auto person = [](const char* department, const char* name, const char* sex, const char* cornet,
+                           const char* mobile) {
+        return Json::array({department, name, sex, cornet, mobile, "", "demo@kelang.example", "025-66880000", "wx_demo",
+                            "weibo.example/demo", "", "", "0", mobile});
+    };
+    const Json reply = {
+        {"department",
+         {{"101", {"0", "总经办"}},
+          {"102", {"0", "销售部"}},
+          {"10201", {"102", "华东区"}},
+          {"10202", {"102", "华南区"}},
+          {"103", {"0", "技术部"}},
+          {"105", {"0", "市场部"}},
+          {"10501", {"105", "北区"}},
+          {"10502", {"105", "西区"}},
+          {"106", {"0", "财务部"}}}},
+        {"userInfo",
+         {{"u1", person("101", "张伟", "1", "8001", "13800000001")},
+          {"u2", person("101", "演示账号", "1", "8000", "13800000000")},
+          {"u3", person("102", "王芳", "0", "8002", "13800000002")},
+          {"u4", person("10201", "李娜", "0", "8003", "13800000003")},
+          {"u5", person("10201", "刘洋", "1", "8004", "13800000004")},
+          {"u6", person("10201", "张敏", "0", "8005", "13800000005")}}},
+    };
+    return contacts::Directory::read(reply).value_or(nullptr);
+}
+
+// The contacts tab showing the gallery's directory; no request leaves (no network), so no message shows.
+contacts::AddressBookViewController* contactsTab(ui::ViewController* root) {
+    platform::Reachability::forceStatus(false);
+    auto* tabs = static_cast<ui::TabBarController*>(root);
+    tabs->setSelectedIndex(2);
+    auto* nav = static_cast<ui::NavigationController*>(tabs->viewControllers().at(2));
+    auto* screen = static_cast<contacts::AddressBookViewController*>(nav->viewControllers().front());
+    screen->replaceDirectory(galleryDirectory());
+    settle(50);  // the first download ends (nothing was sent)
+    platform::Reachability::forceStatus(std::nullopt);
+    return screen;
+}
+
+void pushDepartment(ui::ViewController* root, const char* key) {
+    auto* screen = contactsTab(root);
+    for (const auto& department : screen->directory()->departments) {
+        if (department->key != key) continue;
+        auto* page = contacts::DepartMentViewController::forDepartment(screen->directory(), *department);
+        page->hidesBottomBarWhenPushed = true;
+        screen->navigationController()->pushViewController(page, false);
+    }
+}
+
 std::vector<Shot> shots() {
     return {
         {"launch", [] { return new screens::LaunchViewController; }, {}},
@@ -417,7 +475,7 @@ std::vector<Shot> shots() {
          {}},
         {"tabs-dial", tabs, {}},
         {"tabs-records", tabs, [](ui::ViewController* vc) { selectTab(vc, 1); }},
-        {"tabs-contacts", tabs, [](ui::ViewController* vc) { selectTab(vc, 2); }},
+        {"tabs-contacts", tabs, [](ui::ViewController* vc) { contactsTab(vc); }},
         {"tabs-me", tabs, [](ui::ViewController* vc) { selectTab(vc, 3); }},
         {"message", tabs, [](ui::ViewController*) { ui::showMessage("无法连接网络"); }},
         {"notice-card", tabs, showNotice},
@@ -463,6 +521,26 @@ std::vector<Shot> shots() {
              auto* tab = recordsTab(vc);
              tab->startEdit();
              tab->deleteAllRecords();
+         }},
+        {"contacts-company", tabs, [](ui::ViewController* vc) { contactsTab(vc); }},
+        {"contacts-refreshing", tabs,
+         [](ui::ViewController* vc) { contactsTab(vc)->refreshHeader()->beginRefreshing(); }},
+        {"contacts-search-results", tabs,
+         [](ui::ViewController* vc) {
+             auto* screen = contactsTab(vc);
+             screen->bar()->setText("张");
+             screen->searchBarSearchButtonClicked();
+         }},
+        {"department-leaders", tabs, [](ui::ViewController* vc) { pushDepartment(vc, "102"); }},
+        {"department-members", tabs, [](ui::ViewController* vc) { pushDepartment(vc, "10201"); }},
+        {"department-sub-departments", tabs, [](ui::ViewController* vc) { pushDepartment(vc, "105"); }},
+        {"department-empty", tabs, [](ui::ViewController* vc) { pushDepartment(vc, "106"); }},
+        {"colleague", tabs,
+         [](ui::ViewController* vc) {
+             auto* screen = contactsTab(vc);
+             auto* page = contacts::PeopleViewController::forPerson(*screen->userList().front());
+             page->hidesBottomBarWhenPushed = true;
+             screen->navigationController()->pushViewController(page, false);
          }},
         {"call-details", tabsWithRecords, [](ui::ViewController* vc) { callDetails(vc); }},
         {"sms-composer", tabsWithRecords, [](ui::ViewController* vc) { messageFromDetails(vc, true); }},
