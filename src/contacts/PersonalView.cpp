@@ -39,24 +39,19 @@ PersonalView::PersonalView(QWidget* parent) : ui::TableView(ui::TableViewStyle::
     setObjectName("personalView");
     setTableFooterView(new ui::View);
     setSectionIndexColor(palette::theme);
-    numberOfSections = [this] { return numberOfSectionsInTableView(); };
-    numberOfRowsInSection = [this](int section) { return PersonalView::numberOfRowsInSection(section); };
-    heightForRowAtIndexPath = [this](ui::IndexPath path) { return PersonalView::heightForRowAtIndexPath(path); };
-    cellForRowAtIndexPath = [this](ui::TableView& table, ui::IndexPath path) {
-        return PersonalView::cellForRowAtIndexPath(table, path);
+    numberOfSections = [this] { return static_cast<int>(contacts_.array.size()); };
+    numberOfRowsInSection = [this](int section) {
+        return static_cast<int>(contacts_.array.at(static_cast<size_t>(section)).size());
     };
-    didSelectRowAtIndexPath = [this](ui::TableView& table, ui::IndexPath path) {
-        PersonalView::didSelectRowAtIndexPath(table, path);
-    };
-    heightForHeaderInSection = [this](int section) { return PersonalView::heightForHeaderInSection(section); };
-    titleForHeaderInSection = [this](int section) { return PersonalView::titleForHeaderInSection(section); };
-    viewForHeaderInSection = [this](ui::TableView&, int section) {
-        return PersonalView::viewForHeaderInSection(section);
-    };
-    sectionIndexTitlesForTableView = [this] { return PersonalView::sectionIndexTitlesForTableView(); };
-    sectionForSectionIndexTitle = [this](const std::string& title, int index) {
-        return PersonalView::sectionForSectionIndexTitle(title, index);
-    };
+    heightForRowAtIndexPath = [](ui::IndexPath) { return sy(kRowHeight); };
+    cellForRowAtIndexPath = [this](ui::TableView& table, ui::IndexPath path) { return cellFor(table, path); };
+    didSelectRowAtIndexPath = [this](ui::TableView& table, ui::IndexPath path) { open(table, path); };
+    heightForHeaderInSection = [](int) { return sy(kHeaderHeight); };
+    titleForHeaderInSection = [this](int section) { return contacts_.sortSetArray.at(static_cast<size_t>(section)); };
+    viewForHeaderInSection = [this](ui::TableView&, int section) { return headerFor(section); };
+    sectionIndexTitlesForTableView = [this] { return contacts_.sortSetArray; };
+    // A title leads to the section at its place among the titles.
+    sectionForSectionIndexTitle = [](const std::string&, int index) { return index; };
 }
 
 void PersonalView::accessAddressBook() {
@@ -75,9 +70,8 @@ void PersonalView::accessAddressBook() {
                     if (page) page->setContacts(std::move(*contacts));
                 });
             },
-            [](const std::string& message) {
-                dispatch::main_async([message] { ui::AlertView::show("", message, {"确定"}); });
-            });
+            // Shown on the main queue.
+            [](const std::string& message) { ui::AlertView::show("", message, {"确定"}); });
     });
 }
 
@@ -92,44 +86,26 @@ void PersonalView::setContacts(PersonalContacts contacts) {
     if (onContactsChanged) onContactsChanged();
 }
 
-int PersonalView::numberOfSectionsInTableView() const {
-    return static_cast<int>(contacts_.array.size());
+const PersonalModel& PersonalView::contactAt(ui::IndexPath indexPath) const {
+    return contacts_.array.at(static_cast<size_t>(indexPath.section)).at(static_cast<size_t>(indexPath.row));
 }
 
-int PersonalView::numberOfRowsInSection(int section) const {
-    return static_cast<int>(contacts_.array.at(static_cast<size_t>(section)).size());
-}
-
-ui::TableViewCell* PersonalView::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) const {
+ui::TableViewCell* PersonalView::cellFor(ui::TableView& table, ui::IndexPath indexPath) const {
     auto* cell = table.dequeueReusableCell(kCellIdentifier);
     if (!cell) {
         cell = new ui::TableViewCell(kCellIdentifier, ui::TableViewCellStyle::Default);
         cell->textLabel()->setFont(ui::Font::system(sx(15)));
         cell->textLabel()->setTextColor(palette::darkGray);
     }
-    const auto& model =
-        contacts_.array.at(static_cast<size_t>(indexPath.section)).at(static_cast<size_t>(indexPath.row));
-    cell->textLabel()->setText(model.name);
+    cell->textLabel()->setText(contactAt(indexPath).name);
     return cell;
 }
 
-double PersonalView::heightForRowAtIndexPath(ui::IndexPath) const {
-    return sy(kRowHeight);
-}
-
-double PersonalView::heightForHeaderInSection(int) const {
-    return sy(kHeaderHeight);
-}
-
-std::string PersonalView::titleForHeaderInSection(int section) const {
-    return contacts_.sortSetArray.at(static_cast<size_t>(section));
-}
-
-ui::View* PersonalView::viewForHeaderInSection(int section) const {
+ui::View* PersonalView::headerFor(int section) const {
     const double height = sy(kHeaderHeight);
-    auto* header = new ui::View(ui::Rect{0, 0, width(), height});
+    auto* header = new ui::View(ui::Rect{0, 0, static_cast<double>(width()), height});
     header->setBackgroundColor(palette::sectionHeader);
-    auto* label = new ui::Label(titleForHeaderInSection(section), header);
+    auto* label = new ui::Label(contacts_.sortSetArray.at(static_cast<size_t>(section)), header);
     label->setTextColor(palette::gray);
     label->setFont(ui::Font::boldSystem(sx(14)));
     const double lineHeight = label->font().lineHeight();
@@ -137,18 +113,9 @@ ui::View* PersonalView::viewForHeaderInSection(int section) const {
     return header;
 }
 
-std::vector<std::string> PersonalView::sectionIndexTitlesForTableView() const {
-    return contacts_.sortSetArray;
-}
-
-int PersonalView::sectionForSectionIndexTitle(const std::string&, int index) const {
-    return index;
-}
-
-void PersonalView::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) {
+void PersonalView::open(ui::TableView& table, ui::IndexPath indexPath) {
     table.deselectRowAtIndexPath(indexPath, true);
-    const auto& model =
-        contacts_.array.at(static_cast<size_t>(indexPath.section)).at(static_cast<size_t>(indexPath.row));
+    const PersonalModel& model = contactAt(indexPath);
     auto* details = new DetailsViewController;
     details->hidesBottomBarWhenPushed = true;
     details->setTitle(model.name);

@@ -2,7 +2,8 @@
 // The "个人" page of the contacts tab: the handset contacts in sections by the initial of the name, with the
 // section titles as an index down the right edge. The contacts are read once, off the main thread, after the access
 // question is settled; the finished lists replace the page's in one step on the main thread, so the table and the
-// search never see half of a reading. A row opens the contact's card, titled with the name.
+// search never see half of a reading. A row opens the contact's card, titled with the name. The page is its own
+// data source and delegate: the table's callbacks (numberOfSections, titleForHeaderInSection, ...) are set by it.
 
 #include <functional>
 #include <string>
@@ -34,19 +35,13 @@ public:
     // Told on the main thread after each reading is shown.
     std::function<void()> onContactsChanged;
 
-    // The table's data source and delegate.
-    int numberOfSectionsInTableView() const;
-    int numberOfRowsInSection(int section) const;
-    ui::TableViewCell* cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) const;
-    double heightForRowAtIndexPath(ui::IndexPath indexPath) const;
-    double heightForHeaderInSection(int section) const;
-    std::string titleForHeaderInSection(int section) const;
-    ui::View* viewForHeaderInSection(int section) const;
-    std::vector<std::string> sectionIndexTitlesForTableView() const;
-    int sectionForSectionIndexTitle(const std::string& title, int index) const;
-    void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath);
-
 private:
+    // The table's data source and delegate (the table's callbacks call these).
+    const PersonalModel& contactAt(ui::IndexPath indexPath) const;
+    ui::TableViewCell* cellFor(ui::TableView& table, ui::IndexPath indexPath) const;
+    ui::View* headerFor(int section) const;
+    void open(ui::TableView& table, ui::IndexPath indexPath);
+
     PersonalContacts contacts_;
 };
 

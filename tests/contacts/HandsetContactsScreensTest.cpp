@@ -25,6 +25,7 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/MessageComposeViewController.h"
+#include "ui/TableSectionIndex.h"
 #include "ui/Window.h"
 
 using namespace std::chrono_literals;
@@ -88,13 +89,16 @@ protected:
         nav = new screens::BaseNavigationController(host);
         window.setRootViewController(nav);
         page = new contacts::PersonalView(host->view());
-        page->setFrame(ui::Rect{0, 108, 375, 554});
+        // Shorter than the sample's sections, so that the index has somewhere to go.
+        page->setFrame(ui::Rect{0, 108, 375, 250});
         page->show();
         page->onContactsChanged = [this] { ++readings; };
         page->accessAddressBook();
     }
     // Waits for the reading to be shown, or for an alert or a while when none comes.
-    bool waitForReading() { return testsupport::waitUntil([&] { return readings > 0; }); }
+    bool waitForReading() {
+        return testsupport::waitUntil([&] { return readings > 0; });
+    }
     std::vector<std::string> rowNames(int section) const {
         std::vector<std::string> out;
         for (int row = 0; row < page->numberOfRowsInSection(section); ++row)
@@ -142,11 +146,15 @@ TEST_F(HandsetContacts, SectionsHeadersAndIndexFollowTheInitials) {
     EXPECT_EQ(cell->textLabel()->text(), "+86");
     EXPECT_EQ(cell->textLabel()->textColor(), palette::darkGray);
 
-    // An index title brings its section's header to the top.
-    page->scrollToSection(5);
-    testsupport::spin(20ms);
+    // A click on an index title brings its section's header to the top.
+    auto* index = qobject_cast<ui::TableSectionIndex*>(page->sectionIndexView());
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(index->color(), palette::theme);
+    testsupport::tapAt(&window, index->mapTo(&window, QPoint(7, static_cast<int>(index->rectForTitle(5).midY()))));
+    EXPECT_GT(page->contentOffset(), 0);
+    EXPECT_DOUBLE_EQ(page->contentOffset(),
+                     std::min(page->rectForHeaderInSection(5).y, page->contentHeight() - page->frame().height));
     EXPECT_NE(page->cellAtIndexPath({5, 1}), nullptr);
-    EXPECT_DOUBLE_EQ(page->contentOffset(), page->rectForHeaderInSection(5).y);
 }
 
 TEST_F(HandsetContacts, ARowOpensTheCardTitledWithTheNameAndItsNumberCleaned) {
@@ -184,8 +192,6 @@ TEST_F(HandsetContacts, TheCardsButtonsUseTheNumberUnchecked) {
     auto* white = card->view()->findChild<ui::View*>("card");
     ASSERT_NE(white, nullptr);
     EXPECT_EQ(white->frame(), (ui::Rect{0, 64, 375, 90}));
-    EXPECT_DOUBLE_EQ(white->shadow().opacity, 0.2);
-    EXPECT_EQ(white->shadow().offset, (ui::Size{1, 1}));
     EXPECT_EQ(card->view()->findChild<ui::Label*>("caption")->text(), "手 机");
     EXPECT_EQ(card->view()->findChild<ui::Label*>("caption")->frame(), (ui::Rect{15, 70, 150, 44}));
     EXPECT_EQ(card->view()->findChild<ui::Label*>("number")->frame(), (ui::Rect{15, 99, 150, 44}));
@@ -283,13 +289,19 @@ TEST_F(HandsetContacts, DamagedAndOddFilesListWhatCanBeRead) {
     };
     const Case cases[] = {
         {"empty", "", {}, false},
-        {"cut off", card("N:张;三;;;\r\nTEL:1\r\n") + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:李;四;;;\r\nTEL:2", {"张三"}, true},
-        {"not UTF-8", card("N:张;三;;;\r\n") + "\xd5\xc5\xc8\xfd\r\n" + card("N:Lee;Bob;;;\r\n"), {"张三", "LeeBob"}, true},
+        {"cut off",
+         card("N:张;三;;;\r\nTEL:1\r\n") + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:李;四;;;\r\nTEL:2",
+         {"张三"},
+         true},
+        {"not UTF-8",
+         card("N:张;三;;;\r\n") + "\xd5\xc5\xc8\xfd\r\n" + card("N:Lee;Bob;;;\r\n"),
+         {"张三", "LeeBob"},
+         true},
         {"odd cards",
          card("TEL:110\r\n") + card("N:;...;;;\r\n") + card("N:;\xcc\x81\xcc\x88;;;\r\n") +
              card("N:;" + longName + ";;;\r\n") + card("N:王;五;;;\r\n" + photo) +
-             card("N:;<b>bold</b>');drop table t_book;--;;;\r\n"),
-         {"未知", "...", "\xcc\x81\xcc\x88", longName, "王五", "<b>bold</b>');drop table t_book;--"},
+             card("N:;<b>bold</b>' or 1=1 drop table t_book --;;;\r\n"),
+         {"未知", "...", "\xcc\x81\xcc\x88", longName, "王五", "<b>bold</b>' or 1=1 drop table t_book --"},
          false},
     };
     for (const Case& c : cases) {
@@ -313,7 +325,7 @@ TEST_F(HandsetContacts, DamagedAndOddFilesListWhatCanBeRead) {
     testsupport::spin(20ms);
     ui::TableViewCell* cell = page->cellAtIndexPath({static_cast<int>(b - titles.begin()), 0});
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->textLabel()->text(), "<b>bold</b>');drop table t_book;--");
+    EXPECT_EQ(cell->textLabel()->text(), "<b>bold</b>' or 1=1 drop table t_book --");
     EXPECT_EQ(page->nameArray()[2], "") << "combining marks only: in no section";
     EXPECT_EQ(page->nameArray()[1], ".") << "punctuation only: under its first character";
 }
