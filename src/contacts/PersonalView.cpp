@@ -104,7 +104,7 @@ ui::TableViewCell* PersonalView::cellFor(ui::TableView& table, ui::IndexPath ind
 ui::View* PersonalView::headerFor(int section) const {
     const double height = sy(kHeaderHeight);
     auto* header = new ui::View(ui::Rect{0, 0, static_cast<double>(width()), height});
-    header->setBackgroundColor(palette::sectionHeader);
+    header->setBackgroundColor(palette::handsetSectionHeader);
     auto* label = new ui::Label(contacts_.sortSetArray.at(static_cast<size_t>(section)), header);
     label->setTextColor(palette::gray);
     label->setFont(ui::Font::boldSystem(sx(14)));

@@ -46,12 +46,23 @@ void ScrollView::applyOffset() {
 }
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
+    if (animated)
+        startAnimation(offset, kSettleMilliseconds, true);
+    else
+        startAnimation(offset, 0, false);
+}
+
+void ScrollView::animateContentOffset(Point offset, double seconds) {
+    startAnimation(offset, animationsEnabled() ? static_cast<int>(seconds * 1000) : 0, false);
+}
+
+void ScrollView::startAnimation(Point offset, int milliseconds, bool reportEnd) {
     if (settle_) {
         settle_->stop();
         settle_->deleteLater();
         settle_ = nullptr;
     }
-    if (!animated) {
+    if (milliseconds <= 0) {
         offset_ = offset;
         applyOffset();
         return;
@@ -59,19 +70,19 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     settle_ = new QVariantAnimation(this);
     settle_->setStartValue(offset_.x);
     settle_->setEndValue(offset.x);
-    settle_->setDuration(kSettleMilliseconds);
+    settle_->setDuration(milliseconds);
     connect(settle_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         offset_.x = v.toDouble();
         applyOffset();
     });
     QVariantAnimation* mine = settle_;
-    connect(settle_, &QVariantAnimation::finished, this, [this, mine, offset] {
+    connect(settle_, &QVariantAnimation::finished, this, [this, mine, offset, reportEnd] {
         if (settle_ != mine) return;
         settle_->deleteLater();
         settle_ = nullptr;
         offset_ = offset;
         applyOffset();
-        if (onDidEndDecelerating) onDidEndDecelerating();
+        if (reportEnd && onDidEndDecelerating) onDidEndDecelerating();
     });
     settle_->start();
 }
@@ -90,24 +101,35 @@ void ScrollView::endDrag() {
 }
 
 void ScrollView::dragBy(double dx) {
+    beginDragging();
+    dragTo(dx);
+    endDragging();
+}
+
+void ScrollView::beginDragging() {
     setContentOffset(offset_);
-    offset_.x = draggedOffsetX(offset_.x + dx);
+    dragging_ = true;
+    dragStartOffset_ = offset_.x;
+}
+
+void ScrollView::dragTo(double dx) {
+    if (!dragging_) return;
+    offset_.x = draggedOffsetX(dragStartOffset_ + dx);
     applyOffset();
-    endDrag();
+}
+
+void ScrollView::endDragging() {
+    if (dragging_) endDrag();
 }
 
 void ScrollView::mousePressEvent(QMouseEvent* event) {
-    setContentOffset(offset_);
-    dragging_ = true;
+    beginDragging();
     dragStartX_ = event->position().x();
-    dragStartOffset_ = offset_.x;
     event->accept();
 }
 
 void ScrollView::mouseMoveEvent(QMouseEvent* event) {
-    if (!dragging_) return;
-    offset_.x = draggedOffsetX(dragStartOffset_ + dragStartX_ - event->position().x());
-    applyOffset();
+    dragTo(dragStartX_ - event->position().x());
 }
 
 void ScrollView::mouseReleaseEvent(QMouseEvent* event) {

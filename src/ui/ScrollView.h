@@ -23,6 +23,9 @@ public:
     void setContentSize(Size size);
     Size contentSize() const { return contentSize_; }
     void setContentOffset(Point offset, bool animated = false);
+    // Moves the content to `offset` in an animation of `seconds` (at once with animations off); not a deceleration,
+    // so onDidEndDecelerating is not called.
+    void animateContentOffset(Point offset, double seconds);
     Point contentOffset() const { return offset_; }
 
     void setPagingEnabled(bool enabled) { paging_ = enabled; }
@@ -38,6 +41,11 @@ public:
     // A drag of the content by `dx` points to the left (negative: to the right) ending with the finger lifted,
     // exactly as a mouse drag of that length does it.
     void dragBy(double dx);
+    // The same drag in steps, for a drag that someone else tracks (one that began on a subview): the finger is
+    // down, has moved `dx` points to the left of where it went down, and lifts.
+    void beginDragging();
+    void dragTo(double dx);
+    void endDragging();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -51,6 +59,7 @@ private:
     double draggedOffsetX(double x) const;
     void endDrag();
     void applyOffset();
+    void startAnimation(Point offset, int milliseconds, bool reportEnd);
 
     View* content_;
     Size contentSize_{};

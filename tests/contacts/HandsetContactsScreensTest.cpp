@@ -132,7 +132,7 @@ TEST_F(HandsetContacts, SectionsHeadersAndIndexFollowTheInitials) {
     // The header: a light band with the title in bold gray, 20 high; rows 50 high with the name in dark gray.
     ui::View* header = page->headerViewForSection(0);
     ASSERT_NE(header, nullptr);
-    EXPECT_EQ(header->backgroundColor(), palette::sectionHeader);
+    EXPECT_EQ(header->backgroundColor(), palette::handsetSectionHeader);
     EXPECT_DOUBLE_EQ(page->rectForHeaderInSection(0).height, 20);
     auto* title = header->findChild<ui::Label*>();
     ASSERT_NE(title, nullptr);
