@@ -9,23 +9,34 @@
 
 #include "calls/callscreens/CallOutViewController.h"
 #include "contacts/AddressBookAccess.h"
+#include "contacts/AddressBookViewController.h"
+#include "contacts/CompanyTableView.h"
 #include "contacts/DetailsViewController.h"
 #include "contacts/PersonalView.h"
+#include "contacts/SearchViewController.h"
+#include "net/Endpoints.h"
+#include "net/NetManager.h"
+#include "net/UserData.h"
 #include "platform/ContactStore.h"
 #include "platform/Folders.h"
 #include "platform/Messaging.h"
+#include "platform/Reachability.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "platform/VCard.h"
 #include "screens/BaseMainViewController.h"
 #include "screens/BaseNavigationController.h"
+#include "support/CannedServer.h"
 #include "support/TestSupport.h"
 #include "support/doubles/FakeCallEngine.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/MessageComposeViewController.h"
+#include "ui/SearchBar.h"
+#include "ui/TabBarController.h"
 #include "ui/TableSectionIndex.h"
+#include "ui/TextField.h"
 #include "ui/Window.h"
 
 using namespace std::chrono_literals;
@@ -328,6 +339,86 @@ TEST_F(HandsetContacts, DamagedAndOddFilesListWhatCanBeRead) {
     EXPECT_EQ(cell->textLabel()->text(), "<b>bold</b>' or 1=1 drop table t_book --");
     EXPECT_EQ(page->nameArray()[2], "") << "combining marks only: in no section";
     EXPECT_EQ(page->nameArray()[1], ".") << "punctuation only: under its first character";
+}
+
+// The page in the contacts tab, beside a company directory from a stand-in server.
+class HandsetInTheTab : public HandsetContacts {
+protected:
+    testsupport::CannedServer peer;
+    contacts::AddressBookViewController* tab = nullptr;
+
+    void SetUp() override {
+        HandsetContacts::SetUp();
+        platform::Reachability::forceStatus(true);
+        NetManager::setReturnToLogin([] {});
+        platform::Settings::set(platform::Setting::AccountServer, peer.url());
+        UserData::sharedInstance().setModel(Json{{"token", "0123456789abcdef0123456789abcdef"}});
+        peer.reply(std::string(endpoints::kDirectory),
+                   R"({"result":200,"department":{"1":["0","销售部"]},)"
+                   R"("userInfo":{"a":["1","张伟","1","","13900000001","","","","","","","","",""]}})");
+    }
+    void TearDown() override {
+        HandsetContacts::TearDown();
+        window.setRootViewController(nullptr);
+        NetManager::setReturnToLogin({});
+        platform::Reachability::forceStatus(std::nullopt);
+    }
+    void showTab() {
+        tab = new contacts::AddressBookViewController;
+        nav = new screens::BaseNavigationController(tab);
+        auto* tabs = new ui::TabBarController;
+        tabs->setViewControllers({nav});
+        window.setRootViewController(tabs);
+        page = tab->personalView()->findChild<contacts::PersonalView*>();
+        ASSERT_NE(page, nullptr);
+        page->onContactsChanged = [this] { ++readings; };
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !tab->userList().empty(); }, 15s));
+    }
+    std::vector<std::string> search(const std::string& text) {
+        tab->bar()->setText(text);
+        QTest::keyClick(tab->bar()->searchField()->editor(), Qt::Key_Return);
+        testsupport::spin(20ms);
+        std::vector<std::string> out;
+        auto* results = qobject_cast<contacts::SearchViewController*>(nav->topViewController());
+        if (!results) return {"(no results)"};
+        for (int r = 0; r < results->tableView()->rowCount(); ++r)
+            out.push_back(results->tableView()->cellForRowAt(r)->textLabel()->text());
+        return out;
+    }
+};
+
+TEST_F(HandsetInTheTab, TheSearchListsColleaguesThenHandsetContactsWhoseCardsHaveNoTitle) {
+    showTab();
+    ASSERT_TRUE(waitForReading());
+    EXPECT_EQ(page->frame(), tab->personalView()->bounds());
+    EXPECT_EQ(search("张"), (std::vector<std::string>{"张伟", "张三"}));
+    EXPECT_EQ(search("Bob"), (std::vector<std::string>{}));
+    EXPECT_EQ(search("LeeBob"), (std::vector<std::string>{"LeeBob"}));
+    search("张");
+    auto* results = qobject_cast<contacts::SearchViewController*>(nav->topViewController());
+    ASSERT_NE(results, nullptr);
+    ui::TableViewCell* handsetRow = results->tableView()->cellForRowAt(1);
+    QTest::mouseClick(handsetRow, Qt::LeftButton, {}, QPoint(30, handsetRow->height() / 2));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return qobject_cast<contacts::DetailsViewController*>(nav->topViewController()) != nullptr; }));
+    auto* card = qobject_cast<contacts::DetailsViewController*>(nav->topViewController());
+    EXPECT_EQ(card->title(), "");
+    EXPECT_EQ(card->name(), "张三");
+    EXPECT_EQ(card->phoneNumber(), "13800138000");
+    EXPECT_TRUE(card->hidesBottomBarWhenPushed);
+}
+
+TEST_F(HandsetInTheTab, ARefusalExplainsItselfAndTheCompanyPageStillWorks) {
+    std::ofstream(platform::folders::config() / "contacts-access") << "?";
+    platform::ContactStore::setAccessPrompt([](std::function<void(bool)> answer) { answer(false); });
+    showTab();
+    ASSERT_TRUE(testsupport::waitUntil([] { return !ui::AlertView::visibleAlerts().empty(); }));
+    EXPECT_EQ(alertMessages(), (std::vector<std::string>{std::string("/") + contacts::kAccessRefused}));
+    EXPECT_EQ(ui::AlertView::visibleAlerts()[0]->buttonTitles(), (std::vector<std::string>{"确定"}));
+    ui::AlertView::visibleAlerts()[0]->pressButton(0);
+    EXPECT_EQ(tab->companyTableView()->dataArr().size(), 1u);
+    EXPECT_TRUE(page->name().empty());
+    EXPECT_EQ(search("张"), (std::vector<std::string>{"张伟"}));
 }
 
 }  // namespace
