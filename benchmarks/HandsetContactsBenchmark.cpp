@@ -36,10 +36,10 @@ double since(const std::chrono::steady_clock::time_point& start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Runs the event loop until `done` holds.
+// Runs the event loop until `done` holds, sleeping while there is nothing to do (the reading has the CPU).
 template <typename Condition>
 void waitFor(Condition done) {
-    while (!done()) QApplication::processEvents(QEventLoop::AllEvents, 1);
+    while (!done()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 }  // namespace

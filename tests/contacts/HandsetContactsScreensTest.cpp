@@ -2,6 +2,7 @@
 // outcomes, the sections and their index, the card's buttons, and contacts files that are damaged or odd.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -392,8 +393,8 @@ TEST_F(HandsetInTheTab, TheSearchListsColleaguesThenHandsetContactsWhoseCardsHav
     ASSERT_TRUE(waitForReading());
     EXPECT_EQ(page->frame(), tab->personalView()->bounds());
     EXPECT_EQ(search("张"), (std::vector<std::string>{"张伟", "张三"}));
-    EXPECT_EQ(search("Bob"), (std::vector<std::string>{}));
-    EXPECT_EQ(search("LeeBob"), (std::vector<std::string>{"LeeBob"}));
+    EXPECT_EQ(search("Bob"), (std::vector<std::string>{"LeeBob"}));
+    EXPECT_EQ(search("bob"), (std::vector<std::string>{}));
     search("张");
     auto* results = qobject_cast<contacts::SearchViewController*>(nav->topViewController());
     ASSERT_NE(results, nullptr);
