@@ -12,15 +12,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
+#include "ContactExport.h"
 #include "Goal.h"
 #include "ScratchHome.h"
 
 #include "platform/ContactStore.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
-#include "platform/VCard.h"
 #include "protocol/Reply.h"
 #include "store/ContactImport.h"
 #include "store/Database.h"
@@ -81,25 +80,8 @@ void BM_DirectoryReplyRead(benchmark::State& state) {
 }
 BENCHMARK(BM_DirectoryReplyRead)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-std::filesystem::path exportFile(int contacts) {
-    std::vector<platform::Contact> all;
-    for (int i = 0; i < contacts; ++i) {
-        platform::Contact c;
-        c.familyName = "联系人";
-        c.givenName = std::to_string(i);
-        c.phoneNumbers = {{platform::kLabelPhoneNumberMobile, "+86 " + number(i)},
-                          {platform::kLabelHome, "025-" + std::to_string(60000000 + i)}};
-        c.otherProperties = {"EMAIL;TYPE=INTERNET:c" + std::to_string(i) + "@example.cn"};
-        if (i % 10 == 0) c.imageData.assign(20000, static_cast<char>(i));  // one in ten has a photo
-        all.push_back(std::move(c));
-    }
-    const auto path = std::filesystem::temp_directory_path() / ("contacts-" + std::to_string(::getpid()) + ".vcf");
-    std::ofstream(path, std::ios::binary) << platform::vcard::write(all);
-    return path;
-}
-
 void BM_ContactImport(benchmark::State& state) {
-    const auto file = exportFile(static_cast<int>(state.range(0)));
+    const auto file = benchmarks::exportFile(static_cast<int>(state.range(0)));
     platform::ContactStore contacts(file, file.string() + ".access");
     contacts.setAuthorizationStatus(platform::ContactStore::AuthorizationStatus::Authorized);
     for (auto _ : state) {

@@ -28,6 +28,7 @@
 #include "contacts/AddressBookViewController.h"
 #include "contacts/DepartMentViewController.h"
 #include "contacts/PeopleViewController.h"
+#include "contacts/PersonalView.h"
 #include "login/LoginOrRegisterViewController.h"
 #include "login/LoginViewController.h"
 #include "platform/AudioPlayer.h"
@@ -399,6 +400,24 @@ void pushDepartment(ui::ViewController* root, const char* key) {
     }
 }
 
+// The contacts tab with the sample handset contacts under the given access, turned to its "个人" page.
+ui::ViewController* tabsWithHandsetContacts(platform::ContactStore::AuthorizationStatus access) {
+    auto& store = platform::ContactStore::shared();
+    std::error_code ec;
+    std::filesystem::copy_file(std::filesystem::path(platform::Settings::value(platform::Setting::ResourcesDir)) /
+                                   "samples" / "handset-contacts.vcf",
+                               store.file(), std::filesystem::copy_options::overwrite_existing, ec);
+    store.setAuthorizationStatus(access);
+    return tabs();
+}
+
+contacts::PersonalView* handsetPage(ui::ViewController* root) {
+    auto* tab = contactsTab(root);
+    tab->seg()->tapSegment(1);
+    settle(800);  // the reading, and the pages' half-second scroll
+    return tab->personalView()->findChild<contacts::PersonalView*>();
+}
+
 std::vector<Shot> shots() {
     return {
         {"launch", [] { return new screens::LaunchViewController; }, {}},
@@ -548,6 +567,17 @@ std::vector<Shot> shots() {
         {"recordings-empty", recordings, {}},
         {"recordings", seededRecordings, {}},
         {"recordings-playing", seededRecordings, playSecondRecording},
+        {"contacts-personal",
+         [] { return tabsWithHandsetContacts(platform::ContactStore::AuthorizationStatus::Authorized); },
+         [](ui::ViewController* vc) { handsetPage(vc); }},
+        {"contact-card",
+         [] { return tabsWithHandsetContacts(platform::ContactStore::AuthorizationStatus::Authorized); },
+         [](ui::ViewController* vc) {
+             contacts::PersonalView* page = handsetPage(vc);
+             page->didSelectRowAtIndexPath(*page, ui::IndexPath{5, 0});  // 张三
+         }},
+        {"contacts-denied", [] { return tabsWithHandsetContacts(platform::ContactStore::AuthorizationStatus::Denied); },
+         [](ui::ViewController* vc) { handsetPage(vc); }},
         {"alert", tabs,
          [](ui::ViewController*) {
              ui::AlertView::show("", "您尚未加入任何企业，请联系公司管理员或拨打柯朗客服电话：400-800-8001", {"确定"});

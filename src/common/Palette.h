@@ -32,6 +32,8 @@ inline constexpr Color fieldFrame = Color::rgb(204, 204, 204);             // th
 inline constexpr Color searchBar = theme.withAlpha(0.87f);                 // the contacts tab's search bar
 inline constexpr Color departmentHeader = Color::rgb(240, 240, 240);       // section headers of a department page
 inline constexpr Color colleagueTable = Color::rgb(233, 233, 233);         // the colleague page's table
+inline constexpr Color contactCardBackground = Color::rgb(223, 223, 223);  // behind a handset contact's card
+inline constexpr Color handsetSectionHeader = Color::rgb(240, 240, 240);   // the handset contacts' section headers
 
 // The platform's own look, which the widgets take by default.
 inline constexpr Color systemBlue = Color::rgb(0, 122, 255);             // tint of bars, buttons and alerts

@@ -4,6 +4,8 @@
 
 #include "common/Palette.h"
 #include "contacts/CompanyTableView.h"
+#include "contacts/DetailsViewController.h"
+#include "contacts/PersonalView.h"
 #include "net/Endpoints.h"
 #include "net/NetManager.h"
 #include "net/UserData.h"
@@ -89,7 +91,24 @@ void AddressBookViewController::buildPersonalPage() {
     personalView_->setObjectName("personalView");
     personalView_->setBackgroundColor(palette::white);
     scrollView_->addSubview(personalView_);
-    // The handset page builds its table in personalView and starts reading the handset contacts here.
+    auto* page = new PersonalView(personalView_);
+    page->setFrame(personalView_->bounds());
+    page->show();
+    const QPointer<PersonalView> handset(page);
+    handsetContacts = [handset] {
+        std::vector<HandsetEntry> entries;
+        if (handset)
+            for (const PersonalModel& contact : handset->name()) entries.push_back({contact.name, contact.PhoneNumber});
+        return entries;
+    };
+    // A contact found by the search opens its card without a title.
+    handsetDetails = [](const HandsetEntry& contact) -> ui::ViewController* {
+        auto* details = new DetailsViewController;
+        details->setName(contact.name);
+        details->setPhoneNumber(contact.phoneNumber);
+        return details;
+    };
+    page->accessAddressBook();
 }
 
 void AddressBookViewController::buildCompanyPage() {

@@ -16,6 +16,7 @@
 #include "net/Endpoints.h"
 #include "net/NetManager.h"
 #include "net/UserData.h"
+#include "platform/ContactStore.h"
 #include "platform/Messaging.h"
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
@@ -104,6 +105,9 @@ struct ContactsScreens : ::testing::Test {
         platform::Reachability::forceStatus(true);
         NetManager::setReturnToLogin([] {});
         platform::UserDefaults::standard().setString("account", kUser);
+        // The handset page reads nothing and shows no alert.
+        platform::ContactStore::shared().setAuthorizationStatus(
+            platform::ContactStore::AuthorizationStatus::Restricted);
         window.makeKeyAndVisible();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
@@ -120,6 +124,7 @@ struct ContactsScreens : ::testing::Test {
     // The tab in a tab shell, its handset side answered by `handset`.
     void show() {
         screen = new AddressBookViewController;
+        screen->view();  // the handset page answers the search's handset side when it loads; these tests answer it
         screen->handsetContacts = [this] { return handset; };
         screen->handsetDetails = [this](const contacts::HandsetEntry& contact) {
             handsetOpened.push_back(contact.name);
