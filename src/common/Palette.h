@@ -29,6 +29,7 @@ inline constexpr Color recordsAccessory = Color::rgb(170, 170, 170);  // the rec
 inline constexpr Color callDetailsBackground = Color::rgb(233, 233, 233);  // the call details
 inline constexpr Color callDetailsPanel = theme.withAlpha(0.85f);          // the panel behind a number's history
 inline constexpr Color fieldFrame = Color::rgb(204, 204, 204);             // the login form's field frames
+inline constexpr Color settingsBackground = Color::rgb(233, 233, 233);     // behind the settings' grouped rows
 
 // The platform's own look, which the widgets take by default.
 inline constexpr Color systemBlue = Color::rgb(0, 122, 255);             // tint of bars, buttons and alerts

@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 
-#include <QDesktopServices>
 #include <QImage>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -16,6 +15,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "platform/Url.h"
 #include "ui/Qt.h"
 
 namespace ui {
@@ -174,7 +174,7 @@ void WebView::followLink(const QUrl& link) {
     if (sameSite(target, base)) {
         loadRequest(target.toString().toStdString());
     } else {
-        QDesktopServices::openUrl(target);
+        platform::url::openURL(target.toEncoded().toStdString());
     }
 }
 
