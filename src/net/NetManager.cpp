@@ -86,22 +86,29 @@ void dispatchReply(std::optional<Json> reply, const NetManager::Success& success
     }
 }
 
+// Queues the caller's end-of-request continuation behind whatever the request put on the main queue.
+void announceEnd(const NetManager::Ended& ended) {
+    if (ended) dispatch::main_async(ended);
+}
+
 // On the request's own queue, once the transfer has ended.
 void complete(http::Response response, const std::function<void()>& removeLoading, const NetManager::Success& success,
-              const NetManager::Failure& failure) {
+              const NetManager::Failure& failure, const NetManager::Ended& ended) {
     if (response.error) {
-        dispatch::main_async([removeLoading, failure, error = *response.error] {
+        dispatch::main_async([removeLoading, failure, ended, error = *response.error] {
             removeLoading();
             showMessage("网络异常");
             if (failure) failure(error);
+            if (ended) ended();
         });
         return;
     }
     if (!response.data) {
-        dispatch::main_async([removeLoading, failure] {
+        dispatch::main_async([removeLoading, failure, ended] {
             removeLoading();
             showMessage("链接超时");
             if (failure) failure(std::nullopt);
+            if (ended) ended();
         });
         return;
     }
@@ -110,14 +117,17 @@ void complete(http::Response response, const std::function<void()>& removeLoadin
     if (reply::isLoggable(reply))
         platform::log("信息" + (reply ? reply->dump(-1, ' ', false, Json::error_handler_t::replace) : "(null)"));
     dispatchReply(std::move(reply), success);
+    announceEnd(ended);
 }
 
 }  // namespace
 
 void NetManager::requestWithURLString(const std::string& url, const std::vector<std::string>& keys,
-                                      const std::vector<std::string>& values, Success success, Failure failure) {
+                                      const std::vector<std::string>& values, Success success, Failure failure,
+                                      Ended ended) {
     if (!platform::Reachability::isReachable()) {
         showMessage("无法连接网络");
+        announceEnd(ended);
         return;
     }
     auto removeLoading = showLoading();
@@ -128,7 +138,7 @@ void NetManager::requestWithURLString(const std::string& url, const std::vector<
         if (!(timeout > 0)) timeout = kDefaultTimeoutSeconds;  // never wait without end on a broken setting
         // The transfer and its completion run on a queue of their own, as a URL session's would.
         dispatch::global_async([=, headers = std::move(headers)] {
-            complete(http::post(url, body, headers, timeout), removeLoading, success, failure);
+            complete(http::post(url, body, headers, timeout), removeLoading, success, failure, ended);
         });
     });
 }

@@ -18,9 +18,16 @@ public:
     // The transport error (nothing when there was neither data nor error); runs on the main thread.
     using Failure = std::function<void(std::optional<std::string> error)>;
 
+    // Runs once on the main thread when the request is over, however it ended: nothing sent for want of a
+    // network, a transport failure, a reply the client handled itself, or a success. It runs after the success or
+    // failure continuation has returned, and after the main-thread work they queued. Callers that must undo
+    // something whatever happens (a spinning header, a disabled button) do it here.
+    using Ended = std::function<void()>;
+
     // Returns at once. `keys` and `values` are parallel; the last pair (token) only enters the digest.
     static void requestWithURLString(const std::string& url, const std::vector<std::string>& keys,
-                                     const std::vector<std::string>& values, Success success, Failure failure);
+                                     const std::vector<std::string>& values, Success success, Failure failure,
+                                     Ended ended = {});
 
     // How the user sees what a request does. NetManager calls these from any thread; each returns at once.
     struct Presenter {

@@ -74,6 +74,20 @@ void NetClientTest::SetUp() {
 void NetClientTest::TearDown() {
     // Let what the last request put on the main queue run.
     testsupport::spin(50ms);
+    for (const auto& outcome : sent) {
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&] {
+                std::lock_guard lock(outcome->mutex);
+                return outcome->ends > 0;
+            },
+            15s))
+            << "the end-of-request continuation never ran";
+        std::lock_guard lock(outcome->mutex);
+        EXPECT_EQ(outcome->ends, 1);
+        EXPECT_TRUE(outcome->endsOnMain);
+        EXPECT_EQ(outcome->continuationsBeforeEnd, outcome->successes + outcome->failures)
+            << "it runs after the continuation";
+    }
     EXPECT_EQ(shown->loadingRemoved(), shown->loadingShown()) << "each loading overlay is removed once";
     NetManager::setPresenter({});
     NetManager::setReturnToLogin({});
@@ -96,7 +110,13 @@ std::shared_ptr<Outcome> NetClientTest::send(const std::string& url, const std::
             ++outcome->failures;
             outcome->error = std::move(error);
             outcome->failureOnMain = dispatch::is_main_thread();
+        },
+        [outcome] {
+            std::lock_guard lock(outcome->mutex);
+            if (++outcome->ends == 1) outcome->continuationsBeforeEnd = outcome->successes + outcome->failures;
+            outcome->endsOnMain = outcome->endsOnMain && dispatch::is_main_thread();
         });
+    sent.push_back(outcome);
     return outcome;
 }
 

@@ -17,6 +17,11 @@ struct Outcome {
     std::optional<Json> reply;
     std::optional<std::string> error;
     bool successOnMain = false, failureOnMain = false;
+    // The end-of-request continuation: how often it ran, whether always on the main thread, and how many
+    // continuations had run before it first did (-1: it never ran).
+    int ends = 0;
+    bool endsOnMain = true;
+    int continuationsBeforeEnd = -1;
 
     bool finished() {
         std::lock_guard lock(mutex);
@@ -78,5 +83,8 @@ protected:
     bool alertShown(const std::string& message) const;
 
     std::shared_ptr<Shown> shown = std::make_shared<Shown>();
+    // Every request sent: at the end of each test each must have ended once, on the main thread, after its
+    // continuation (when one ran).
+    std::vector<std::shared_ptr<Outcome>> sent;
     std::shared_ptr<std::atomic<int>> returnsToLogin = std::make_shared<std::atomic<int>>(0);
 };
