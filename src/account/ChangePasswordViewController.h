@@ -3,11 +3,10 @@
 
 #include <QPointer>
 
+#include "account/PasswordView.h"
 #include "screens/BaseMainViewController.h"
 
 namespace account {
-
-class PasswordView;
 
 class ChangePasswordViewController : public screens::BaseMainViewController {
     Q_OBJECT

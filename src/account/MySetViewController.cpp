@@ -16,6 +16,7 @@
 #include "platform/UserDefaults.h"
 #include "protocol/Reply.h"
 #include "screens/Layout.h"
+#include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/OverlayWindow.h"

@@ -11,20 +11,19 @@
 #include <array>
 #include <string>
 
+#include "account/PopView.h"
 #include "screens/BaseMainViewController.h"
+#include "ui/Label.h"
+#include "ui/OverlayWindow.h"
+#include "ui/Switch.h"
 
 namespace ui {
-class Label;
-class OverlayWindow;
-class Switch;
 class TableView;
 class TableViewCell;
 struct IndexPath;
 }  // namespace ui
 
 namespace account {
-
-class PopView;
 
 class MySetViewController : public screens::BaseMainViewController {
     Q_OBJECT

@@ -53,7 +53,10 @@ ui::TextField* PasswordView::makeField(const std::string& placeholder, double to
     field->setKeyboardType(ui::KeyboardType::Twitter);
     field->setFrame(ui::Rect{20, top, frame().width - 40, sy(44)});
     field->onBeginEditing = [this](ui::TextField* f) { textFieldDidBeginEditing(f); };
-    field->onEndEditing = [this](ui::TextField*) { restore(); };
+    // Editing that moves on to another field of the form leaves the form where that field wants it.
+    field->onEndEditing = [this](ui::TextField*) {
+        if (!oldField_->isEditing() && !newField_->isEditing() && !confirmField_->isEditing()) moveHome();
+    };
     field->shouldReturn = [this](ui::TextField*) {
         restore();
         return true;
@@ -86,6 +89,10 @@ void PasswordView::textFieldDidBeginEditing(ui::TextField* field) {
 
 void PasswordView::restore() {
     endEditing();
+    moveHome();
+}
+
+void PasswordView::moveHome() {
     const ui::Rect home{0, 0, frame().width, frame().height};
     if (frame().y != home.y) ui::animate(kLiftSeconds, [this, home] { setFrame(home); });
 }

@@ -35,7 +35,9 @@ private:
     void greateUI();
     ui::TextField* makeField(const std::string& placeholder, double top);
     void textFieldDidBeginEditing(ui::TextField* field);
+    // Ends editing and brings the form back.
     void restore();
+    void moveHome();
 
     ui::TextField* oldField_ = nullptr;
     ui::TextField* newField_ = nullptr;

@@ -1,6 +1,7 @@
 #include "account/PopView.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include "common/Palette.h"
 #include "screens/Layout.h"

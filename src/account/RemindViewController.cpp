@@ -56,13 +56,15 @@ void RemindViewController::viewDidLoad() {
         cell->detailTextLabel()->setText(number.num);
         return cell;
     };
+    // Rows offer no action and show no selection.
+    tableView_->didSelectRow = [](ui::TableView& table, int row) { table.deselectRow(row, false); };
     tableView_->show();
     requestData();
 }
 
 void RemindViewController::requestData() {
-    const RequestPairs pairs = callConfigPairs(platform::UserDefaults::standard().stringForKey("account"),
-                                               UserData::sharedInstance().token());
+    const RequestPairs pairs =
+        callConfigPairs(platform::UserDefaults::standard().stringForKey("account"), UserData::sharedInstance().token());
     QPointer<RemindViewController> self(this);
     NetManager::requestWithURLString(
         endpoints::url(endpoints::kCallConfig), pairs.keys, pairs.values,

@@ -19,8 +19,12 @@ TEST(SettingsRules, OnlyAResultOf200AcceptsAChange) {
         const char* reply;
         bool accepted;
     } cases[] = {
-        {R"({"result":200})", true},    {R"({"result":"200"})", true}, {R"({"result":101})", false},
-        {R"({"msg":"no transfer code"})", false}, {"<html>502 Bad Gateway</html>", false}, {R"({"result":null})", false},
+        {R"({"result":200})", true},
+        {R"({"result":"200"})", true},
+        {R"({"result":101})", false},
+        {R"({"msg":"no transfer code"})", false},
+        {"<html>502 Bad Gateway</html>", false},
+        {R"({"result":null})", false},
     };
     for (const auto& c : cases) EXPECT_EQ(reply::accepted(parsed(c.reply)), c.accepted) << c.reply;
 }
@@ -59,10 +63,12 @@ TEST(SettingsRules, ForwardingNumbersOfEveryShapeOfReply) {
         {"three numbers",
          R"({"result":200,"code":[{"type":1,"num":"02566880001"},{"type":0,"num":"13800000001"},{"num":"1"}]})",
          {{true, "02566880001"}, {false, "13800000001"}, {false, "1"}}},
-        {"type as text or boolean", R"({"code":[{"type":"1","num":"a"},{"type":"0","num":"b"},{"type":true,"num":"c"},
+        {"type as text or boolean",
+         R"({"code":[{"type":"1","num":"a"},{"type":"0","num":"b"},{"type":true,"num":"c"},
             {"type":false,"num":"d"},{"type":2,"num":"e"}]})",
          {{true, "a"}, {false, "b"}, {true, "c"}, {false, "d"}, {true, "e"}}},
-        {"num as a number or missing", R"({"code":[{"type":1,"num":13800000001},{"type":1},{"num":true}]})",
+        {"num as a number or missing",
+         R"({"code":[{"type":1,"num":13800000001},{"type":1},{"num":true}]})",
          {{true, "13800000001"}, {true, ""}, {false, ""}}},
         {"items that are not objects", R"({"code":["13800000001",7,null,[1],{"type":0,"num":"x"}]})", {{false, "x"}}},
         {"empty list", R"({"code":[]})", {}},
@@ -71,8 +77,7 @@ TEST(SettingsRules, ForwardingNumbersOfEveryShapeOfReply) {
         {"not a list", R"({"code":{"type":1,"num":"1"}})", {}},
         {"not JSON", "<html></html>", {}},
     };
-    for (const auto& c : cases)
-        EXPECT_TRUE(same(account::forwardingNumbers(parsed(c.reply)), c.numbers)) << c.name;
+    for (const auto& c : cases) EXPECT_TRUE(same(account::forwardingNumbers(parsed(c.reply)), c.numbers)) << c.name;
 }
 
 TEST(SettingsRules, SkippedItemsLeaveADiagnosticLine) {
@@ -86,12 +91,12 @@ TEST(SettingsRules, PasswordFormRisesUntilTheFieldEnds336PointsAboveTheBottom) {
         double fieldTop, formHeight;
         int lift;
     } cases[] = {
-        {316, 667, 29},    // the confirmation field on the reference screen
-        {262, 667, 0},     // the new password's field fits
-        {287, 667, 0},     // exactly 336 points left: stays
-        {287.5, 667, 0},   // half a point truncates to nothing
-        {288.9, 667, 1},   // a point and a little: one point
-        {100, 400, 80},    // a short window
+        {316, 667, 29},   // the confirmation field on the reference screen
+        {262, 667, 0},    // the new password's field fits
+        {287, 667, 0},    // exactly 336 points left: stays
+        {287.5, 667, 0},  // half a point truncates to nothing
+        {288.9, 667, 1},  // a point and a little: one point
+        {100, 400, 80},   // a short window
     };
     for (const auto& c : cases) EXPECT_EQ(account::passwordFormLift(c.fieldTop, c.formHeight), c.lift) << c.fieldTop;
 }

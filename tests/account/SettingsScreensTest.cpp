@@ -24,8 +24,8 @@
 #include "platform/UserDefaults.h"
 #include "protocol/Reply.h"
 #include "protocol/Signing.h"
-#include "screens/Layout.h"
 #include "screens/BaseNavigationController.h"
+#include "screens/Layout.h"
 #include "screens/NetPresenter.h"
 #include "support/AccountServer.h"
 #include "support/CannedServer.h"
@@ -38,6 +38,7 @@
 #include "ui/OverlayWindow.h"
 #include "ui/Switch.h"
 #include "ui/TableView.h"
+#include "ui/TextField.h"
 #include "ui/Toast.h"
 #include "ui/Window.h"
 
@@ -144,7 +145,7 @@ struct SettingsScreens : ::testing::Test {
 };
 
 // Against the reference server with its administration port.
-struct AgainstServer : SettingsScreens {
+struct SettingsAgainstServer : SettingsScreens {
     AccountServer server{{.extraArguments = {"--admin-listen", "0"}}};
     void SetUp() override {
         SettingsScreens::SetUp();
@@ -163,7 +164,7 @@ struct AgainstServer : SettingsScreens {
     }
 };
 
-TEST_F(AgainstServer, FreshSettingsShowEverySwitchOff) {
+TEST_F(SettingsAgainstServer, FreshSettingsShowEverySwitchOff) {
     logIn(AccountServer::kDemoNumber);
     auto* screen = openSettings();
     for (int row = 0; row < 3; ++row) EXPECT_TRUE(switchShows(screen, row, false)) << row;
@@ -172,7 +173,7 @@ TEST_F(AgainstServer, FreshSettingsShowEverySwitchOff) {
     EXPECT_EQ(screen->switchAt(2)->tag(), 2);
 }
 
-TEST_F(AgainstServer, TransferOnShowsTheCodeAndSettingPastesIt) {
+TEST_F(SettingsAgainstServer, TransferOnShowsTheCodeAndSettingPastesIt) {
     logIn(AccountServer::kDemoNumber);
     platform::Pasteboard::general().setString("");
     auto* screen = openSettings();
@@ -192,7 +193,7 @@ TEST_F(AgainstServer, TransferOnShowsTheCodeAndSettingPastesIt) {
     EXPECT_EQ(stored(AccountServer::kDemoNumber)["transfer"], true);
 }
 
-TEST_F(AgainstServer, CancelInTheWindowTurnsTransferOffOnTheServer) {
+TEST_F(SettingsAgainstServer, CancelInTheWindowTurnsTransferOffOnTheServer) {
     logIn(AccountServer::kDemoNumber);
     auto* screen = openSettings();
     screen->switchAt(1)->toggle();
@@ -204,7 +205,7 @@ TEST_F(AgainstServer, CancelInTheWindowTurnsTransferOffOnTheServer) {
     EXPECT_TRUE(waitUntil([&] { return switchShows(screen, 1, false); }));
 }
 
-TEST_F(AgainstServer, ATapBesideTheCardClosesTheWindowWithTransferOn) {
+TEST_F(SettingsAgainstServer, ATapBesideTheCardClosesTheWindowWithTransferOn) {
     logIn(AccountServer::kDemoNumber);
     auto* screen = openSettings();
     screen->switchAt(1)->toggle();
@@ -222,7 +223,7 @@ TEST_F(AgainstServer, ATapBesideTheCardClosesTheWindowWithTransferOn) {
     EXPECT_TRUE(switchShows(again, 1, false));
 }
 
-TEST_F(AgainstServer, CallerNumberOnAndOffChangesTheServersAniAndThePrompt) {
+TEST_F(SettingsAgainstServer, CallerNumberOnAndOffChangesTheServersAniAndThePrompt) {
     logIn(AccountServer::kDemoNumber);
     auto* screen = openSettings();
     screen->switchAt(2)->toggle();
@@ -239,7 +240,7 @@ TEST_F(AgainstServer, CallerNumberOnAndOffChangesTheServersAniAndThePrompt) {
     EXPECT_FALSE(defaults().boolForKey(account::kCallerNumberKey));
 }
 
-TEST_F(AgainstServer, AnEnterpriseWithoutACodeSaysSoAndTurnsTransferBack) {
+TEST_F(SettingsAgainstServer, AnEnterpriseWithoutACodeSaysSoAndTurnsTransferBack) {
     logIn(kNewcomer);
     platform::Pasteboard::general().setString("before");
     auto* screen = openSettings();
@@ -252,7 +253,7 @@ TEST_F(AgainstServer, AnEnterpriseWithoutACodeSaysSoAndTurnsTransferBack) {
     EXPECT_EQ(stored(kNewcomer)["transfer"], false);
 }
 
-TEST_F(AgainstServer, UnreachableNetworkReturnsEverySwitchAndSendsNothing) {
+TEST_F(SettingsAgainstServer, UnreachableNetworkReturnsEverySwitchAndSendsNothing) {
     logIn(AccountServer::kDemoNumber);
     auto* screen = openSettings();
     platform::Reachability::forceStatus(false);
@@ -272,7 +273,7 @@ TEST_F(AgainstServer, UnreachableNetworkReturnsEverySwitchAndSendsNothing) {
     EXPECT_TRUE(switchShows(screen, 0, true));
 }
 
-TEST_F(AgainstServer, ForwardingListShowsTheEnterprisesNumbers) {
+TEST_F(SettingsAgainstServer, ForwardingListShowsTheEnterprisesNumbers) {
     logIn(AccountServer::kDemoNumber);
     auto* screen = push(new account::RemindViewController);
     ASSERT_TRUE(waitUntil([&] { return screen->tableView()->rowCount() == 3; }));
@@ -285,13 +286,14 @@ TEST_F(AgainstServer, ForwardingListShowsTheEnterprisesNumbers) {
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->textLabel()->text(), "400转接号码：");
         EXPECT_EQ(cell->detailTextLabel()->text(), rows[row].num);
-        EXPECT_EQ(cell->imageView()->image().pixmap().cacheKey(), ui::Image::named(rows[row].image).pixmap().cacheKey()) << row;
+        EXPECT_EQ(cell->imageView()->image().pixmap().cacheKey(), ui::Image::named(rows[row].image).pixmap().cacheKey())
+            << row;
         EXPECT_EQ(screen->tableView()->rectForRow(row).height, layout::sy(50));
     }
     EXPECT_EQ(screen->emptyLabel(), nullptr);
 }
 
-TEST_F(AgainstServer, ANewEnterpriseHasNoForwardingNumbers) {
+TEST_F(SettingsAgainstServer, ANewEnterpriseHasNoForwardingNumbers) {
     logIn(kNewcomer);
     auto* screen = push(new account::RemindViewController);
     ASSERT_TRUE(waitUntil([&] { return screen->emptyLabel() != nullptr; }));
@@ -300,7 +302,7 @@ TEST_F(AgainstServer, ANewEnterpriseHasNoForwardingNumbers) {
     EXPECT_EQ(screen->tableView()->rowCount(), 0);
 }
 
-TEST_F(AgainstServer, AChangedPasswordLogsIn) {
+TEST_F(SettingsAgainstServer, AChangedPasswordLogsIn) {
     logIn(AccountServer::kDemoNumber);
     auto* settings = openSettings();
     auto* screen = new account::ChangePasswordViewController;
@@ -309,15 +311,15 @@ TEST_F(AgainstServer, AChangedPasswordLogsIn) {
     auto* form = screen->pwView();
 
     // Refused before sending: too short, then not matching.
-    for (const auto& [fresh, again, message] :
-         std::vector<std::tuple<std::string, std::string, std::string>>{{"12345", "12345", "请设置6-12位密码"},
-                                                                         {"", "", "请设置6-12位密码"},
-                                                                         {"kelang456", "kelang457", "两次输入的密码不一致"}}) {
+    for (const auto& [fresh, again, message] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"12345", "12345", "请设置6-12位密码"},
+             {"", "", "请设置6-12位密码"},
+             {"kelang456", "kelang457", "两次输入的密码不一致"}}) {
         form->oldField()->setText(AccountServer::kDemoPassword);
         form->newField()->setText(fresh);
         form->confirmField()->setText(again);
         form->sureButton()->sendTouchUpInside();
-        EXPECT_TRUE(messageShown(message)) << message;
+        EXPECT_TRUE(waitUntil([&] { return messageShown(message); })) << message;
         testsupport::spin(1100ms);
     }
     EXPECT_EQ(requestsTo("/kdwchangepwd"), 0u);
@@ -326,11 +328,11 @@ TEST_F(AgainstServer, AChangedPasswordLogsIn) {
     form->confirmField()->setText("新密码&a=1");
     form->sureButton()->sendTouchUpInside();
     ASSERT_TRUE(waitUntil([&] { return stack()->topViewController() == settings; }));
-    EXPECT_TRUE(successImageShown());
+    EXPECT_TRUE(waitUntil(successImageShown));
     logIn(AccountServer::kDemoNumber, "新密码&a=1");
 }
 
-TEST_F(AgainstServer, AWrongOldPasswordReturnsToTheLoginScreen) {
+TEST_F(SettingsAgainstServer, AWrongOldPasswordReturnsToTheLoginScreen) {
     logIn(AccountServer::kDemoNumber);
     auto* screen = push(new account::ChangePasswordViewController);
     auto* form = screen->pwView();
@@ -345,7 +347,7 @@ TEST_F(AgainstServer, AWrongOldPasswordReturnsToTheLoginScreen) {
 }
 
 // Against a canned server: the replies the reference server never gives.
-struct AgainstCanned : SettingsScreens {
+struct SettingsAgainstCanned : SettingsScreens {
     testsupport::CannedServer canned;
     void SetUp() override {
         SettingsScreens::SetUp();
@@ -362,7 +364,7 @@ struct AgainstCanned : SettingsScreens {
 
 // Replies that accept nothing: the switch returns to what is stored once the request has ended, and no success
 // shows, whichever way the request ended.
-TEST_F(AgainstCanned, UnacceptedChangesReturnTheSwitches) {
+TEST_F(SettingsAgainstCanned, UnacceptedChangesReturnTheSwitches) {
     struct Case {
         const char* name;
         int status;
@@ -393,7 +395,7 @@ TEST_F(AgainstCanned, UnacceptedChangesReturnTheSwitches) {
     }
 }
 
-TEST_F(AgainstCanned, ATimeoutReturnsTheSwitch) {
+TEST_F(SettingsAgainstCanned, ATimeoutReturnsTheSwitch) {
     testsupport::LoopbackListener silent;
     Settings::set(Setting::AccountServer, silent.url());
     auto* screen = openSettings();
@@ -402,7 +404,7 @@ TEST_F(AgainstCanned, ATimeoutReturnsTheSwitch) {
     EXPECT_FALSE(defaults().boolForKey(account::kCallerNumberKey));
 }
 
-TEST_F(AgainstCanned, FetchesWithoutATextCodeShowNoWindow) {
+TEST_F(SettingsAgainstCanned, FetchesWithoutATextCodeShowNoWindow) {
     for (const char* reply : {R"({"result":200})", R"({"result":200,"transfernum":null})",
                               R"({"result":200,"transfernum":12345})", R"({"msg":"none"})", "not json"}) {
         SCOPED_TRACE(reply);
@@ -419,7 +421,7 @@ TEST_F(AgainstCanned, FetchesWithoutATextCodeShowNoWindow) {
     }
 }
 
-TEST_F(AgainstCanned, ALongCodeEndsInsideTheCard) {
+TEST_F(SettingsAgainstCanned, ALongCodeEndsInsideTheCard) {
     const std::string code(10000, '6');
     canned.reply("/kdwgettransfernum", R"({"result":200,"transfernum":")" + code + "\"}");
     auto* screen = openSettings();
@@ -432,7 +434,7 @@ TEST_F(AgainstCanned, ALongCodeEndsInsideTheCard) {
     EXPECT_EQ(platform::Pasteboard::general().string(), code);
 }
 
-TEST_F(AgainstCanned, ForwardingListLeavesTheScreenEmptyWhenTheReplySaysNothing) {
+TEST_F(SettingsAgainstCanned, ForwardingListLeavesTheScreenEmptyWhenTheReplySaysNothing) {
     struct Case {
         const char* name;
         int status;
@@ -462,7 +464,7 @@ TEST_F(AgainstCanned, ForwardingListLeavesTheScreenEmptyWhenTheReplySaysNothing)
     }
 }
 
-TEST_F(AgainstCanned, PasswordsTravelAsTypedAndOnlyAnAcceptedChangeCloses) {
+TEST_F(SettingsAgainstCanned, PasswordsTravelAsTypedAndOnlyAnAcceptedChangeCloses) {
     auto* settings = openSettings();
     auto* screen = new account::ChangePasswordViewController;
     stack()->pushViewController(screen, false);
@@ -486,10 +488,10 @@ TEST_F(AgainstCanned, PasswordsTravelAsTypedAndOnlyAnAcceptedChangeCloses) {
     canned.reply("/kdwchangepwd", R"({"result":"200"})");
     form->sureButton()->sendTouchUpInside();
     ASSERT_TRUE(waitUntil([&] { return stack()->topViewController() == settings; }));
-    EXPECT_TRUE(successImageShown());
+    EXPECT_TRUE(waitUntil(successImageShown));
 }
 
-TEST_F(AgainstCanned, TheFormRisesForTheConfirmationField) {
+TEST_F(SettingsAgainstCanned, TheFormRisesForTheConfirmationField) {
     auto* screen = push(new account::ChangePasswordViewController);
     auto* form = screen->pwView();
     const double height = form->frame().height;
@@ -499,7 +501,7 @@ TEST_F(AgainstCanned, TheFormRisesForTheConfirmationField) {
     const int expected = account::passwordFormLift(form->confirmField()->frame().y, height);
     EXPECT_GT(expected, 0);
     EXPECT_TRUE(waitUntil([&] { return form->frame().y == -expected; }));
-    testsupport::tapAt(&window, centreOf(form) + QPoint(0, -250));
+    testsupport::tapAt(&window, QPoint(187, 600));  // the form itself, below its button
     EXPECT_TRUE(waitUntil([&] { return form->frame().y == 0; }));
     EXPECT_FALSE(form->confirmField()->isEditing());
 }
