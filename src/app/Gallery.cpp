@@ -17,10 +17,10 @@
 #include "account/MyRecordingViewController.h"
 #include "account/MySetViewController.h"
 #include "account/PasswordView.h"
-#include "account/RemindViewController.h"
-#include "account/SettingsRules.h"
 #include "account/RegisterViewController.h"
+#include "account/RemindViewController.h"
 #include "account/SetPasswordViewController.h"
+#include "account/SettingsRules.h"
 #include "account/UserProtocolViewController.h"
 #include "account/VerifyViewController.h"
 #include "app/BaseTabBarController.h"
@@ -471,6 +471,7 @@ std::vector<Shot> shots() {
              auto* form = topOf<account::ChangePasswordViewController>(vc)->pwView();
              form->oldField()->setText("kelang123");
              form->newField()->setText("kelang456");
+             QApplication::setActiveWindow(form->window());  // a field takes editing only in the active window
              form->confirmField()->becomeFirstResponder();
          }},
         {"tabs-dial", tabs, {}},
