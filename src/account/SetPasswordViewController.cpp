@@ -20,10 +20,6 @@ namespace {
 
 using layout::sy;
 
-bool resultIs200(const std::optional<Json>& reply) {
-    return reply && reply->contains("result") && reply::integerValue((*reply)["result"]) == 200;
-}
-
 }  // namespace
 
 void SetPasswordViewController::viewDidLoad() {
@@ -84,7 +80,7 @@ void SetPasswordViewController::resetPassword(const std::string& password) {
     NetManager::requestWithURLString(
         endpoints::url(endpoints::kResetPassword), pairs.keys, pairs.values,
         [self](std::optional<Json> reply) {
-            if (!resultIs200(reply)) return;
+            if (!reply::accepted(reply)) return;
             dispatch::main_async([self] {
                 ui::showMessage("修改成功", 1.0);
                 dispatch::after(kBackDelaySeconds, [self] {
@@ -103,7 +99,7 @@ void SetPasswordViewController::registerAccount(const std::string& password) {
         endpoints::url(endpoints::kRegister), pairs.keys, pairs.values,
         [self, account](std::optional<Json> reply) {
             // Only an accepted registration logs in; a reply without a result stores nothing.
-            if (!resultIs200(reply)) {
+            if (!reply::accepted(reply)) {
                 platform::log("注册未完成");
                 return;
             }

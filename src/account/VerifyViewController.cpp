@@ -126,7 +126,7 @@ void VerifyViewController::verifyCode() {
         endpoints::url(endpoints::kVerifyValid), pairs.keys, pairs.values,
         [self](std::optional<Json> reply) {
             if (reply) platform::log(reply->dump());
-            const bool accepted = reply && reply->contains("result") && reply::integerValue((*reply)["result"]) == 200;
+            const bool accepted = reply::accepted(reply);
             dispatch::main_async([self, accepted] {
                 if (!accepted) {
                     ui::showMessage("验证失败", 1.0);

@@ -11,11 +11,16 @@
 #include <QTextBrowser>
 
 #include "account/AboutViewController.h"
+#include "account/ChangePasswordViewController.h"
 #include "account/CommonViewController.h"
 #include "account/MyRecordCell.h"
 #include "account/MyRecordingViewController.h"
+#include "account/MySetViewController.h"
+#include "account/PasswordView.h"
 #include "account/RegisterViewController.h"
+#include "account/RemindViewController.h"
 #include "account/SetPasswordViewController.h"
+#include "account/SettingsRules.h"
 #include "account/UserProtocolViewController.h"
 #include "account/VerifyViewController.h"
 #include "app/BaseTabBarController.h"
@@ -180,6 +185,32 @@ ui::ViewController* pushedOnLogin(Screen* screen) {
 template <typename Screen>
 Screen* topOf(ui::ViewController* vc) {
     return static_cast<Screen*>(static_cast<ui::NavigationController*>(vc)->topViewController());
+}
+
+// A screen of the settings as the first of a navigation stack, with its title.
+template <typename Screen>
+std::function<ui::ViewController*()> settingsScreen(const char* title, std::function<void()> before = {}) {
+    return [title, before] {
+        if (before) before();
+        auto* screen = new Screen;
+        screen->setTitle(title);
+        return new screens::BaseNavigationController(screen);
+    };
+}
+
+// The forwarding list as a reply fills it; its own request goes nowhere (no network for it).
+std::function<ui::ViewController*()> forwardingList() {
+    return settingsScreen<account::RemindViewController>("来电提醒",
+                                                         [] { platform::Reachability::forceStatus(false); });
+}
+
+void showForwardingNumbers(ui::ViewController* vc, std::vector<account::ForwardingNumber> numbers) {
+    platform::Reachability::forceStatus(std::nullopt);
+    topOf<account::RemindViewController>(vc)->showNumbers(std::move(numbers));
+}
+
+void storeCallerNumberShown(bool shown) {
+    platform::UserDefaults::standard().setBool(account::kCallerNumberKey, shown);
 }
 
 account::RegisterViewController* registerScreen(const char* title) {
@@ -492,6 +523,33 @@ std::vector<Shot> shots() {
              return new screens::BaseNavigationController(page);
          },
          {}},
+        {"settings", settingsScreen<account::MySetViewController>("设置", [] { storeCallerNumberShown(false); }), {}},
+        {"settings-transfer-window", settingsScreen<account::MySetViewController>("设置"),
+         [](ui::ViewController* vc) {
+             auto* screen = topOf<account::MySetViewController>(vc);
+             screen->setCodeStr("02566880000");
+             screen->popView();
+         }},
+        {"settings-caller-number-on",
+         settingsScreen<account::MySetViewController>("设置", [] { storeCallerNumberShown(true); }),
+         [](ui::ViewController*) {
+             ui::showImageMessage("设置成功@2x_03", 2);
+             storeCallerNumberShown(false);
+         }},
+        {"forwarding-list", forwardingList(),
+         [](ui::ViewController* vc) {
+             showForwardingNumbers(vc, {{true, "02566880001"}, {false, "13800000001"}, {true, "02566880002"}});
+         }},
+        {"forwarding-empty", forwardingList(), [](ui::ViewController* vc) { showForwardingNumbers(vc, {}); }},
+        {"password", settingsScreen<account::ChangePasswordViewController>("修改密码"), {}},
+        {"password-lifted", settingsScreen<account::ChangePasswordViewController>("修改密码"),
+         [](ui::ViewController* vc) {
+             auto* form = topOf<account::ChangePasswordViewController>(vc)->pwView();
+             form->oldField()->setText("kelang123");
+             form->newField()->setText("kelang456");
+             QApplication::setActiveWindow(form->window());  // a field takes editing only in the active window
+             form->confirmField()->becomeFirstResponder();
+         }},
         {"tabs-dial", tabs, {}},
         {"tabs-records", tabs, [](ui::ViewController* vc) { selectTab(vc, 1); }},
         {"tabs-contacts", tabs, [](ui::ViewController* vc) { contactsTab(vc); }},

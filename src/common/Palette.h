@@ -34,6 +34,7 @@ inline constexpr Color departmentHeader = Color::rgb(240, 240, 240);       // se
 inline constexpr Color colleagueTable = Color::rgb(233, 233, 233);         // the colleague page's table
 inline constexpr Color contactCardBackground = Color::rgb(223, 223, 223);  // behind a handset contact's card
 inline constexpr Color handsetSectionHeader = Color::rgb(240, 240, 240);   // the handset contacts' section headers
+inline constexpr Color settingsBackground = Color::rgb(233, 233, 233);     // behind the settings' grouped rows
 
 // The platform's own look, which the widgets take by default.
 inline constexpr Color systemBlue = Color::rgb(0, 122, 255);             // tint of bars, buttons and alerts

@@ -1,16 +1,11 @@
 #include "platform/Messaging.h"
 
-#include <QDesktopServices>
-#include <QProcess>
-#include <QUrl>
-
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
+#include "platform/Url.h"
 
 namespace platform {
 namespace {
-
-constexpr int kQueryTimeoutMs = 3000;
 
 // RFC 3986 unreserved characters stay; every other byte (UTF-8 included) is written %XX.
 std::string percentEncode(const std::string& text, std::string_view alsoKept = {}) {
@@ -31,24 +26,13 @@ std::string percentEncode(const std::string& text, std::string_view alsoKept = {
     return out;
 }
 
-// The desktop's handler of sms: links.
+// The desktop's handler of sms: links, reached through the URL opener.
 class DesktopMessaging : public Messaging {
 public:
-    bool canSendText() override {
-        QProcess query;
-        query.start("xdg-mime", {"query", "default", "x-scheme-handler/sms"});
-        if (!query.waitForFinished(kQueryTimeoutMs)) {
-            query.kill();
-            query.waitForFinished();
-            return false;
-        }
-        return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
-               !query.readAllStandardOutput().trimmed().isEmpty();
-    }
+    bool canSendText() override { return url::canOpenURL("sms:"); }
 
     void send(const TextMessage& message, std::function<void(bool)> done) override {
-        const QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(smsUri(message)), QUrl::StrictMode);
-        const bool accepted = url.isValid() && QDesktopServices::openUrl(url);
+        const bool accepted = url::openURL(smsUri(message));
         if (!accepted) log("短信无法交给处理程序");
         dispatch::main_async([done = std::move(done), accepted] { done(accepted); });
     }

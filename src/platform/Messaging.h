@@ -1,8 +1,8 @@
 #pragma once
 // Text messages. A Linux machine sends no SMS itself: a message goes to the desktop's handler of sms: links (a
 // phone-link program, for example) as an RFC 5724 link, sms:NUMBER?body=TEXT, every part percent-encoded, so no
-// text of the message reaches a shell or splits the link. Whether text can be sent at all is whether the desktop
-// names such a handler (xdg-mime). Tests install a messaging of their own.
+// text of the message reaches a shell or splits the link; the URL opener (platform/Url.h) hands it over and says
+// whether the desktop names such a handler. Tests install a messaging of their own.
 
 #include <functional>
 #include <memory>

@@ -96,6 +96,10 @@ long long integerValue(const Json& value) {
     return 0;
 }
 
+bool accepted(const std::optional<Json>& reply) {
+    return reply && reply->contains("result") && integerValue((*reply)["result"]) == 200;
+}
+
 Action classify(const std::optional<Json>& reply) {
     if (!reply || !reply->contains("result")) return Action::Success;
     switch (integerValue(reply->at("result"))) {

@@ -16,6 +16,10 @@ std::optional<Json> read(std::string_view data);
 // leading decimal digits after blanks and a sign ("200" and " 200x" are 200, "abc" is 0), anything else 0.
 long long integerValue(const Json& value);
 
+// Whether the reply accepts what was asked: its "result" reads as 200. A reply that is not JSON or has no result
+// accepts nothing.
+bool accepted(const std::optional<Json>& reply);
+
 enum class Action {
     Success,            // 200, or no "result" at all: the caller's success continuation
     AlreadyRegistered,  // 118

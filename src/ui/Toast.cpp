@@ -107,7 +107,7 @@ Hud* present(std::string text, Image image, bool spinner, bool dim) {
     Window* window = Window::keyWindow();
     if (!window) return nullptr;
     auto* hud = new Hud(window, std::move(text), std::move(image), spinner, dim);
-    window->addOverlay(hud);
+    window->addOverlay(hud, Window::OverlayLevel::Message);
     hud->setAlpha(0);
     animate(kFadeSeconds, [hud] { hud->setAlpha(1); });
     return hud;

@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 
-#include <QDesktopServices>
 #include <QImage>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -18,6 +17,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "platform/Url.h"
 #include "ui/Qt.h"
 
 namespace ui {
@@ -185,7 +185,7 @@ void WebView::followLink(const QUrl& link) {
     if (sameSite(target, base)) {
         loadRequest(target.toString().toStdString());
     } else {
-        QDesktopServices::openUrl(target);
+        platform::url::openURL(target.toEncoded().toStdString());
     }
 }
 

@@ -60,16 +60,26 @@ void Window::addPresentedView(View* view) {
     view->setParent(this);
     view->show();
     view->raise();
-    // Overlays stay above presented screens.
-    for (QObject* child : children())
-        if (auto* w = qobject_cast<QWidget*>(child); w && w->property("overlay").toBool()) w->raise();
+    restackOverlays();  // overlays stay above presented screens
 }
 
-void Window::addOverlay(QWidget* overlay) {
+void Window::addOverlay(QWidget* overlay, OverlayLevel level) {
     overlay->setProperty("overlay", true);
+    overlay->setProperty("overlayLevel", static_cast<int>(level));
     overlay->setParent(this);
     overlay->show();
     overlay->raise();
+    restackOverlays();
+}
+
+void Window::restackOverlays() {
+    // Raising moves a widget to the end of the children, so each level is raised in its present order.
+    const QObjectList stack = children();
+    for (int level = static_cast<int>(OverlayLevel::Alert); level <= static_cast<int>(OverlayLevel::Message); ++level)
+        for (QObject* child : stack)
+            if (auto* w = qobject_cast<QWidget*>(child);
+                w && w->property("overlay").toBool() && w->property("overlayLevel").toInt() == level)
+                w->raise();
 }
 
 void Window::requestAttention() {

@@ -27,9 +27,12 @@ public:
 
     void setBackgroundColor(Color color);
 
-    // Layers over the root: presented screens, then overlays (always on top).
+    // Layers over the root: presented screens, then overlays (always on top). Overlays lie by level, and within a
+    // level the newest on top: alerts, then what stands above alerts (a window of its own on the handset), then
+    // messages and the loading overlay, which show over everything.
+    enum class OverlayLevel { Alert = 0, AboveAlert = 1, Message = 2 };
     void addPresentedView(View* view);
-    void addOverlay(QWidget* overlay);
+    void addOverlay(QWidget* overlay, OverlayLevel level = OverlayLevel::Alert);
 
     Size size() const { return size_; }
 
@@ -43,6 +46,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void restackOverlays();
+
     Size size_;
     Color background_ = palette::white;
     QPointer<ViewController> root_;

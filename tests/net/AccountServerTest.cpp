@@ -148,7 +148,7 @@ TEST(AccountServer, PrintsTheSipUsersOfItsSeed) {
     char line[256];
     while (std::fgets(line, sizeof line, pipe)) lines.emplace_back(line);
     EXPECT_EQ(::pclose(pipe), 0);
-    ASSERT_EQ(lines.size(), 13u);
+    ASSERT_EQ(lines.size(), 14u);
     EXPECT_EQ(lines.front(), "1000 sip-1000-0000\n");
 }
 
@@ -213,4 +213,78 @@ TEST(AccountServer, IdleConnectionsDoNotHoldUpALogin) {
     EXPECT_EQ(a.body.value("result", 0), 200);
     EXPECT_LT(waited, std::chrono::seconds(1))
         << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
+}
+
+namespace {
+
+// The server's record of a user's call settings, read on its administration port.
+nlohmann::json callSettings(const AccountServer& server, const std::string& number) {
+    httplib::Client admin("127.0.0.1", server.adminPort());
+    auto res = admin.Get(("/user/" + number).c_str());
+    if (!res) return {};
+    return res->status == 200 ? nlohmann::json::parse(res->body, nullptr, false) : nlohmann::json(res->status);
+}
+
+nlohmann::json login(const AccountServer& server, const std::string& number, const std::string& password) {
+    return post(server, "/kdwlogin",
+                signing::signedBody({"user", "pwd", "appver", "imsi", "ip", "token"},
+                                    {number, password, "1.0.0", "D", "", constant()}))
+        .body;
+}
+
+}  // namespace
+
+TEST(AccountServer, CallTransferAndCallerNumberAreKeptPerUser) {
+    AccountServer server({.extraArguments = {"--admin-listen", "0"}});
+    const std::string demo = AccountServer::kDemoNumber;
+    const auto session = login(server, demo, AccountServer::kDemoPassword);
+    const std::string token = session.value("token", ""), enterprise = session.value("enterpriseid", "");
+    EXPECT_EQ(callSettings(server, demo), (nlohmann::json{{"transfer", false}, {"ani", nullptr}}));
+    EXPECT_EQ(callSettings(server, "19900000000"), 404);
+
+    const std::vector<std::string> transfer{"user", "account", "appver", "token"};
+    auto a = post(server, "/kdwgettransfernum", signing::signedBody(transfer, {demo, enterprise, "1.0.0", token}));
+    EXPECT_EQ(a.body.value("transfernum", ""), "02566880000");
+    EXPECT_EQ(callSettings(server, demo)["transfer"], true);
+    post(server, "/kdwsetani", signing::signedBody({"User", "appver", "ani", "token"}, {demo, "1.0.0", demo, token}));
+    EXPECT_EQ(callSettings(server, demo), (nlohmann::json{{"transfer", true}, {"ani", demo}}));
+    post(server, "/kdwcanceltransfer", signing::signedBody(transfer, {demo, enterprise, "1.0.0", token}));
+    EXPECT_EQ(callSettings(server, demo)["transfer"], false);
+
+    // The enterprise without a transfer code answers without a result, and the user's transfer stays off.
+    const std::string newcomer = "13500000001";
+    const auto other = login(server, newcomer, AccountServer::kDemoPassword);
+    ASSERT_EQ(other.value("result", 0), 200) << other.dump();
+    a = post(server, "/kdwgettransfernum",
+             signing::signedBody(transfer, {newcomer, other.value("enterpriseid", ""), "1.0.0",
+                                            other.value("token", "")}));
+    EXPECT_TRUE(a.body.is_object() && !a.body.contains("result") && !a.body.contains("transfernum")) << a.body.dump();
+    EXPECT_EQ(callSettings(server, newcomer)["transfer"], false);
+}
+
+TEST(AccountServer, ChangedPasswordsHoldSixToTwelveCharacters) {
+    AccountServer server;
+    const std::string demo = AccountServer::kDemoNumber;
+    const std::string token = login(server, demo, AccountServer::kDemoPassword).value("token", "");
+    const auto change = [&](const std::string& old, const std::string& fresh) {
+        return post(server, "/kdwchangepwd",
+                    signing::signedBody({"User", "Pwd", "newpwd", "token"}, {demo, old, fresh, token}))
+            .body.value("result", 0);
+    };
+    const struct {
+        const char* name;
+        std::string old, fresh;
+        int result;
+    } cases[] = {
+        {"one character", AccountServer::kDemoPassword, "1", 104},
+        {"five characters", AccountServer::kDemoPassword, "12345", 104},
+        {"thirteen characters", AccountServer::kDemoPassword, "1234567890123", 104},
+        {"empty", AccountServer::kDemoPassword, "", 104},
+        {"wrong old password", "wrong-one", "kelang456", 101},
+        {"twelve Chinese characters", AccountServer::kDemoPassword, "一二三四五六七八九十百千", 200},
+        {"six with & and =", "一二三四五六七八九十百千", "a&b=c6", 200},
+    };
+    for (const auto& c : cases) EXPECT_EQ(change(c.old, c.fresh), c.result) << c.name;
+    EXPECT_EQ(login(server, demo, "a&b=c6").value("result", 0), 200);
+    EXPECT_EQ(login(server, demo, AccountServer::kDemoPassword).value("result", 0), 101);
 }

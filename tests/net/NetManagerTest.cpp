@@ -188,10 +188,10 @@ TEST_F(AgainstServer, PasswordRecoveryThenChange) {
 
     const std::string token = login(number, "恢复后的密码").value("token", "");
     const std::vector<std::string> change{"User", "Pwd", "newpwd", "token"};
-    ok("/kdwchangepwd", change, {number, "恢复后的密码", "第三个密码", token});
-    login(number, "第三个密码");
+    ok("/kdwchangepwd", change, {number, "恢复后的密码", "第三个新的密码", token});
+    login(number, "第三个新的密码");
 
-    const std::string newToken = login(number, "第三个密码").value("token", "");
+    const std::string newToken = login(number, "第三个新的密码").value("token", "");
     sendExpectingOnly(url("/kdwchangepwd"), change, {number, "不是这个", "x", newToken}, "账户或密码错误");
     EXPECT_EQ(*returnsToLogin, 1);
 }

@@ -116,6 +116,17 @@ std::vector<std::string> AccountServer::logLines() const {
     return lines_;
 }
 
+int AccountServer::adminPort() const {
+    const std::string prefix = "admin 127.0.0.1:";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const std::string& line : logLines())
+            if (line.rfind(prefix, 0) == 0) return std::stoi(line.substr(prefix.size()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return 0;
+}
+
 std::string AccountServer::verificationCode(const std::string& number) const {
     const std::string marker = "验证码 " + number + " ";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);

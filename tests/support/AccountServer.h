@@ -31,6 +31,8 @@ public:
     void useForApp() const;
 
     std::vector<std::string> logLines() const;
+    // The administration port of a server started with {"--admin-listen", "0"}; waits a little for its line (0: none).
+    int adminPort() const;
     // The last verification code the server sent to `number`; waits a little for the line to arrive.
     std::string verificationCode(const std::string& number) const;
 

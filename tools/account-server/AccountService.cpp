@@ -48,6 +48,11 @@ Json wrongCode() {
     return Json{{"msg", "validcode error"}};
 }
 
+// Without a result too: the app says "暂无可用转接码" for exactly that reply and turns its switch back.
+Json noTransferCode() {
+    return Json{{"msg", "no transfer code"}};
+}
+
 // Passwords hold 6 to 12 characters, the rule the app's password fields state.
 bool passwordAcceptable(const std::string& password) {
     size_t characters = 0;
@@ -289,7 +294,7 @@ Json AccountService::changePassword(const Request& r) {
     const auto user = store_.user(r["User"]);
     if (!user || !user->passwordHash || !passwords::verify(r["Pwd"], *user->passwordHash))
         return reply(result::kWrongPassword, "wrong password");
-    if (r["newpwd"].empty()) return reply(result::kBadRequest, "bad request");
+    if (!passwordAcceptable(r["newpwd"])) return reply(result::kBadRequest, "bad request");
     store_.setPasswordHash(user->number, passwords::hash(r["newpwd"]));
     return reply(result::kOk, "success");
 }
@@ -308,7 +313,7 @@ Json AccountService::getTransferNumber(const Request& r) {
     Enterprise enterprise;
     if (auto refused = memberOf(r["user"], user, enterprise)) return *refused;
     if (r["account"] != enterprise.id) return reply(result::kBadRequest, "wrong enterprise");
-    if (!enterprise.transferCode) return reply(result::kNoTransferCode, "no transfer code");
+    if (!enterprise.transferCode) return noTransferCode();
     store_.setTransfer(user.number, true);
     Json out = reply(result::kOk, "success");
     out["transfernum"] = *enterprise.transferCode;

@@ -5,8 +5,8 @@
 // Result codes: 200 success; 101 wrong password, or a session that expired or ended; 118 number already
 // registered; 121 user in no enterprise; 122 app service switched off; 102 with msg "wrong imsi!" for a session
 // that a login on another device has taken over; 103 bad digest; 104 malformed request; 105 unknown user;
-// 120 number not verified; 123 no transfer code for the enterprise. A verification code that does not verify
-// (wrong, expired, used up) is answered without a result.
+// 120 number not verified. A verification code that does not verify (wrong, expired, used up) and a transfer
+// request of an enterprise without a transfer code are answered without a result.
 
 #include <functional>
 #include <string>
@@ -26,7 +26,6 @@ inline constexpr int kAlreadyRegistered = 118;
 inline constexpr int kNotVerified = 120;
 inline constexpr int kNoEnterprise = 121;
 inline constexpr int kServiceClosed = 122;
-inline constexpr int kNoTransferCode = 123;
 inline constexpr int kServerError = 500;
 }  // namespace result
 

@@ -167,6 +167,12 @@ void AccountStore::setAni(const std::string& number, const std::string& ani) {
     db_.exec("update user set ani = ? where number = ?", {ani, number});
 }
 
+std::optional<CallSettings> AccountStore::callSettings(const std::string& number) {
+    const auto rows = db_.query("select transfer_on, ani from user where number = ?", {number});
+    if (rows.empty()) return std::nullopt;
+    return CallSettings{*rows.front()[0] == "1", rows.front()[1]};
+}
+
 std::optional<Enterprise> AccountStore::enterprise(const std::string& id) {
     const auto rows = db_.query("select id, name, app_enabled, transfer_code from enterprise where id = ?", {id});
     if (rows.empty()) return std::nullopt;

@@ -19,6 +19,12 @@ struct User {
     std::optional<std::string> enterpriseId;
 };
 
+// What a user's calls do on the switch: forwarded to the app, and the number callees see (none: never set).
+struct CallSettings {
+    bool transfer = false;
+    std::optional<std::string> ani;
+};
+
 struct Enterprise {
     std::string id, name;
     bool appEnabled = true;
@@ -53,6 +59,7 @@ public:
     void setPasswordHash(const std::string& number, const std::string& hash);
     void setTransfer(const std::string& number, bool on);
     void setAni(const std::string& number, const std::string& ani);
+    std::optional<CallSettings> callSettings(const std::string& number);
 
     std::optional<Enterprise> enterprise(const std::string& id);
     // The directory reply's two maps: "userInfo" key -> 14 texts, "department" key -> [parent key, name].

@@ -17,7 +17,9 @@
 //                             variable KELANG_PUSH_PASSWORD (never from the command line, where others can read it)
 //   --admin-listen PORT       an administration listener on 127.0.0.1 only (0 picks a free port; the line
 //                             "admin 127.0.0.1:PORT" tells which): POST /push/ALIAS sends the request's body as the
-//                             content of a custom push message to ALIAS ("transfer", reminders, anything to test with)
+//                             content of a custom push message to ALIAS ("transfer", reminders, anything to test with);
+//                             GET /user/NUMBER answers the user's call transfer and caller number,
+//                             {"transfer": true|false, "ani": TEXT|null}
 //   --web-root DIR            serve the files of DIR as the service's web site (GET only; the line "web ADDR:PORT"
 //                             tells where)
 //   --web-listen ADDR:PORT    where the web site listens (default 127.0.0.1:8003; port 0 picks a free port)
@@ -178,9 +180,9 @@ std::string quoted(const std::string& text) {
     return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// The administration listener, on loopback only: what it can do (send any push message to any alias) is for the
-// operator on this machine.
-bool startAdmin(httplib::Server& admin, int port, PushPublisher* push) {
+// The administration listener, on loopback only: what it can do (send any push message to any alias, read any
+// user's call settings) is for the operator on this machine.
+bool startAdmin(httplib::Server& admin, int port, PushPublisher* push, AccountStore& store, std::mutex& storeMutex) {
     admin.set_payload_max_length(kMaxBody);
     admin.Post(R"(/push/([^/]+))", [push](const httplib::Request& req, httplib::Response& res) {
         const std::string alias = req.matches[1];
@@ -190,6 +192,17 @@ bool startAdmin(httplib::Server& admin, int port, PushPublisher* push) {
             return reply(res, 503, {{"result", 503}, {"msg", "push broker not connected"}});
         logLine("推送 " + quoted(alias) + " " + quoted(req.body.substr(0, 200)));
         reply(res, 200, {{"result", 200}});
+    });
+    admin.Get(R"(/user/([0-9]+))", [&store, &storeMutex](const httplib::Request& req, httplib::Response& res) {
+        std::optional<CallSettings> settings;
+        {
+            std::lock_guard lock(storeMutex);
+            settings = store.callSettings(req.matches[1]);
+        }
+        if (!settings) return reply(res, 404, {{"result", 404}, {"msg", "user not found"}});
+        nlohmann::ordered_json out{{"transfer", settings->transfer}, {"ani", nullptr}};
+        if (settings->ani) out["ani"] = *settings->ani;
+        reply(res, 200, out);
     });
     const char* loopback = "127.0.0.1";
     const int bound = bindServingEveryConnection(admin, loopback, port);
@@ -304,7 +317,9 @@ int main(int argc, char** argv) {
 
     httplib::Server admin;
     httplib::Server web;
-    if (options->adminPort >= 0 && !startAdmin(admin, options->adminPort, push ? &*push : nullptr)) return 1;
+    if (options->adminPort >= 0 &&
+        !startAdmin(admin, options->adminPort, push ? &*push : nullptr, *store, serviceMutex))
+        return 1;
     if (!options->webRoot.empty() && !startWeb(web, *options)) return 1;
     std::thread adminThread, webThread;
     if (options->adminPort >= 0) adminThread = std::thread([&admin] { admin.listen_after_bind(); });
