@@ -9,13 +9,10 @@
 #include <QPointer>
 
 #include "screens/BaseMainViewController.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
 #include "ui/TableView.h"
-
-namespace ui {
-class Button;
-class ImageView;
-class Label;
-}  // namespace ui
 
 namespace account {
 

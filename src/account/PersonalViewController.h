@@ -9,12 +9,8 @@
 
 #include "screens/BaseMainViewController.h"
 #include "ui/ImagePickerController.h"
+#include "ui/ImageView.h"
 #include "ui/TableView.h"
-
-namespace ui {
-class ImageView;
-class Label;
-}  // namespace ui
 
 namespace account {
 

@@ -3,14 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include <filesystem>
 #include <optional>
 
 #include "platform/Folders.h"
+#include "FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -42,26 +40,6 @@ QRgb centre(const ui::Image& image) {
     const QImage pixels = image.pixmap().toImage();
     return pixels.pixel(pixels.width() / 2, pixels.height() / 2);
 }
-
-// While it lives, writes that would make a file larger than `bytes` fail, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 struct AvatarFile : ::testing::Test {
     void TearDown() override {
@@ -96,7 +74,7 @@ TEST_F(AvatarFile, AFailedSaveKeepsTheOldPicture) {
     ASSERT_EQ(saved(filled(Qt::red)), true);
     {
         // A full disk: no file may grow past a few bytes.
-        FileSizeLimit full(64);
+        testsupport::FileSizeLimit full(64);
         EXPECT_EQ(saved(filled(Qt::blue)), false);
     }
     EXPECT_GT(qRed(centre(shown())), 200) << "still the red one";
