@@ -78,6 +78,11 @@ void PersonalViewController::viewDidLoad() {
     tableView_->didSelectRowAtIndexPath = [this](ui::TableView& t, ui::IndexPath p) { didSelectRowAtIndexPath(t, p); };
 }
 
+void PersonalViewController::viewWillAppear(bool) {
+    tableView_->setFrame(view()->bounds());
+    tableView_->reloadData();
+}
+
 void PersonalViewController::viewWillDisappear(bool) {
     // A picker on screen lives on with its presentation; one that was never shown goes with the screen's leaving.
     if (imagePicker_ && !imagePicker_->presentingViewController()) delete imagePicker_;
@@ -130,6 +135,9 @@ ui::TableViewCell* PersonalViewController::cellForRowAtIndexPath(ui::IndexPath p
 void PersonalViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath p) {
     table.deselectRowAtIndexPath(p, true);
     if (p.section != 0 || p.row != 0) return;
+    // The picker of an earlier choice goes; the new one comes once the sheet is on screen.
+    if (imagePicker_ && !imagePicker_->presentingViewController()) delete imagePicker_;
+    imagePicker_ = nullptr;
     auto* sheet = new ui::ActionSheet;
     sheet->setObjectName("avatarSheet");
     sheet->addAction("拍照", ui::ActionStyle::Default, [this] { showPicker(ui::ImagePickerSourceType::Camera); });
@@ -139,7 +147,6 @@ void PersonalViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::I
     QPointer<PersonalViewController> self = this;
     presentViewController(sheet, true, [self] {
         if (!self) return;
-        if (self->imagePicker_ && !self->imagePicker_->presentingViewController()) delete self->imagePicker_;
         auto* picker = new ui::ImagePickerController;
         picker->setObjectName("imagePicker");
         picker->modalTransitionStyle = ui::ModalTransitionStyle::FlipHorizontal;

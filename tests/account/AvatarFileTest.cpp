@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 
+#include <QFile>
+
 #include <filesystem>
 #include <optional>
 

@@ -294,7 +294,8 @@ TEST_F(MeTab, PersonalDataShowsTheFactsOrEmptyTextsUnderTitlesSpreadOver80Points
             EXPECT_EQ(title->frame().width, 80);
             EXPECT_NEAR(title->sizeThatFits(ui::Size{}).width, 80, 1) << texts.first << ": spread to the edge";
             EXPECT_GE(value->frame().x, title->frame().maxX()) << c.what << ": the value stays right of its title";
-            EXPECT_EQ(table->cellAtIndexPath(path)->isUserInteractionEnabled(), path == ui::IndexPath{0, 0});
+            const bool head = path == ui::IndexPath{0, 0};
+            EXPECT_EQ(table->cellAtIndexPath(path)->isUserInteractionEnabled(), head);
         }
         nav()->popViewController(false);
     }

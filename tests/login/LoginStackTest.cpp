@@ -9,6 +9,7 @@
 #include "account/AvatarFile.h"
 #include "account/MineViewController.h"
 #include "login/LoginSession.h"
+#include "login/LoginStacks.h"
 #include "login/LoginViewController.h"
 #include "net/UserData.h"
 #include "platform/PushClient.h"
@@ -155,7 +156,9 @@ TEST(LoginScreen, ShowsThePickedPictureOrTheLogo) {
         const bool logo = screen->headView()->image().pixmap().cacheKey() ==
                           ui::Image::named("logo@2x").pixmap().cacheKey();
         EXPECT_EQ(logo, !withPicture);
-        if (withPicture) EXPECT_GT(qRed(shown.pixel(25, 25)), 200);
+        if (withPicture) {
+            EXPECT_GT(qRed(shown.pixel(25, 25)), 200);
+        }
     }
     std::filesystem::remove(account::avatar::path());
     ui::setAnimationsEnabled(true);
