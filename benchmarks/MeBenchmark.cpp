@@ -75,9 +75,8 @@ void pickerTimings(ui::Window& window) {
                 editorTurn);
 
     picker->chooseButton()->sendTouchUpInside();
-    const auto [toShown, turn] = runUntil([&] {
-        return personal->headImage() && personal->headImage()->image().pixmap().cacheKey() != before;
-    });
+    const auto [toShown, turn] =
+        runUntil([&] { return personal->headImage() && personal->headImage()->image().pixmap().cacheKey() != before; });
     printGoal(Goal{"\"选取\" to the new picture on screen, 24 megapixels", toShown, "ms", 1000});
     printGoal(Goal{"longest main-thread turn meanwhile", std::max(turn, 0.0), "ms", 50});
     ui::ImagePickerController::setFileChooser({});

@@ -43,8 +43,8 @@ QByteArray encode(const QImage& picture) {
 void save(QImage picture, std::function<void(bool written)> done) {
     dispatch::global_async([picture = std::move(picture), done = std::move(done)] {
         const QByteArray bytes = encode(picture);
-        const bool written =
-            !bytes.isEmpty() && platform::writeFileAtomically(path(), std::string_view(bytes.constData(), bytes.size()));
+        const bool written = !bytes.isEmpty() &&
+                             platform::writeFileAtomically(path(), std::string_view(bytes.constData(), bytes.size()));
         dispatch::main_async([done, written] { done(written); });
     });
 }

@@ -40,9 +40,8 @@ struct Row {
 };
 
 const Row& rowAt(ui::IndexPath indexPath) {
-    static const Row recordings{"record@2x", "我 的 录 音", "我的录音", []() -> ui::ViewController* {
-                                    return new MyRecordingViewController;
-                                }};
+    static const Row recordings{"record@2x", "我 的 录 音", "我的录音",
+                                []() -> ui::ViewController* { return new MyRecordingViewController; }};
     // MERGE: the settings screen lives on its own branch; the coordinator puts `return new MySetViewController;`
     // in place of the null below when both are in.
     static const Row settings{"set@2x", "设 置", "设置", []() -> ui::ViewController* { return nullptr; }};
@@ -78,7 +77,9 @@ void MineViewController::viewDidLoad() {
     myTableView_->heightForFooterInSection = [](int) { return 0.0; };
     myTableView_->heightForRowAtIndexPath = [this](ui::IndexPath p) { return heightForRowAtIndexPath(p); };
     myTableView_->cellForRowAtIndexPath = [this](ui::TableView&, ui::IndexPath p) { return cellForRowAtIndexPath(p); };
-    myTableView_->didSelectRowAtIndexPath = [this](ui::TableView& t, ui::IndexPath p) { didSelectRowAtIndexPath(t, p); };
+    myTableView_->didSelectRowAtIndexPath = [this](ui::TableView& t, ui::IndexPath p) {
+        didSelectRowAtIndexPath(t, p);
+    };
 
     exitButton_ = new ui::Button(myTableView_);
     exitButton_->setObjectName("exitButton");

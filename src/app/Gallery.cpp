@@ -30,9 +30,9 @@
 #include "calls/dialpad/NumberToContacts.h"
 #include "calls/recording/RecordingEntry.h"
 #include "common/Palette.h"
-#include "net/UserData.h"
 #include "login/LoginOrRegisterViewController.h"
 #include "login/LoginViewController.h"
+#include "net/UserData.h"
 #include "platform/AtomicFile.h"
 #include "platform/AudioPlayer.h"
 #include "platform/ContactStore.h"
@@ -233,8 +233,8 @@ std::function<ui::ViewController*()> personal(bool picture, bool directory) {
 }
 
 void avatarSheet(ui::ViewController* vc) {
-    auto* screen = static_cast<account::PersonalViewController*>(
-        static_cast<ui::NavigationController*>(vc)->topViewController());
+    auto* screen =
+        static_cast<account::PersonalViewController*>(static_cast<ui::NavigationController*>(vc)->topViewController());
     screen->tableView()->didSelectRowAtIndexPath(*screen->tableView(), ui::IndexPath{0, 0});
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A text with colour ranges, kerning ranges and line spacing, as a label draws it. Ranges count UTF-16 code units (see Utf16.h), so
-// they read the same as the handset's, Chinese characters and all.
+// A text with colour ranges, kerning ranges and line spacing, as a label draws it. Ranges count UTF-16 code units (see
+// Utf16.h), so they read the same as the handset's, Chinese characters and all.
 
 #include <cstddef>
 #include <string>

@@ -3,8 +3,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
 #include <filesystem>
 #include <mutex>

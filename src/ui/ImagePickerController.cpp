@@ -31,7 +31,8 @@ ImagePickerController::FileChooser& installedChooser() {
 
 void openFileDialog(QWidget* window, const std::string& folder, const std::string& filter,
                     std::function<void(const std::string&)> answer) {
-    auto* dialog = new QFileDialog(window, "从相册中选择", QString::fromStdString(folder), QString::fromStdString(filter));
+    auto* dialog =
+        new QFileDialog(window, "从相册中选择", QString::fromStdString(folder), QString::fromStdString(filter));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

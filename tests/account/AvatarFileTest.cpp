@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-
 #include <QFile>
 
 #include <filesystem>
 #include <optional>
 
-#include "platform/Folders.h"
 #include "FileSizeLimit.h"
+#include "platform/Folders.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;

@@ -16,8 +16,8 @@
 #include "platform/UserDefaults.h"
 #include "screens/BaseNavigationController.h"
 #include "sip/PJSipManager.h"
-#include "support/LocalStack.h"
 #include "store/SessionEnd.h"
+#include "support/LocalStack.h"
 #include "support/TestSupport.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
@@ -153,8 +153,8 @@ TEST(LoginScreen, ShowsThePickedPictureOrTheLogo) {
         window.setRootViewController(new screens::BaseNavigationController(screen));
         ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->headView()->image().isNull(); }));
         const QImage shown = screen->headView()->image().pixmap().toImage();
-        const bool logo = screen->headView()->image().pixmap().cacheKey() ==
-                          ui::Image::named("logo@2x").pixmap().cacheKey();
+        const bool logo =
+            screen->headView()->image().pixmap().cacheKey() == ui::Image::named("logo@2x").pixmap().cacheKey();
         EXPECT_EQ(logo, !withPicture);
         if (withPicture) {
             EXPECT_GT(qRed(shown.pixel(25, 25)), 200);
