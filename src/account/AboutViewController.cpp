@@ -73,7 +73,7 @@ void AboutViewController::viewDidLoad() {
     footer_->setNumberOfLines(0);
     footer_->setFont(ui::Font::system(sx(14)));
     footer_->setTextColor(palette::darkGray);
-    footer_->setAttributedText(AttributedText{footerText(), {}, 8});
+    footer_->setAttributedText(AttributedText{footerText(), {}, 8, {}});
     const double height = sx(88);
     footer_->setFrame(ui::Rect{sx(40), view()->frame().height - sy(40) - height, width, height});
     view()->addSubview(footer_);

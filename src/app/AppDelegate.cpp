@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "account/MineViewController.h"
 #include "account/Registration.h"
 
 #include "app/ApplicationStateTracker.h"
@@ -60,6 +61,7 @@ AppDelegate::~AppDelegate() {
     NetManager::setPresenter({});
     login::setMainScreenFactory({});
     account::setRegistrationCompletion({});
+    account::setLoginStackFactory({});
     platform::application::setPresenter({});
     platform::AudioPlayer::setBackend({});
 }
@@ -90,6 +92,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
     login::setMainScreenFactory([] { return new BaseTabBarController; });
     // A new user is logged in as a login would, so the dial pad can call at once.
     account::setRegistrationCompletion(login::completeLogin);
+    account::setLoginStackFactory(login::makeLoginStack);
 
     window_->setRootViewController(new screens::LaunchViewController);
     window_->makeKeyAndVisible();

@@ -8,15 +8,20 @@
 #include <vector>
 
 #include <QFile>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QTextBrowser>
 
 #include "account/AboutViewController.h"
+#include "account/AvatarFile.h"
 #include "account/ChangePasswordViewController.h"
 #include "account/CommonViewController.h"
+#include "account/MineViewController.h"
 #include "account/MyRecordCell.h"
 #include "account/MyRecordingViewController.h"
 #include "account/MySetViewController.h"
 #include "account/PasswordView.h"
+#include "account/PersonalViewController.h"
 #include "account/RegisterViewController.h"
 #include "account/RemindViewController.h"
 #include "account/SetPasswordViewController.h"
@@ -36,6 +41,8 @@
 #include "contacts/PersonalView.h"
 #include "login/LoginOrRegisterViewController.h"
 #include "login/LoginViewController.h"
+#include "net/UserData.h"
+#include "platform/AtomicFile.h"
 #include "platform/AudioPlayer.h"
 #include "platform/ContactStore.h"
 #include "platform/Folders.h"
@@ -55,6 +62,7 @@
 #include "sip/CallState.h"
 #include "store/Database.h"
 #include "ui/AlertView.h"
+#include "ui/ImagePickerController.h"
 #include "ui/MessageComposeViewController.h"
 #include "ui/NavigationController.h"
 #include "ui/RefreshHeader.h"
@@ -173,6 +181,88 @@ calls::CallViewController* dialPad(ui::ViewController* root) {
 }
 
 void seedData();
+
+// A picture as a user might pick it: a face on a sky.
+QImage samplePicture(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 0, height);
+    sky.setColorAt(0, QColor(120, 180, 230));
+    sky.setColorAt(1, QColor(240, 240, 255));
+    painter.fillRect(image.rect(), sky);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(239, 140, 69));
+    painter.setPen(Qt::NoPen);
+    const int r = std::min(width, height) / 3;
+    painter.drawEllipse(QPoint(width / 2, height / 2), r, r);
+    painter.setBrush(QColor(60, 40, 30));
+    painter.drawEllipse(QPoint(width / 2 - r / 3, height / 2 - r / 4), r / 8, r / 8);
+    painter.drawEllipse(QPoint(width / 2 + r / 3, height / 2 - r / 4), r / 8, r / 8);
+    return image;
+}
+
+// The user's picture file, there or not, and the directory's facts about the user, there or not.
+void meState(bool picture, bool directory) {
+    std::error_code ec;
+    std::filesystem::remove(account::avatar::path(), ec);
+    if (picture) {
+        const QByteArray bytes = account::avatar::encode(samplePicture(400, 400));
+        platform::writeFileAtomically(account::avatar::path(), std::string_view(bytes.constData(), bytes.size()));
+    }
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setString("account", "13800000000");
+    if (directory) {
+        defaults.setString("userName", "张三");
+        defaults.setString("sort", "8001");
+    } else {
+        defaults.removeObjectForKey("userName");
+        defaults.removeObjectForKey("sort");
+    }
+    UserData::sharedInstance().setModel({{"extension", "1000"}, {"enterprisename", "柯朗科技"}});
+}
+
+std::function<ui::ViewController*()> meTab(bool picture) {
+    return [picture] {
+        meState(picture, true);
+        return tabs();
+    };
+}
+
+account::MineViewController* mineOf(ui::ViewController* vc) {
+    auto* tabBar = static_cast<ui::TabBarController*>(vc);
+    tabBar->setSelectedIndex(3);
+    return static_cast<account::MineViewController*>(
+        static_cast<ui::NavigationController*>(tabBar->selectedViewController())->viewControllers().front());
+}
+
+std::function<ui::ViewController*()> personal(bool picture, bool directory) {
+    return [picture, directory] {
+        meState(picture, directory);
+        auto* screen = new account::PersonalViewController;
+        screen->setTitle("个人中心");
+        return new screens::BaseNavigationController(screen);
+    };
+}
+
+void avatarSheet(ui::ViewController* vc) {
+    auto* screen =
+        static_cast<account::PersonalViewController*>(static_cast<ui::NavigationController*>(vc)->topViewController());
+    screen->tableView()->didSelectRowAtIndexPath(*screen->tableView(), ui::IndexPath{0, 0});
+}
+
+// The edit step over a picked 1600 x 1200 picture, its square moved right.
+void cropStep(ui::ViewController* vc) {
+    const auto file = platform::folders::caches() / "picked.jpg";
+    samplePicture(1600, 1200).save(QString::fromStdString(file.string()), "JPEG");
+    ui::ImagePickerController::setFileChooser(
+        [file](QWidget*, const std::string&, const std::string&, auto answer) { answer(file.string()); });
+    auto* picker = new ui::ImagePickerController;
+    picker->allowsEditing = true;
+    static_cast<ui::NavigationController*>(vc)->topViewController()->presentViewController(picker, false);
+    settle(1500);
+    picker->moveCrop(60, 0);
+    ui::ImagePickerController::setFileChooser({});
+}
 
 // The login stack with `screen` pushed over the login screen.
 template <typename Screen>
@@ -644,6 +734,14 @@ std::vector<Shot> shots() {
          [](ui::ViewController*) {
              ui::AlertView::show("提示", "您的账号已在别处登录，请注意账号安全", {"取消", "确定"});
          }},
+        // Last: they store another account number than the shots above read.
+        {"me-default-picture", meTab(false), [](ui::ViewController* vc) { mineOf(vc); }},
+        {"me-picked-picture", meTab(true), [](ui::ViewController* vc) { mineOf(vc); }},
+        {"me-logout-sheet", meTab(true), [](ui::ViewController* vc) { mineOf(vc)->exitToLoginView(); }},
+        {"personal", personal(true, true), {}},
+        {"personal-no-directory", personal(false, false), {}},
+        {"personal-picture-sheet", personal(true, true), avatarSheet},
+        {"personal-crop-step", personal(true, true), cropStep},
     };
 }
 

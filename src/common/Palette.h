@@ -60,6 +60,9 @@ inline constexpr Color toastBox = Color::rgb(0, 0, 0, 204 / 255.0f);     // tran
 inline constexpr Color tabBarShadow = Color::rgb(0, 0, 0, 77 / 255.0f);  // the line over the tab bar
 inline constexpr Color darkGray = Color::rgb(85, 85, 85);                // the About screen's rows and footer
 inline constexpr Color resendButton = registerRed;                       // the verification code's countdown and resend
+inline constexpr Color meBackground = Color::rgb(233, 233, 233);         // the "我" tab's table
+inline constexpr Color logoutButton = theme.withAlpha(0.83f);            // the "我" tab's "退  出"
+inline constexpr Color cropShade = Color::rgb(0, 0, 0, 0.5f);            // the picture outside the crop square
 inline constexpr Color pageDot = Color::rgb(255, 255, 255, 90 / 255.0f);  // page control dots not current
 
 }  // namespace palette

@@ -9,6 +9,7 @@
 #include "platform/PushClient.h"
 #include "platform/UserDefaults.h"
 #include "sip/CallEngine.h"
+#include "store/SessionEnd.h"
 #include "ui/Window.h"
 
 namespace login {
@@ -57,6 +58,8 @@ void setMainScreenFactory(std::function<ui::ViewController*()> make) {
 }
 
 void completeLogin(const std::string& number, const Json& reply) {
+    // A logout just before clears the state this login is about to store and shuts the engine it is about to start.
+    store::waitForSessionEnd();
     auto& defaults = platform::UserDefaults::standard();
     defaults.setString("account", number);
     defaults.setBool("loginState", true);

@@ -20,7 +20,8 @@ namespace login {
 bool startSession(const Json& reply);
 
 // The login's own success on top of that (from the request's queue): the account and login state stored, the push
-// alias set, the session started, and a new main screen made the key window's root on the main thread.
+// alias set, the session started, and a new main screen made the key window's root on the main thread. It first
+// waits for the clean-up of a logout still under way (store::SessionEnd), so it never runs on the main thread.
 void completeLogin(const std::string& number, const Json& reply);
 
 // What completeLogin makes the key window's root: the app installs its tab shell at start-up. Until then a login

@@ -1,21 +1,13 @@
 #include "login/LoginViewController.h"
 #include "common/Palette.h"
 
-#include <QImage>
-#include <filesystem>
-
+#include "account/AvatarFile.h"
 #include "account/RegisterViewController.h"
-#include "platform/Dispatch.h"
-#include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 #include "ui/NavigationController.h"
 
 namespace login {
-
-namespace {
-constexpr const char* kAvatarFile = "headImage.png";
-}
 
 LoginViewController::LoginViewController() = default;
 LoginViewController::~LoginViewController() = default;
@@ -36,23 +28,16 @@ void LoginViewController::viewDidLoad() {
 
 void LoginViewController::showHeadImage() {
     QPointer<ui::ImageView> head = headView_;
-    dispatch::global_async([head] {
-        const auto path = platform::folders::documents() / kAvatarFile;
-        std::error_code ec;
-        // The file holds JPEG data whatever its name says; the reader goes by the content.
-        QImage avatar;
-        if (std::filesystem::exists(path, ec)) avatar.load(QString::fromStdString(path.string()));
-        dispatch::main_async([head, avatar] {
-            if (!head) return;
-            if (avatar.isNull()) {
-                head->setImage(ui::Image::named("logo@2x"));
-                return;
-            }
-            head->setBorder(3, palette::white);
-            head->setShadow(ui::Shadow{palette::black, ui::Size{0, 0}, 0.5, 10});
-            head->setCornerRadius(6);
-            head->setImage(ui::Image(QPixmap::fromImage(avatar)));
-        });
+    account::avatar::read([head](const ui::Image& avatar) {
+        if (!head) return;
+        if (avatar.isNull()) {
+            head->setImage(ui::Image::named("logo@2x"));
+            return;
+        }
+        head->setBorder(3, palette::white);
+        head->setShadow(ui::Shadow{palette::black, ui::Size{0, 0}, 0.5, 10});
+        head->setCornerRadius(6);
+        head->setImage(avatar);
     });
 }
 

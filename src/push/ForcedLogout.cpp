@@ -1,20 +1,13 @@
 #include "push/ForcedLogout.h"
 
 #include "platform/Dispatch.h"
-#include "platform/UserDefaults.h"
-#include "store/Database.h"
+#include "store/SessionEnd.h"
 
 namespace push {
 
 void ForcedLogout::run() const {
-    dispatch::global_async([destroyEngine = destroyEngine] {
-        auto& defaults = platform::UserDefaults::standard();
-        defaults.setBool("loginState", false);
-        defaults.setBool("book", false);
-        defaults.synchronize();
-        if (destroyEngine) destroyEngine();
-        store::inDatabase([](store::Database& db) { db.executeUpdate(store::kDropBook); });
-    });
+    // The alias went with the "offline" message, and the user's name stays for the next login.
+    store::SessionEnd{false, false, destroyEngine}.run();
     if (showLoginStack) dispatch::main_async(showLoginStack);
 }
 

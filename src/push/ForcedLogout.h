@@ -10,8 +10,8 @@ struct ForcedLogout {
     std::function<void()> destroyEngine;   // shuts the SIP engine down
     std::function<void()> showLoginStack;  // makes the login stack the window's root (main thread)
 
-    // Clears loginState and book, destroys the engine and drops the phone book on a global queue; the login stack
-    // comes at once on the main thread, without waiting for that clean-up.
+    // Clears loginState and book, destroys the engine and drops the phone book on a global queue (store::SessionEnd);
+    // the login stack comes at once on the main thread, without waiting for that clean-up.
     void run() const;
 };
 

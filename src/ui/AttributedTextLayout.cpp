@@ -24,6 +24,15 @@ AttributedTextLayout::AttributedTextLayout(const AttributedText& text, const Fon
         format.format.setForeground(toQColor(range.color));
         formats.append(format);
     }
+    for (const KernRange& range : text.kerns) {
+        if (range.location >= length) continue;
+        QTextLayout::FormatRange format;
+        format.start = static_cast<int>(range.location);
+        format.length = static_cast<int>(std::min(range.length, length - range.location));
+        format.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        format.format.setFontLetterSpacing(range.kern);
+        formats.append(format);
+    }
     layout_->setFormats(formats);
 
     QTextOption option;

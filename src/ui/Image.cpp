@@ -1,7 +1,10 @@
 #include "ui/Image.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
 #include <filesystem>
 #include <mutex>
@@ -34,7 +37,50 @@ std::string fileStem(std::string_view name) {
     return stem;
 }
 
+// A JPEG stream ends with its end-of-image marker after the last scan; the decoder fills a picture that is cut short
+// in grey and calls it read, so the marker tells a whole picture from a part.
+bool jpegComplete(const QByteArray& data) {
+    const qsizetype lastScan = data.lastIndexOf(QByteArray("\xFF\xDA", 2));
+    return lastScan >= 0 && data.indexOf(QByteArray("\xFF\xD9", 2), lastScan) >= 0;
+}
+
+QImage decodeBytes(const QByteArray& data) {
+    if (data.isEmpty()) return {};
+    QByteArray bytes = data;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    QImage image;
+    if (!reader.read(&image)) return {};
+    if (reader.format() == "jpeg" && !jpegComplete(data)) return {};
+    return image;
+}
+
 }  // namespace
+
+Image::Image(const QImage& image) : pixmap_(QPixmap::fromImage(image)) {}
+
+QImage Image::decode(const std::filesystem::path& path) {
+    QFile file(QString::fromStdString(path.string()));
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec) || !file.open(QIODevice::ReadOnly)) return {};
+    return decodeBytes(file.readAll());
+}
+
+QImage Image::decode(const QByteArray& data) {
+    return decodeBytes(data);
+}
+
+Image Image::fromFile(const std::filesystem::path& path) {
+    const QImage image = decode(path);
+    return image.isNull() ? Image() : Image(image);
+}
+
+Image Image::fromData(const QByteArray& data) {
+    const QImage image = decode(data);
+    return image.isNull() ? Image() : Image(image);
+}
 
 std::string Image::pathFor(std::string_view name) {
     if (name.empty()) return {};

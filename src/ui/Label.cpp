@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <limits>
 
 #include "ui/AttributedTextLayout.h"
 #include "ui/Qt.h"
@@ -66,6 +67,21 @@ Size Label::sizeThatFits(Size limit) const {
 void Label::sizeToFit() {
     const Size s = sizeThatFits(Size{frame().width, 0});
     setFrame(Rect{frame().x, frame().y, s.width, s.height});
+}
+
+void Label::changeAlignmentRightandLeft() {
+    const QString text = QString::fromStdString(text_);
+    const auto n = text.size();
+    if (n < 2) return;
+    const double width = frame().width;
+    // Measured as the text would wrap inside the label: a text wider than the label gets no negative spacing.
+    const QRectF bound(0, 0, width, std::numeric_limits<float>::max());
+    const double used = QFontMetricsF(font_.toQFont()).boundingRect(bound, Qt::TextWordWrap, text).width();
+    const auto kern = static_cast<float>((width - used) / static_cast<double>(n - 1));
+    AttributedText spread{text_, {}, 0, {}};
+    if (attributed_) spread = *attributed_;
+    spread.kerns = {KernRange{0, static_cast<std::size_t>(n - 1), kern}};
+    setAttributedText(spread);
 }
 
 void Label::paintEvent(QPaintEvent*) {

@@ -38,6 +38,11 @@ public:
     Size sizeThatFits(Size limit) const;
     void sizeToFit();
 
+    // Spreads the text over the label's width: the gap left beside the text is shared out as extra space after
+    // each character but the last, so the text runs from the left edge to the right edge. A text of fewer than two
+    // characters (UTF-16 code units) is left as it is.
+    void changeAlignmentRightandLeft();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
