@@ -189,7 +189,12 @@ void TableView::paintEvent(QPaintEvent*) {
     painter.setPen(toQColor(separator_));
     const double width = frame().width;
     auto line = [&](double y) { painter.drawLine(QPointF(kSeparatorInset, y - 0.5), QPointF(width, y - 0.5)); };
-    for (int r = 0; r + 1 < rowCount(); ++r) line(offsets_[static_cast<size_t>(r) + 1] - offset_);
+    if (rowCount() > 1) {
+        // Only the lines in sight: the row bottoms between the top and the bottom edge.
+        const auto last = offsets_.end() - 1;
+        for (auto y = std::lower_bound(offsets_.begin() + 1, last, offset_); y != last && *y - offset_ <= height(); ++y)
+            line(*y - offset_);
+    }
     if (!footer_) {
         const double end = (offsets_.empty() ? 0 : offsets_.back()) - offset_;
         if (rowCount() > 0) line(end);
