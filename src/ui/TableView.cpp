@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/Label.h"
 #include "ui/Qt.h"
+#include "ui/TableSectionIndex.h"
 
 namespace ui {
 
@@ -16,10 +18,81 @@ constexpr double kDefaultRowHeight = 44;
 constexpr double kSeparatorInset = 15;
 constexpr char kRowProperty[] = "tableRow";
 constexpr double kSwipeDistance = 30;  // a drag this far to the left, more across than down, is a swipe
+
+// Default gaps around the sections of each style. A grouped table opens with a taller gap above its first group;
+// a title takes room of its own above the group.
+constexpr double kPlainHeaderHeight = 22;
+constexpr double kGroupedFirstHeaderHeight = 35;
+constexpr double kGroupedHeaderHeight = 17.5;
+constexpr double kGroupedFooterHeight = 17.5;
+constexpr double kGroupedTitleRoom = 20;
+constexpr double kHeaderTitleInset = 15;
+constexpr double kGroupedTitleBottom = 7;  // between a grouped title and its group
+
+// The header the table makes from a section's title: a grey band over the rows of a plain table, or small grey
+// capitals above the group of a grouped one.
+class TitleHeader : public View {
+public:
+    TitleHeader(TableViewStyle style, const std::string& title) : style_(style), label_(new Label(this)) {
+        label_->setObjectName("sectionTitle");
+        if (style == TableViewStyle::Plain) {
+            setBackgroundColor(palette::plainSectionHeader);
+            label_->setFont(Font::boldSystem(14));
+            label_->setText(title);
+        } else {
+            label_->setFont(Font::system(13));
+            label_->setTextColor(palette::groupedSectionTitle);
+            label_->setText(QString::fromStdString(title).toUpper().toStdString());
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        const Rect b = bounds();
+        const double width = std::max(0.0, b.width - 2 * kHeaderTitleInset);
+        if (style_ == TableViewStyle::Plain) {
+            label_->setFrame(Rect{kHeaderTitleInset, 0, width, b.height});
+        } else {
+            const double line = label_->font().lineHeight();
+            label_->setFrame(Rect{kHeaderTitleInset, b.height - kGroupedTitleBottom - line, width, line});
+        }
+    }
+
+private:
+    TableViewStyle style_;
+    Label* label_;
+};
+
 }  // namespace
 
 TableView::TableView(QWidget* parent) : View(parent) {
-    setBackgroundColor(palette::white);
+    init(TableViewStyle::Plain);
+}
+
+TableView::TableView(TableViewStyle style, QWidget* parent) : View(parent) {
+    init(style);
+}
+
+void TableView::init(TableViewStyle style) {
+    style_ = style;
+    setBackgroundColor(style == TableViewStyle::Grouped ? palette::groupedBackground : palette::white);
+    index_ = new TableSectionIndex(this);
+    index_->setObjectName("sectionIndex");
+    index_->hide();
+    index_->onSelect = [this](int i) {
+        const auto& titles = index_->titles();
+        if (i < 0 || i >= static_cast<int>(titles.size())) return;
+        scrollToSection(sectionForSectionIndexTitle ? sectionForSectionIndexTitle(titles[static_cast<size_t>(i)], i)
+                                                    : i);
+    };
+}
+
+void TableView::setSectionIndexColor(Color color) {
+    index_->setColor(color);
+}
+
+View* TableView::sectionIndexView() const {
+    return index_->isHidden() ? nullptr : index_;
 }
 
 TableViewCell* TableView::dequeueReusableCell(const std::string& identifier) {
@@ -43,31 +116,118 @@ void TableView::recycle(int row) {
     reusable_[cell->reuseIdentifier()].push_back(cell);
 }
 
+int TableView::rowsInSection(int section) const {
+    if (hasSections()) return numberOfRowsInSection ? std::max(0, numberOfRowsInSection(section)) : 0;
+    return numberOfRows ? std::max(0, numberOfRows()) : 0;
+}
+
+double TableView::heightOfRow(IndexPath path, int row) const {
+    if (heightForRowAtIndexPath) return heightForRowAtIndexPath(path);
+    if (heightForRow && !hasSections()) return heightForRow(row);
+    return rowHeight;
+}
+
+double TableView::defaultHeaderHeight(int section) const {
+    const bool titled =
+        viewForHeaderInSection || (titleForHeaderInSection && !titleForHeaderInSection(section).empty());
+    if (style_ == TableViewStyle::Plain) return titled ? kPlainHeaderHeight : 0;
+    return (section == 0 ? kGroupedFirstHeaderHeight : kGroupedHeaderHeight) + (titled ? kGroupedTitleRoom : 0);
+}
+
 void TableView::reloadData() {
     confirmRow_ = -1;
     while (!visible_.empty()) recycle(visible_.begin()->first);
-    const int rows = numberOfRows ? std::max(0, numberOfRows()) : 0;
-    offsets_.assign(static_cast<size_t>(rows) + 1, 0);
-    for (int r = 0; r < rows; ++r)
-        offsets_[static_cast<size_t>(r) + 1] =
-            offsets_[static_cast<size_t>(r)] + (heightForRow ? heightForRow(r) : rowHeight);
+    dropHeaders();
+    sections_.clear();
+    offsets_.clear();
+    ends_.clear();
+    const int count = hasSections() ? std::max(0, numberOfSections()) : 1;
+    double y = 0;
+    for (int s = 0; s < count; ++s) {
+        Section section;
+        section.top = y;
+        section.headerHeight = heightForHeaderInSection ? heightForHeaderInSection(s) : defaultHeaderHeight(s);
+        section.firstRow = static_cast<int>(ends_.size());
+        section.rows = rowsInSection(s);
+        y += section.headerHeight;
+        for (int r = 0; r < section.rows; ++r) {
+            offsets_.push_back(y);
+            y += heightOfRow(IndexPath{s, r}, section.firstRow + r);
+            ends_.push_back(y);
+        }
+        y += heightForFooterInSection            ? heightForFooterInSection(s)
+             : style_ == TableViewStyle::Grouped ? kGroupedFooterHeight
+                                                 : 0;
+        section.end = y;
+        sections_.push_back(section);
+    }
+    offsets_.push_back(ends_.empty() ? 0 : ends_.back());
+
+    std::vector<std::string> titles;
+    if (sectionIndexTitlesForTableView) titles = sectionIndexTitlesForTableView();
+    index_->setTitles(titles);
+    index_->setVisible(!titles.empty());
     setContentOffset(offset_);
 }
 
 double TableView::contentHeight() const {
-    const double rowsHeight = offsets_.empty() ? 0 : offsets_.back();
-    return rowsHeight + (footer_ ? footer_->frame().height : 0);
+    const double sectionsHeight = sections_.empty() ? 0 : sections_.back().end;
+    return sectionsHeight + (footer_ ? footer_->frame().height : 0);
+}
+
+IndexPath TableView::indexPathOf(int row) const {
+    // The last section starting at or before the row (empty sections before it start there too).
+    auto it = std::upper_bound(sections_.begin(), sections_.end(), row,
+                               [](int r, const Section& s) { return r < s.firstRow; });
+    if (it == sections_.begin()) return IndexPath{-1, -1};
+    const auto section = static_cast<int>(it - sections_.begin()) - 1;
+    return IndexPath{section, row - sections_[static_cast<size_t>(section)].firstRow};
+}
+
+int TableView::rowOf(IndexPath path) const {
+    if (path.section < 0 || path.section >= numberOfSectionsShown()) return -1;
+    const Section& s = sections_[static_cast<size_t>(path.section)];
+    return path.row >= 0 && path.row < s.rows ? s.firstRow + path.row : -1;
+}
+
+IndexPath TableView::indexPathForCell(const TableViewCell* cell) const {
+    const int row = rowOf(cell);
+    return row < 0 ? IndexPath{-1, -1} : indexPathOf(row);
 }
 
 Rect TableView::rectForRow(int row) const {
     if (row < 0 || row >= rowCount()) return {};
     const auto r = static_cast<size_t>(row);
-    return Rect{0, offsets_[r], frame().width, offsets_[r + 1] - offsets_[r]};
+    return Rect{0, offsets_[r], frame().width, ends_[r] - offsets_[r]};
+}
+
+Rect TableView::rectForIndexPath(IndexPath path) const {
+    return rectForRow(rowOf(path));
+}
+
+Rect TableView::rectForHeaderInSection(int section) const {
+    if (section < 0 || section >= numberOfSectionsShown()) return {};
+    const Section& s = sections_[static_cast<size_t>(section)];
+    return Rect{0, s.top, frame().width, s.headerHeight};
 }
 
 TableViewCell* TableView::cellForRowAt(int row) const {
     auto it = visible_.find(row);
     return it == visible_.end() ? nullptr : it->second;
+}
+
+TableViewCell* TableView::cellAtIndexPath(IndexPath path) const {
+    return cellForRowAt(rowOf(path));
+}
+
+View* TableView::headerViewForSection(int section) const {
+    auto it = headers_.find(section);
+    return it == headers_.end() ? nullptr : it->second;
+}
+
+void TableView::scrollToSection(int section) {
+    if (section < 0 || section >= numberOfSectionsShown()) return;
+    setContentOffset(sections_[static_cast<size_t>(section)].top);
 }
 
 void TableView::setContentOffset(double y) {
@@ -76,27 +236,43 @@ void TableView::setContentOffset(double y) {
     layoutRows();
 }
 
+double TableView::cellWidth() const {
+    return std::max(0.0, frame().width - (index_->isHidden() ? 0 : TableSectionIndex::kWidth));
+}
+
+bool TableView::lineBelow(int row) const {
+    if (separatorStyle_ == SeparatorStyle::None) return false;
+    const IndexPath path = indexPathOf(row);
+    if (path.row + 1 < sections_[static_cast<size_t>(path.section)].rows) return true;
+    // The last row of a group closes it with a line; in a plain table only the last row of all has one, and only
+    // when no footer view follows.
+    return style_ == TableViewStyle::Grouped || (row + 1 == rowCount() && !footer_);
+}
+
 void TableView::layoutRows() {
     const double top = offset_, bottom = offset_ + frame().height;
     const int rows = rowCount();
-    // Rows overlapping [top, bottom): a binary search on the row tops.
+    // Rows overlapping [top, bottom): binary searches on the row ends and tops.
     int first = 0, last = -1;
     if (rows > 0 && bottom > top) {
-        auto begin = offsets_.begin(), end = offsets_.end() - 1;
-        first = static_cast<int>(std::upper_bound(begin, end, top) - begin) - 1;
-        first = std::max(first, 0);
-        last = static_cast<int>(std::lower_bound(begin, end, bottom) - begin) - 1;
-        last = std::min(last, rows - 1);
+        first = static_cast<int>(std::upper_bound(ends_.begin(), ends_.end(), top) - ends_.begin());
+        last = static_cast<int>(std::lower_bound(offsets_.begin(), offsets_.end() - 1, bottom) - offsets_.begin()) - 1;
     }
+    firstShown_ = first;
+    lastShown_ = last;
     std::vector<int> gone;
     for (const auto& [row, cell] : visible_)
         if (row < first || row > last) gone.push_back(row);
     for (int row : gone) recycle(row);
 
+    const double width = cellWidth();
     for (int row = first; row <= last; ++row) {
         TableViewCell* cell = cellForRowAt(row);
+        const bool fresh = !cell;
         if (!cell) {
-            cell = cellForRow ? cellForRow(*this, row) : nullptr;
+            cell = cellForRowAtIndexPath ? cellForRowAtIndexPath(*this, indexPathOf(row))
+                   : cellForRow          ? cellForRow(*this, row)
+                                         : nullptr;
             if (!cell) continue;
             if (cell->parentWidget() != this) adopt(cell);
             visible_[row] = cell;
@@ -106,16 +282,71 @@ void TableView::layoutRows() {
         cell->setShowingDeleteConfirmation(row == confirmRow_, deleteConfirmationTitle);
         const Rect r = rectForRow(row);
         // The last pixel of a row is left to its separator line.
-        const bool lineBelow = separatorStyle_ != SeparatorStyle::None && (row + 1 < rows || !footer_);
-        cell->setFrame(Rect{0, r.y - offset_, r.width, r.height - (lineBelow ? 1 : 0)});
+        cell->setFrame(Rect{0, r.y - offset_, width, r.height - (lineBelow(row) ? 1 : 0)});
+        if (fresh) cell->layoutSubviews();
         cell->show();
     }
     if (footer_) {
-        const double rowsHeight = offsets_.empty() ? 0 : offsets_.back();
-        footer_->setFrame(Rect{0, rowsHeight - offset_, frame().width, footer_->frame().height});
+        const double sectionsHeight = sections_.empty() ? 0 : sections_.back().end;
+        footer_->setFrame(Rect{0, sectionsHeight - offset_, frame().width, footer_->frame().height});
         footer_->raise();
     }
+    layoutHeaders();
+    if (!index_->isHidden()) {
+        index_->setFrame(Rect{frame().width - TableSectionIndex::kWidth, 0, TableSectionIndex::kWidth, frame().height});
+        index_->raise();
+    }
     update();
+}
+
+void TableView::layoutHeaders() {
+    const double top = offset_, bottom = offset_ + frame().height;
+    const bool sticky = style_ == TableViewStyle::Plain;
+    std::map<int, View*> shown;
+    auto s = std::partition_point(sections_.begin(), sections_.end(), [&](const Section& x) { return x.end <= top; });
+    for (; s != sections_.end() && s->top < bottom; ++s) {
+        if (s->headerHeight <= 0) continue;
+        double y = s->top;
+        // A plain table keeps the header of the section at the top in sight until the next section pushes it away.
+        if (sticky) y = std::min(std::max(y, top), s->end - s->headerHeight);
+        if (y >= bottom || y + s->headerHeight <= top) continue;
+        const int section = static_cast<int>(s - sections_.begin());
+        View* header = nullptr;
+        if (auto it = headers_.find(section); it != headers_.end()) {
+            header = it->second;
+            headers_.erase(it);
+        } else {
+            header = makeHeader(section);
+        }
+        shown[section] = header;
+        if (!header) continue;
+        header->setFrame(Rect{0, y - offset_, frame().width, s->headerHeight});
+        header->raise();
+    }
+    dropHeaders();
+    headers_ = std::move(shown);
+}
+
+View* TableView::makeHeader(int section) {
+    View* header = viewForHeaderInSection ? viewForHeaderInSection(*this, section) : nullptr;
+    if (!header && titleForHeaderInSection) {
+        const std::string title = titleForHeaderInSection(section);
+        if (!title.empty()) header = new TitleHeader(style_, title);
+    }
+    if (!header) return nullptr;
+    header->setParent(this);
+    header->show();
+    return header;
+}
+
+void TableView::dropHeaders() {
+    // Later: a header may be the one whose tap reloads the table.
+    for (auto& [section, header] : headers_) {
+        if (!header) continue;
+        header->hide();
+        header->deleteLater();
+    }
+    headers_.clear();
 }
 
 void TableView::adopt(TableViewCell* cell) {
@@ -177,6 +408,18 @@ void TableView::deselectRow(int row, bool animated) {
     if (TableViewCell* cell = cellForRowAt(row)) cell->setSelected(false, animated);
 }
 
+void TableView::deselectRowAtIndexPath(IndexPath path, bool animated) {
+    deselectRow(rowOf(path), animated);
+}
+
+void TableView::select(int row) {
+    if (TableViewCell* cell = cellForRowAt(row)) cell->setSelected(true, false);
+    if (didSelectRowAtIndexPath)
+        didSelectRowAtIndexPath(*this, indexPathOf(row));
+    else if (didSelectRow)
+        didSelectRow(*this, row);
+}
+
 void TableView::resizeEvent(QResizeEvent*) {
     setContentOffset(offset_);
 }
@@ -185,20 +428,24 @@ void TableView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paintBackground(painter);
     if (separatorStyle_ == SeparatorStyle::None) return;
-    // Lines are drawn on the table; the cells lie over them except for one pixel at their bottom.
+    // Lines are drawn on the table; the cells lie over them except for one pixel at their bottom. A group's top
+    // line lies in the last pixel of the gap above it.
     painter.setPen(toQColor(separator_));
-    const double width = frame().width;
-    auto line = [&](double y) { painter.drawLine(QPointF(kSeparatorInset, y - 0.5), QPointF(width, y - 0.5)); };
-    if (rowCount() > 1) {
-        // Only the lines in sight: the row bottoms between the top and the bottom edge.
-        const auto last = offsets_.end() - 1;
-        for (auto y = std::lower_bound(offsets_.begin() + 1, last, offset_); y != last && *y - offset_ <= height(); ++y)
-            line(*y - offset_);
+    const double width = cellWidth();
+    auto line = [&](double y, double inset) { painter.drawLine(QPointF(inset, y - 0.5), QPointF(width, y - 0.5)); };
+    const bool grouped = style_ == TableViewStyle::Grouped;
+    for (int r = firstShown_; r <= lastShown_; ++r) {
+        const auto i = static_cast<size_t>(r);
+        const IndexPath path = indexPathOf(r);
+        // A group is white under its inset lines too.
+        if (grouped) painter.fillRect(QRectF(0, ends_[i] - offset_ - 1, width, 1), toQColor(palette::white));
+        if (grouped && path.row == 0) line(offsets_[i] - offset_, 0);
+        const bool closesGroup = grouped && path.row + 1 == sections_[static_cast<size_t>(path.section)].rows;
+        if (lineBelow(r)) line(ends_[i] - offset_, closesGroup ? 0 : kSeparatorInset);
     }
-    if (!footer_) {
-        const double end = (offsets_.empty() ? 0 : offsets_.back()) - offset_;
-        if (rowCount() > 0) line(end);
-        for (double y = end + kDefaultRowHeight; y < frame().height; y += kDefaultRowHeight) line(y);
+    if (!footer_ && !grouped) {
+        const double end = offsets_.back() - offset_;
+        for (double y = end + kDefaultRowHeight; y < frame().height; y += kDefaultRowHeight) line(y, kSeparatorInset);
     }
 }
 
@@ -237,9 +484,7 @@ bool TableView::eventFilter(QObject* watched, QEvent* event) {
         pressed_ = nullptr;
         const auto* e = static_cast<QMouseEvent*>(event);
         if (!cell->rect().contains(e->position().toPoint())) return true;
-        const int row = cell->property(kRowProperty).toInt();
-        cell->setSelected(true, false);
-        if (didSelectRow) didSelectRow(*this, row);
+        select(cell->property(kRowProperty).toInt());
         return true;
     }
     return false;

@@ -1,12 +1,21 @@
 #pragma once
-// A plain table of one section: rows of given heights, stacked and scrolled vertically. Only the rows in sight
-// have cells; cells that scroll away (or are dropped by reloadData) are kept under their reuse identifier and handed
-// out again by dequeueReusableCell. A row is selected by a tap on its cell (not on a control inside it). Separator
-// lines run between rows; without a footer view, empty rows below the last one show lines too.
+// A table of rows stacked and scrolled vertically, in sections. Each section has a header (a view the delegate
+// makes, or a title the table shows; the table owns both and keeps only those in sight), its rows, and a footer gap.
+// Only the rows in sight have cells; cells that scroll away (or are dropped by reloadData) are kept under their reuse
+// identifier and handed out again by dequeueReusableCell. A row is selected by a tap on its cell (not on a control
+// inside it). Separator lines run between the rows of a section; in the plain style, without a footer view, empty
+// rows below the last one show lines too, and the header of the section at the top stays there while its rows
+// scroll under it. The grouped style shows each section's rows as a white group on a grey background, between
+// full-width lines, with gaps above and below each group.
+// A table without numberOfSections has one section and reads the one-section callbacks (numberOfRows, cellForRow,
+// ...); the callbacks taking an IndexPath are read first when they are set.
+// A section index down the right edge (sectionIndexTitlesForTableView) jumps to a section on a click or drag over
+// one of its titles; cells then leave its width free.
 // With commitDelete set, rows can be deleted: in editing mode every row shows a delete control, whose tap shows
 // the row's confirmation button; out of editing mode a swipe to the left on a row shows it. A tap on the
 // confirmation commits the deletion (the data source removes the row); a tap anywhere else on the table hides it.
-// A plain table indents its rows while editing whatever the delegate would like.
+// A plain table indents its rows while editing whatever the delegate would like. The callbacks taking an int row
+// (commitDelete, accessoryButtonTapped, deselectRow, cellForRowAt, ...) count rows through all sections.
 
 #include <functional>
 #include <map>
@@ -20,12 +29,27 @@
 
 namespace ui {
 
+class TableSectionIndex;
+
+struct IndexPath {
+    int section = 0;
+    int row = 0;
+    friend constexpr bool operator==(const IndexPath&, const IndexPath&) = default;
+    friend constexpr bool operator<(const IndexPath& a, const IndexPath& b) {
+        return a.section != b.section ? a.section < b.section : a.row < b.row;
+    }
+};
+
+enum class TableViewStyle { Plain, Grouped };
+
 class TableView : public View {
     Q_OBJECT
 public:
     explicit TableView(QWidget* parent = nullptr);
+    explicit TableView(TableViewStyle style, QWidget* parent = nullptr);
+    TableViewStyle style() const { return style_; }
 
-    // The data source and delegate.
+    // The data source and delegate of a table of one section.
     std::function<int()> numberOfRows;
     std::function<double(int row)> heightForRow;  // rows of different heights; without it every row is rowHeight
     double rowHeight = 44;
@@ -36,6 +60,23 @@ public:
     // The deletion of the row was confirmed.
     std::function<void(TableView& table, int row)> commitDelete;
     std::string deleteConfirmationTitle = "删除";
+
+    // With numberOfSections set the table has sections and reads these.
+    std::function<int()> numberOfSections;
+    std::function<int(int section)> numberOfRowsInSection;
+    std::function<double(IndexPath)> heightForRowAtIndexPath;  // else rowHeight
+    std::function<TableViewCell*(TableView& table, IndexPath)> cellForRowAtIndexPath;
+    std::function<void(TableView& table, IndexPath)> didSelectRowAtIndexPath;
+    // The table owns the view it gets; null falls back to the title.
+    std::function<View*(TableView& table, int section)> viewForHeaderInSection;
+    std::function<std::string(int section)> titleForHeaderInSection;
+    // Without these a section takes the style's default heights (a header with a view counts as one with a title).
+    std::function<double(int section)> heightForHeaderInSection;
+    std::function<double(int section)> heightForFooterInSection;
+    // The section index down the right edge, and the section a title of it stands for (default: its position).
+    std::function<std::vector<std::string>()> sectionIndexTitlesForTableView;
+    std::function<int(const std::string& title, int index)> sectionForSectionIndexTitle;
+    void setSectionIndexColor(Color color);
 
     void setEditing(bool editing, bool animated);
     bool isEditing() const { return editing_; }
@@ -57,10 +98,24 @@ public:
     void setSeparatorStyle(SeparatorStyle style);
 
     void deselectRow(int row, bool animated);
-    // The cell showing `row`, or null when the row is out of sight.
+    void deselectRowAtIndexPath(IndexPath path, bool animated);
+    // The cell showing the row, or null when the row is out of sight.
     TableViewCell* cellForRowAt(int row) const;
+    TableViewCell* cellAtIndexPath(IndexPath path) const;
+    // Where a cell shows (the row, or {-1, -1} for a cell the table does not show).
+    IndexPath indexPathForCell(const TableViewCell* cell) const;
     int rowCount() const { return static_cast<int>(offsets_.empty() ? 0 : offsets_.size() - 1); }
+    int numberOfSectionsShown() const { return static_cast<int>(sections_.size()); }
+    // In content coordinates (the header where it lies when its section is not at the top).
     Rect rectForRow(int row) const;
+    Rect rectForIndexPath(IndexPath path) const;
+    Rect rectForHeaderInSection(int section) const;
+    // The header view of the section, or null when it is out of sight or the section has none.
+    View* headerViewForSection(int section) const;
+    // Scrolls the section's header to the top (as far as the content allows).
+    void scrollToSection(int section);
+    // The section index, or null when the table has no index titles.
+    View* sectionIndexView() const;
 
     // Off: the wheel leaves the rows where they are (setContentOffset still moves them).
     bool scrollEnabled = true;
@@ -75,15 +130,42 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Section {
+        double top = 0;           // top of the header
+        double headerHeight = 0;  // the rows start below it
+        int firstRow = 0;         // rows counted through all sections
+        int rows = 0;
+        double end = 0;  // below the footer gap
+    };
+
+    void init(TableViewStyle style);
+    bool hasSections() const { return static_cast<bool>(numberOfSections); }
+    int rowsInSection(int section) const;
+    double heightOfRow(IndexPath path, int row) const;
+    double defaultHeaderHeight(int section) const;
+    IndexPath indexPathOf(int row) const;
+    int rowOf(IndexPath path) const;
+    double cellWidth() const;
+    bool lineBelow(int row) const;
     void layoutRows();
+    void layoutHeaders();
+    View* makeHeader(int section);
+    void dropHeaders();
     void recycle(int row);
     void adopt(TableViewCell* cell);
     void showConfirmation(int row);
     int rowOf(const TableViewCell* cell) const;
+    void select(int row);
 
+    TableViewStyle style_ = TableViewStyle::Plain;
     std::vector<double> offsets_;  // top of each row; one more entry for the end of the last
+    std::vector<double> ends_;     // bottom of each row
+    std::vector<Section> sections_;
+    int firstShown_ = 0, lastShown_ = -1;  // the rows in sight
     std::map<int, TableViewCell*> visible_;
     std::map<std::string, std::vector<TableViewCell*>> reusable_;
+    std::map<int, View*> headers_;  // sections in sight; null for a section without a header view
+    TableSectionIndex* index_ = nullptr;
     View* footer_ = nullptr;
     double offset_ = 0;
     Color separator_ = palette::separator;

@@ -3,9 +3,13 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 #include "common/Palette.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
 #include "ui/Qt.h"
 
 namespace ui {
@@ -22,6 +26,10 @@ constexpr double kEditingControlLeft = 8;
 constexpr double kConfirmPadding = 15;
 constexpr double kConfirmMinWidth = 74;
 constexpr double kConfirmFontSize = 17;
+constexpr double kCustomAccessoryGap = 10;  // between the content and a custom accessory
+constexpr double kContentMargin = 15;       // the standard parts keep off the content's edges by this
+constexpr double kTextFontSize = 17;
+constexpr double kDetailGap = 10;  // between a value-1 cell's title and detail
 
 // A small drawn part of the cell that answers a tap (release inside) with `onTap`.
 class CellPart : public View {
@@ -49,12 +57,60 @@ private:
 }  // namespace
 
 TableViewCell::TableViewCell(std::string reuseIdentifier, QWidget* parent)
-    : View(parent), reuseIdentifier_(std::move(reuseIdentifier)), selectedCover_(new View(this)) {
+    : TableViewCell(std::move(reuseIdentifier), TableViewCellStyle::Default, parent) {}
+
+TableViewCell::TableViewCell(std::string reuseIdentifier, TableViewCellStyle style, QWidget* parent)
+    : View(parent), reuseIdentifier_(std::move(reuseIdentifier)), style_(style), selectedCover_(new View(this)) {
     setBackgroundColor(palette::white);
     selectedCover_->setBackgroundColor(palette::cellSelected);
     selectedCover_->setUserInteractionEnabled(false);
     selectedCover_->setAlpha(0);
     content_ = new View(this);
+}
+
+ImageView* TableViewCell::imageView() {
+    if (!image_) {
+        image_ = new ImageView(content_);
+        image_->setContentMode(ContentMode::ScaleAspectFit);
+        layoutParts();
+    }
+    return image_;
+}
+
+Label* TableViewCell::textLabel() {
+    if (!text_) {
+        text_ = new Label(content_);
+        text_->setFont(Font::system(kTextFontSize));
+        layoutParts();
+    }
+    return text_;
+}
+
+Label* TableViewCell::detailTextLabel() {
+    if (style_ != TableViewCellStyle::Value1) return nullptr;
+    if (!detail_) {
+        detail_ = new Label(content_);
+        detail_->setFont(Font::system(kTextFontSize));
+        detail_->setTextColor(palette::cellDetailText);
+        detail_->setTextAlignment(TextAlignment::Right);
+        layoutParts();
+    }
+    return detail_;
+}
+
+void TableViewCell::setAccessoryView(View* view) {
+    if (view == custom_) return;
+    if (custom_) {
+        // Later: the old accessory may be the control whose change brought the new one.
+        custom_->hide();
+        custom_->deleteLater();
+    }
+    custom_ = view;
+    if (custom_) {
+        custom_->setParent(this);
+        custom_->show();
+    }
+    layoutParts();
 }
 
 void TableViewCell::setSelected(bool selected, bool animated) {
@@ -177,9 +233,14 @@ void TableViewCell::layoutParts() {
             editingControl_->setFrame(Rect{kEditingControlLeft, (b.height - kEditingControlSide) / 2,
                                            kEditingControlSide, kEditingControlSide});
     }
-    if (accessory_) {
-        // While editing the accessory gives way (the editing accessory is none).
-        accessory_->setAlpha(editing_ ? 0 : 1);
+    // While editing the accessory gives way (the editing accessory is none).
+    if (accessory_) accessory_->setAlpha(editing_ || custom_ ? 0 : 1);
+    if (custom_) {
+        custom_->setAlpha(editing_ ? 0 : 1);
+        const Rect r = custom_->frame();
+        custom_->setFrame(Rect{b.width - kAccessoryMargin - r.width, (b.height - r.height) / 2, r.width, r.height});
+        if (!editing_) right = custom_->frame().x - kCustomAccessoryGap;
+    } else if (accessory_) {
         if (accessoryType_ == AccessoryType::DetailButton) {
             accessory_->setFrame(Rect{b.width - kAccessoryMargin - kDetailButtonSide,
                                       (b.height - kDetailButtonSide) / 2, kDetailButtonSide, kDetailButtonSide});
@@ -190,11 +251,36 @@ void TableViewCell::layoutParts() {
         }
     }
     content_->setFrame(Rect{left, 0, std::max(0.0, right - left), b.height});
+    layoutContent(right < b.width);
     if (confirm_) {
         const double width = confirm_->frame().width;
         confirm_->setFrame(Rect{b.width - width, 0, width, b.height});
         confirm_->raise();
     }
+}
+
+void TableViewCell::layoutContent(bool accessoryShown) {
+    const Rect b = content_->bounds();
+    double x = kContentMargin;
+    // Next to an accessory the content already ends short of it.
+    double right = b.width - (accessoryShown ? 0 : kContentMargin);
+    if (image_) {
+        Size s = image_->image().isNull() ? Size{} : image_->image().size();
+        if (s.height > b.height) s = Size{s.width * b.height / s.height, b.height};
+        image_->setFrame(Rect{kContentMargin, (b.height - s.height) / 2, s.width, s.height});
+        if (s.width > 0) x = image_->frame().maxX() + kContentMargin;
+    }
+    if (detail_) {
+        const double wanted = std::ceil(detail_->sizeThatFits(Size{}).width);
+        const double width = std::clamp(wanted, 0.0, std::max(0.0, right - x));
+        detail_->setFrame(Rect{right - width, 0, width, b.height});
+        if (width > 0) right -= width + kDetailGap;
+    }
+    if (text_) text_->setFrame(Rect{x, 0, std::max(0.0, right - x), b.height});
+}
+
+void TableViewCell::layoutSubviews() {
+    layoutParts();
 }
 
 void TableViewCell::resizeEvent(QResizeEvent*) {

@@ -3,6 +3,9 @@
 // keeps it for reuse, and an accessory at its right edge (a disclosure indicator, or a detail button with a tap of
 // its own). While the table edits, the cell shows a delete control at its left (the content moves right to make room
 // and the accessory goes); a tap on the control, or a swipe to the left, shows the delete confirmation button.
+// A cell of a standard style lays out an image and labels the table user only fills: the default style shows an
+// image and a title at the left; the value-1 style adds a grey detail at the right. A custom accessory view (a
+// switch, say) takes the place of the accessory type's part.
 
 #include <functional>
 #include <string>
@@ -13,17 +16,26 @@
 namespace ui {
 
 class Button;
+class ImageView;
+class Label;
 
 enum class AccessoryType { None, DisclosureIndicator, DetailButton };
+enum class TableViewCellStyle { Default, Value1 };
 
 class TableViewCell : public View {
     Q_OBJECT
 public:
     explicit TableViewCell(std::string reuseIdentifier, QWidget* parent = nullptr);
+    TableViewCell(std::string reuseIdentifier, TableViewCellStyle style, QWidget* parent = nullptr);
+    TableViewCellStyle style() const { return style_; }
 
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
     // Subviews of a cell go here.
     View* contentView() const { return content_; }
+    // The standard parts, made on first use inside the content view.
+    ImageView* imageView();
+    Label* textLabel();
+    Label* detailTextLabel();  // null for the default style
 
     void setSelected(bool selected, bool animated);
     bool isSelected() const { return selected_; }
@@ -33,8 +45,11 @@ public:
     // Colour of the detail button.
     void setTintColor(Color color);
     Color tintColor() const { return tint_; }
+    // A view of the caller's at the right edge, in place of the accessory type's (null: the type's again). The
+    // cell owns it; it keeps its size and hides while editing.
+    void setAccessoryView(View* view);
     // The accessory as drawn (null without one, hidden while editing).
-    View* accessoryView() const { return accessory_; }
+    View* accessoryView() const { return custom_ ? custom_ : accessory_; }
 
     void setEditing(bool editing);
     bool isEditing() const { return editing_; }
@@ -45,6 +60,9 @@ public:
 
     // Called before the table hands the cell out again.
     virtual void prepareForReuse() {}
+    // Places the parts again; the table calls it when it shows the cell, a caller after changing the texts of a
+    // cell in sight.
+    void layoutSubviews();
 
     // Set by the table: the detail button, the delete control and the confirmation button were tapped.
     std::function<void()> onAccessoryTapped;
@@ -57,9 +75,15 @@ protected:
 
 private:
     void layoutParts();
+    void layoutContent(bool accessoryShown);
 
     std::string reuseIdentifier_;
+    TableViewCellStyle style_ = TableViewCellStyle::Default;
     View* content_;
+    ImageView* image_ = nullptr;
+    Label* text_ = nullptr;
+    Label* detail_ = nullptr;
+    View* custom_ = nullptr;
     View* selectedCover_;
     bool selected_ = false;
     AccessoryType accessoryType_ = AccessoryType::None;
