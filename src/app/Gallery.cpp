@@ -90,7 +90,7 @@ void waitUntil(const std::function<bool()>& done, int atMostMs) {
 }
 
 // Runs the main loop until the screen is drawn and still, at most `atMostMs`.
-void settle(int atMostMs = 2000) {
+void settle(int atMostMs = 1000) {
     static const EventWatch* watch = new EventWatch;
     QApplication::processEvents(QEventLoop::AllEvents);
     waitUntil([] { return watch->quietFor() >= kQuietMs; }, atMostMs);
@@ -530,6 +530,8 @@ int render(const std::string& folder) {
         window.resize(window.size().width, window.size().height);
         window.setBackgroundColor(palette::accountBackground);
         window.makeKeyAndVisible();
+        // Each shot shows where its screen's animations end, without playing them.
+        ui::setAnimationsEnabled(false);
         ui::ViewController* root = shot.make();
         window.setRootViewController(root);
         if (shot.prepare) shot.prepare(root);
