@@ -116,7 +116,10 @@ bool launch(const char* self, Launch& result) {
     ::waitpid(pid, &status, 0);
     long long painted = 0;
     long rss = 0;
-    if (std::sscanf(text.c_str(), "%lld %ld", &painted, &rss) != 2) return false;
+    // The app's diagnostic lines come first; the report is the last line.
+    const size_t lastLine = text.find_last_of('\n', text.size() >= 2 ? text.size() - 2 : 0);
+    const std::string report = lastLine == std::string::npos ? text : text.substr(lastLine + 1);
+    if (std::sscanf(report.c_str(), "%lld %ld", &painted, &rss) != 2) return false;
     result = {static_cast<double>(painted - start) / 1e6, static_cast<double>(rss) / 1024.0};
     return true;
 }
