@@ -73,7 +73,7 @@ struct Pad {
     // Runs the main loop until the pad applies a result.
     void awaitResult() {
         const calls::SearchModel sentinel{"", "\x01"};
-        pad->popView()->dataArray = {sentinel};
+        pad->popView()->dataArray = std::vector{sentinel};
         while (pad->popView()->dataArray.size() == 1 && pad->popView()->dataArray.front() == sentinel)
             QApplication::processEvents(QEventLoop::AllEvents);
     }

@@ -80,10 +80,40 @@ struct Shot {
     std::function<void(ui::ViewController*)> prepare;  // brings the screen into the state shown
 };
 
-void settle(int ms) {
+// Notes when the application last handled an event of any kind: paints, timers, animation steps, queued work.
+class EventWatch : public QObject {
+public:
+    EventWatch() {
+        sinceLast_.start();
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    qint64 quietFor() const { return sinceLast_.elapsed(); }
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override {
+        sinceLast_.restart();
+        return false;
+    }
+
+private:
+    QElapsedTimer sinceLast_;
+};
+
+// A screen is still once nothing has happened for this long: drawn, its animations over, its queued work done.
+constexpr int kQuietMs = 40;
+
+// Runs the main loop until `done` holds, at most `atMostMs`.
+void waitUntil(const std::function<bool()>& done, int atMostMs) {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!done() && timer.elapsed() < atMostMs) QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Runs the main loop until the screen is drawn and still, at most `atMostMs`.
+void settle(int atMostMs = 1000) {
+    static const EventWatch* watch = new EventWatch;
+    QApplication::processEvents(QEventLoop::AllEvents);
+    waitUntil([] { return watch->quietFor() >= kQuietMs; }, atMostMs);
 }
 
 ui::ViewController* tabs() {
@@ -323,7 +353,8 @@ std::function<ui::ViewController*()> verifyScreen(int ticks) {
 
 // A web page as the web site serves it: the local stack's copy in dev/web when the site does not answer.
 void showPage(ui::WebView* view, const char* file) {
-    settle(1500);
+    waitUntil([&] { return !view || !view->isLoading(); }, 1500);
+    settle();
     if (!view || !view->plainText().empty()) return;
     QFile page(QString(KELANG_DEV_WEB_DIR) + "/" + file);
     if (page.open(QIODevice::ReadOnly)) view->browser()->setHtml(QString::fromUtf8(page.readAll()));
@@ -375,7 +406,7 @@ void typeOnPad(ui::ViewController* root, const std::string& keys) {
     seedData();
     calls::CallViewController* pad = dialPad(root);
     for (char c : keys) pad->dialNumber(pad->keyButton(c == '0' ? 10 : c - '1'));
-    settle(300);
+    settle();
 }
 
 // A phone book and a few handset contacts for the screens that show them, in the gallery's own home.
@@ -465,7 +496,7 @@ private:
 void messageFromDetails(ui::ViewController* root, bool available) {
     platform::Messaging::install(std::make_shared<GalleryMessaging>(available));
     callDetails(root)->message();
-    settle(200);
+    settle();
     platform::Messaging::install(nullptr);
 }
 
@@ -680,7 +711,7 @@ std::vector<Shot> shots() {
         {"records-missed", tabsWithRecords,
          [](ui::ViewController* vc) {
              recordsTab(vc)->seg()->tapSegment(1);
-             settle(1000);  // the flip's end
+             settle();  // the flip's end
          }},
         {"records-editing", tabsWithRecords, [](ui::ViewController* vc) { recordsTab(vc)->startEdit(); }},
         {"records-clear-sheet", tabsWithRecords,
@@ -763,10 +794,12 @@ int render(const std::string& folder) {
         window.resize(window.size().width, window.size().height);
         window.setBackgroundColor(palette::accountBackground);
         window.makeKeyAndVisible();
+        // Each shot shows where its screen's animations end, without playing them.
+        ui::setAnimationsEnabled(false);
         ui::ViewController* root = shot.make();
         window.setRootViewController(root);
         if (shot.prepare) shot.prepare(root);
-        settle(400);
+        settle();
         const auto path = std::filesystem::path(folder) / (shot.name + ".png");
         if (!window.grab().save(QString::fromStdString(path.string()))) {
             platform::log("无法写入 " + path.string());

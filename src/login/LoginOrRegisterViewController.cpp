@@ -2,12 +2,15 @@
 
 #include <QVariantAnimation>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "account/RegisterViewController.h"
 #include "common/Palette.h"
 #include "platform/Dispatch.h"
 #include "platform/UserDefaults.h"
 #include "screens/Layout.h"
+#include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 
 namespace login {
@@ -53,6 +56,25 @@ void LoginOrRegisterViewController::viewWillAppear(bool) {
     }
 }
 
+namespace {
+
+// A full-screen guide picture is decoded when its page first comes into sight, not before the first frame.
+class GuidePage : public ui::ImageView {
+public:
+    explicit GuidePage(std::string imageName) : imageName_(std::move(imageName)) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (!imageName_.empty()) setImage(ui::Image::named(std::exchange(imageName_, {})));
+        ui::ImageView::paintEvent(event);
+    }
+
+private:
+    std::string imageName_;
+};
+
+}  // namespace
+
 void LoginOrRegisterViewController::guidePage() {
     const ui::Size screen = screenSize();
     const double W = screen.width;
@@ -66,7 +88,7 @@ void LoginOrRegisterViewController::guidePage() {
     scrollView_->onDidEndDecelerating = [this] { scrollViewDidEndDecelerating(); };
     scrollView_->onDidEndDragging = [this](bool decelerate) { scrollViewDidEndDragging(decelerate); };
     for (int i = 0; i < kPages; ++i) {
-        auto* page = new ui::ImageView(ui::Image::named("750_1334 " + std::to_string(i + 1) + "@2x"));
+        auto* page = new GuidePage("750_1334 " + std::to_string(i + 1) + "@2x");
         page->setFrame(ui::Rect{i * W, 0, W, screen.height});
         scrollView_->addSubview(page);
     }

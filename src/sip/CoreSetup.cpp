@@ -216,4 +216,13 @@ void removeAccount(LinphoneCore* core, LinphoneAccount* account) {
     linphone_core_clear_all_auth_info(core);
 }
 
+std::chrono::milliseconds iterateDelay(LinphoneCore* core) {
+    constexpr std::chrono::milliseconds kBusy(1), kIdle(20);
+    if (linphone_core_get_calls_nb(core) > 0) return kBusy;
+    for (const bctbx_list_t* it = linphone_core_get_account_list(core); it; it = it->next)
+        if (linphone_account_get_state(static_cast<LinphoneAccount*>(it->data)) == LinphoneRegistrationProgress)
+            return kBusy;
+    return kIdle;
+}
+
 }  // namespace sip

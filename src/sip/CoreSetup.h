@@ -3,6 +3,7 @@
 // TCP on a chosen local address and port, RTP on the same address, no video, and a sound card that works on a
 // machine without audio hardware. Call on the thread that will iterate the core.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -40,6 +41,11 @@ LinphoneAccount* addAccount(LinphoneCore* core, const AccountSettings& settings)
 
 // Removes the account and every credential; unreferences it.
 void removeAccount(LinphoneCore* core, LinphoneAccount* account);
+
+// How long the core can wait for its next iterate: a moment while a call or a registration is under way, so each
+// message of it is sent and read without waiting for a tick; longer while it idles, when all it has to do is keep
+// its registration fresh and notice a call coming in.
+std::chrono::milliseconds iterateDelay(LinphoneCore* core);
 
 // Sends call audio to the machine's loudspeaker (a playback device whose name says so), or back to
 // `defaultDevice`. False when the machine has no separate loudspeaker, or no default to go back to.

@@ -2,7 +2,7 @@
 
 namespace sip {
 
-EngineThread::EngineThread(Task tick, std::chrono::milliseconds period) : tick_(std::move(tick)), period_(period) {
+EngineThread::EngineThread(Tick tick) : tick_(std::move(tick)) {
     std::unique_lock lock(mutex_);
     thread_ = std::thread([this] { run(); });
     id_ = thread_.get_id();
@@ -78,12 +78,9 @@ void EngineThread::run() {
             }
         }
         if (task) task();
-        // Ticks keep their pace even while tasks keep arriving.
+        // A task is answered by a tick at once; otherwise ticks keep the pace the last one asked for.
         const auto now = std::chrono::steady_clock::now();
-        if (now >= nextTick) {
-            if (tick_) tick_();
-            nextTick = now + period_;
-        }
+        if (task || now >= nextTick) nextTick = now + (tick_ ? tick_() : std::chrono::milliseconds(20));
     }
     Task finish;
     {

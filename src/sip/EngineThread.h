@@ -1,6 +1,8 @@
 #pragma once
-// One thread that owns the SIP engine: it runs posted tasks in order and a periodic tick (the engine's iterate)
-// between them. The engine library is not thread-safe, so every use of it goes through here.
+// One thread that owns the SIP engine: it runs posted tasks in order and a tick (the engine's iterate) between
+// them, at the pace the tick itself asks for: quickly while the engine is busy, seldom while it idles. A task is
+// followed by a tick at once, so what it started goes out without waiting for the next one. The engine library is
+// not thread-safe, so every use of it goes through here.
 
 #include <chrono>
 #include <condition_variable>
@@ -14,10 +16,11 @@ namespace sip {
 class EngineThread {
 public:
     using Task = std::function<void()>;
+    // Runs the engine once; returns how long to wait before the next tick.
+    using Tick = std::function<std::chrono::milliseconds()>;
 
-    // Starts the thread; `tick` runs about every `period` while no task is waiting. Throws std::system_error when
-    // the thread cannot be made.
-    EngineThread(Task tick, std::chrono::milliseconds period);
+    // Starts the thread. Throws std::system_error when the thread cannot be made.
+    explicit EngineThread(Tick tick);
     // Runs the remaining tasks, then `finish` (if any was given to stop) on the thread, and joins it.
     ~EngineThread();
 
@@ -34,8 +37,7 @@ public:
 private:
     void run();
 
-    Task tick_;
-    std::chrono::milliseconds period_;
+    Tick tick_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Task> tasks_;

@@ -354,11 +354,11 @@ void PJSipManager::registerOnServer() {
         std::lock_guard lock(impl_->engineMutex);
         if (!impl_->engine) {
             try {
-                impl_->engine = std::make_shared<sip::EngineThread>(
-                    [impl = impl_.get()] {
-                        if (impl->core) linphone_core_iterate(impl->core);
-                    },
-                    kIteratePeriod);
+                impl_->engine = std::make_shared<sip::EngineThread>([impl = impl_.get()] {
+                    if (!impl->core) return kIteratePeriod;
+                    linphone_core_iterate(impl->core);
+                    return sip::iterateDelay(impl->core);
+                });
                 thread = impl_->engine;
             } catch (const std::system_error& e) {
                 threadError = e.code().value();

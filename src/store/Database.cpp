@@ -107,6 +107,31 @@ std::vector<Row> Database::executeQuery(const std::string& sql, const std::vecto
     return rows;
 }
 
+PreparedUpdate::PreparedUpdate(Database& db, const std::string& sql)
+    : db_(db.handle()), sql_(sql), stmt_(prepare(db_, sql, {})) {}
+
+PreparedUpdate::~PreparedUpdate() {
+    sqlite3_finalize(stmt_);
+}
+
+bool PreparedUpdate::run(std::initializer_list<std::string_view> args) {
+    if (!stmt_) return false;
+    sqlite3_reset(stmt_);
+    int index = 0;
+    for (const std::string_view arg : args) {
+        if (sqlite3_bind_text(stmt_, ++index, arg.data(), static_cast<int>(arg.size()), SQLITE_TRANSIENT) !=
+            SQLITE_OK) {
+            logFailure(db_, "数据库参数无法绑定", sql_);
+            return false;
+        }
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) logFailure(db_, "数据库语句失败", sql_);
+    return rc == SQLITE_DONE;
+}
+
 std::int64_t Database::lastInsertRowId() const {
     return sqlite3_last_insert_rowid(db_);
 }
@@ -117,7 +142,10 @@ std::filesystem::path databasePath() {
 }
 
 bool inDatabase(const std::function<void(Database&)>& block) {
-    const auto path = databasePath();
+    return inDatabase(databasePath(), block);
+}
+
+bool inDatabase(const std::filesystem::path& path, const std::function<void(Database&)>& block) {
     createOwnerOnly(path);
     sqlite3* db = nullptr;
     const int rc =

@@ -9,9 +9,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace store {
 
@@ -34,11 +36,29 @@ private:
     sqlite3* db_;
 };
 
+// One update statement prepared once and run many times, for writers of many rows.
+class PreparedUpdate {
+public:
+    PreparedUpdate(Database& db, const std::string& sql);
+    ~PreparedUpdate();
+    PreparedUpdate(const PreparedUpdate&) = delete;
+    PreparedUpdate& operator=(const PreparedUpdate&) = delete;
+    // Runs the statement with its "?" parameters bound in order; false (and a diagnostic line) on failure.
+    bool run(std::initializer_list<std::string_view> args);
+
+private:
+    sqlite3* db_;
+    std::string sql_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
 // The database file of the stored account.
 std::filesystem::path databasePath();
 
 // Opens the stored account's database, runs `block`, closes it. False when the file could not be opened.
 bool inDatabase(const std::function<void(Database&)>& block);
+// The same for the database file at `path`.
+bool inDatabase(const std::filesystem::path& path, const std::function<void(Database&)>& block);
 
 // The statements every writer and reader shares.
 inline constexpr const char* kCreateBook =

@@ -22,13 +22,14 @@ std::string sortFor(const UserInfoModel& person) {
 
 void addPeople(Database& db, const Json& userInfo, const std::string& account) {
     auto& defaults = platform::UserDefaults::standard();
+    PreparedUpdate insert(db, kInsertBook);
     for (const auto& [key, entry] : userInfo.items()) {
         const auto person = UserInfoModel::fromEntry(entry);
         if (!person) {
             platform::log("通讯录条目无法读取，已跳过: " + key);
             continue;
         }
-        db.executeUpdate(kInsertBook, {person->name, person->phoneNum});
+        insert.run({person->name, person->phoneNum});
         if (person->number == account) {
             defaults.setString("userName", person->name);
             defaults.setString("sort", sortFor(*person));
@@ -40,11 +41,14 @@ void addPeople(Database& db, const Json& userInfo, const std::string& account) {
 }  // namespace
 
 bool importDirectory(const std::optional<Json>& reply) {
-    if (reply::isLoggable(reply)) platform::log(reply ? reply->dump() : "(null)");
     const Json* userInfo = nullptr;
     if (reply && reply->is_object()) {
         if (auto it = reply->find("userInfo"); it != reply->end() && it->is_object()) userInfo = &*it;
     }
+    // A directory runs to megabytes: its size stands in for its text in the log.
+    if (reply::isLoggable(reply))
+        platform::log(userInfo ? "通讯录回复: " + std::to_string(userInfo->size()) + " 人"
+                               : (reply ? reply->dump() : "(null)"));
     if (!userInfo) {
         platform::log("通讯录回复没有 userInfo，未导入");
         return false;

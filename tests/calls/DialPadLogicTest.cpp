@@ -41,9 +41,9 @@ TEST(CallName, OnlyAnExactNumberGivesTheMatchName) {
 
 namespace {
 
-std::vector<std::string> numbersOf(std::vector<calls::SearchModel> matches) {
+std::vector<std::string> numbersOf(const MatchList& matches) {
     std::vector<std::string> numbers;
-    for (const auto& m : matches) numbers.push_back(m.numberStr);
+    for (const auto& m : matches.all()) numbers.push_back(m.numberStr);
     std::sort(numbers.begin(), numbers.end());
     return numbers;
 }
@@ -77,6 +77,48 @@ TEST(PhoneBookSearch, FindsEveryNumberStartingWithThePrefixStarAndHashIncluded) 
     const auto one = searchPhoneBook("1380013");
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0], (calls::SearchModel{"张三", "13800138000"})) << "name and number come from their columns";
+}
+
+// Writes the rows in the order given.
+void writeBook(const std::vector<calls::SearchModel>& rows) {
+    store::inDatabase([&](store::Database& db) {
+        db.executeUpdate(store::kCreateBook);
+        db.executeUpdate("BEGIN");
+        for (const auto& r : rows) db.executeUpdate(store::kInsertBook, {r.nameStr, r.numberStr});
+        db.executeUpdate("COMMIT");
+    });
+}
+
+TEST(PhoneBookSearch, MatchesComeInTheOrderTheyWereWrittenNotInNumberOrder) {
+    platform::UserDefaults::standard().setString("account", "order");
+    writeBook({{"c", "13900000000"}, {"b", "13800000001"}, {"a", "13800000000"}});
+    const auto matches = searchPhoneBook("138");
+    ASSERT_EQ(matches.size(), 2u);
+    EXPECT_EQ(matches.front().numberStr, "13800000001") << "the first written is the banner's";
+    EXPECT_EQ(matches.all(), (std::vector<calls::SearchModel>{{"b", "13800000001"}, {"a", "13800000000"}}));
+}
+
+// A prefix matching thousands of entries: counted at once, read in pages as they are asked for, in written order.
+TEST(PhoneBookSearch, ManyMatchesAreCountedAtOnceAndReadInWrittenOrderWhenAskedFor) {
+    platform::UserDefaults::standard().setString("account", "many");
+    std::vector<calls::SearchModel> rows, expected;
+    for (int i = 0; i < 6000; ++i) {
+        // Numbers out of order: 13..., 15... and 18... interleaved, descending within each head.
+        const std::string number = std::string(i % 3 == 0 ? "15" : "13") + std::to_string(900000000 - i * 7);
+        rows.push_back({"n" + std::to_string(i), number});
+        if (number.starts_with("13")) expected.push_back(rows.back());
+    }
+    writeBook(rows);
+
+    const auto matches = searchPhoneBook("13");
+    ASSERT_EQ(matches.size(), expected.size());
+    writeBook({{"later", "13999999999"}});
+    EXPECT_EQ(matches[3000], expected[3000]) << "a row far down the list, read on demand";
+    EXPECT_EQ(matches.nameOf(expected.back().numberStr), expected.back().nameStr) << "a match not read yet";
+    EXPECT_EQ(matches.nameOf("13999999999"), std::nullopt) << "written after the search";
+    EXPECT_EQ(matches.nameOf("15900000000"), std::nullopt) << "no match of the prefix";
+    EXPECT_EQ(matches.all(), expected);
+    EXPECT_EQ(searchPhoneBook("13").size(), expected.size() + 1) << "a new search sees the new entry";
 }
 
 TEST(PhoneBookSearch, NoPhoneBookYetFindsNothing) {
@@ -119,8 +161,7 @@ TEST(MatchSearch, OnlyTheNewestSearchStartedIsAppliedWhateverOrderResultsArrive)
         std::string typed;
         for (const char* key : {"1", "3", "8"}) {
             typed += key;
-            search.start(typed,
-                         [&](const std::vector<calls::SearchModel>& m) { applied.push_back(m.at(0).numberStr); });
+            search.start(typed, [&](const MatchList& m) { applied.push_back(m[0].numberStr); });
         }
         typed = "changed after starting";
         ManualQueues::runAll(queues.background, reversed);
@@ -135,10 +176,10 @@ TEST(MatchSearch, AResultIsAppliedWhenNoNewerSearchFollowed) {
     MatchSearch search([](const std::string&) { return std::vector<calls::SearchModel>{}; },
                        queues.backgroundExecutor(), queues.mainExecutor());
     int applied = 0;
-    search.start("1", [&](const std::vector<calls::SearchModel>&) { ++applied; });
+    search.start("1", [&](const MatchList&) { ++applied; });
     ManualQueues::runAll(queues.background, false);
     ManualQueues::runAll(queues.main, false);
-    search.start("13", [&](const std::vector<calls::SearchModel>&) { ++applied; });
+    search.start("13", [&](const MatchList&) { ++applied; });
     ManualQueues::runAll(queues.background, false);
     ManualQueues::runAll(queues.main, false);
     EXPECT_EQ(applied, 2);

@@ -142,7 +142,10 @@ TEST(InviteState, ReportsTheCallScreensNumbersInOrder) {
 TEST(EngineThread, RunsTasksInOrderBetweenTicksAndFinishesLast) {
     std::atomic<int> ticks{0};
     std::vector<std::string> order;  // touched only on the engine thread until it is joined
-    auto thread = std::make_unique<sip::EngineThread>([&] { ++ticks; }, std::chrono::milliseconds(5));
+    auto thread = std::make_unique<sip::EngineThread>([&] {
+        ++ticks;
+        return std::chrono::milliseconds(5);
+    });
     EXPECT_FALSE(thread->isCurrent());
     thread->post([&] { order.push_back("first"); });
     EXPECT_TRUE(thread->sync([&] {
@@ -161,6 +164,25 @@ TEST(EngineThread, RunsTasksInOrderBetweenTicksAndFinishesLast) {
     EXPECT_FALSE(thread->post([] {})) << "a stopped thread takes nothing more";
     EXPECT_FALSE(thread->sync([] {}));
     EXPECT_EQ(order, (std::vector<std::string>{"first", "nested", "second", "queued before the stop", "finish"}));
+}
+
+TEST(EngineThread, TicksAtThePaceTheTickAsksForAndRightAfterEachTask) {
+    std::atomic<int> ticks{0};
+    sip::EngineThread thread([&] {
+        ++ticks;
+        return std::chrono::hours(1);
+    });
+    const auto waitForTicks = [&](int count) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (ticks < count && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return ticks.load();
+    };
+    EXPECT_EQ(waitForTicks(1), 1) << "the first tick comes at once";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(ticks, 1) << "an idle engine is left alone as long as it asked";
+    thread.post([] {});
+    EXPECT_EQ(waitForTicks(2), 2) << "a task is followed by a tick";
 }
 
 TEST(FatalExit, EndsTheProcessWithStatusOneUnlessReplaced) {

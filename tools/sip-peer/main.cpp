@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "sip/AccountTexts.h"
@@ -229,7 +228,9 @@ int main(int argc, char** argv) {
                 say(line);
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Until the engine's next iterate is due, or a command comes.
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        ::poll(&in, 1, static_cast<int>(sip::iterateDelay(peer.core).count()));
     }
 
     linphone_core_terminate_all_calls(peer.core);

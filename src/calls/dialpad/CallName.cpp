@@ -2,10 +2,8 @@
 
 namespace calls {
 
-std::string nameForCalledNumber(const std::string& number, const std::vector<SearchModel>& matches) {
-    for (const SearchModel& match : matches)
-        if (match.numberStr == number) return match.nameStr;
-    return kUnknownName;
+std::string nameForCalledNumber(const std::string& number, const MatchList& matches) {
+    return matches.nameOf(number).value_or(kUnknownName);
 }
 
 }  // namespace calls

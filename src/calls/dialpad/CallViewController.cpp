@@ -200,12 +200,12 @@ void CallViewController::btnLong(ui::GestureRecognizer& recognizer) {
 
 void CallViewController::startSearch() {
     QPointer<CallViewController> self(this);
-    search_->start(number_, [self](const std::vector<SearchModel>& matches) {
+    search_->start(number_, [self](const MatchList& matches) {
         if (self) self->applyResult(matches);
     });
 }
 
-void CallViewController::applyResult(const std::vector<SearchModel>& matches) {
+void CallViewController::applyResult(const MatchList& matches) {
     popView_->dataArray = matches;
     popView_->reloadData();
     if (matches.empty()) {

@@ -61,7 +61,7 @@ private:
     void buildPad();
     ui::CollectionViewCell* cellForItem(ui::CollectionView& collection, int item);
     void startSearch();
-    void applyResult(const std::vector<SearchModel>& matches);
+    void applyResult(const MatchList& matches);
     void setMatchViewsHidden(bool hidden);
     void setEditButtonsHidden(bool hidden);
     double listHeightExpanded() const;

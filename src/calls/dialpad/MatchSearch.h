@@ -7,17 +7,16 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "calls/dialpad/SearchModel.h"
+#include "calls/dialpad/PhoneBookSearch.h"
 
 namespace calls {
 
 class MatchSearch {
 public:
-    using Query = std::function<std::vector<SearchModel>(const std::string& number)>;
+    using Query = std::function<MatchList(const std::string& number)>;
     using Executor = std::function<void(std::function<void()>)>;
-    using Apply = std::function<void(const std::vector<SearchModel>& matches)>;
+    using Apply = std::function<void(const MatchList& matches)>;
 
     // `background` runs the queries (a serial queue), `main` brings results back to the main thread.
     MatchSearch(Query query, Executor background, Executor main);

@@ -1,9 +1,7 @@
 #pragma once
 // The list of every phone-book match of the typed number, under the dial pad's banner.
 
-#include <vector>
-
-#include "calls/dialpad/SearchModel.h"
+#include "calls/dialpad/PhoneBookSearch.h"
 #include "ui/TableView.h"
 
 namespace calls {
@@ -16,7 +14,7 @@ public:
     explicit PopTableView(const ui::Rect& frame, QWidget* parent = nullptr);
 
     // The current matches, in list order.
-    std::vector<SearchModel> dataArray;
+    MatchList dataArray;
 };
 
 }  // namespace calls

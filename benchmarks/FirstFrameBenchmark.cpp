@@ -1,0 +1,152 @@
+// Launch to the first painted frame, and the resident memory then: the program starts itself again as the app
+// would start (the same libraries, the same start-up on a first run: the guide), and the child reports the moment
+// its first paint ended. Each launch is a new process, so its dynamic linking is part of the figure.
+//
+//   build/benchmarks/first_frame_benchmark [launches]
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Goal.h"
+#include "ScratchHome.h"
+#include "app/AppDelegate.h"
+#include "platform/PushClient.h"
+#include "sip/PJSipManager.h"
+#include "ui/Font.h"
+
+extern char** environ;
+
+namespace {
+
+long long nowNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+long residentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            status >> value;
+            return value;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+// Reports on standard output, at the end of the first paint of any window: "<steady clock ns> <RSS kB>".
+class FirstPaint : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && !painting_) {
+            painting_ = true;
+            QCoreApplication::instance()->removeEventFilter(this);
+            // The paint itself runs after this filter: report once it is over.
+            QMetaObject::invokeMethod(
+                this,
+                [] {
+                    std::printf("%lld %ld\n", nowNanoseconds(), residentKilobytes());
+                    std::fflush(stdout);
+                    std::_Exit(0);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    bool painting_ = false;
+};
+
+// The app's start-up as main() does it, until the first frame.
+int probe(int argc, char** argv) {
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setFont(ui::Font::system(14).toQFont());
+    QApplication::setApplicationName("kelang");
+    FirstPaint firstPaint;
+    app.installEventFilter(&firstPaint);
+    app::AppDelegate delegate(platform::PushClient::shared(), PJSipManager::shareManager());
+    delegate.didFinishLaunchingWithOptions(nlohmann::json::object());
+    return app.exec();
+}
+
+struct Launch {
+    double milliseconds;
+    double residentMegabytes;
+};
+
+bool launch(const char* self, Launch& result) {
+    int out[2];
+    if (::pipe(out) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char probeArg[] = "--probe";
+    char* args[] = {const_cast<char*>(self), probeArg, nullptr};
+    const long long start = nowNanoseconds();
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, self, &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (rc != 0) {
+        ::close(out[0]);
+        return false;
+    }
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    long long painted = 0;
+    long rss = 0;
+    // The app's diagnostic lines come first; the report is the last line.
+    const size_t lastLine = text.find_last_of('\n', text.size() >= 2 ? text.size() - 2 : 0);
+    const std::string report = lastLine == std::string::npos ? text : text.substr(lastLine + 1);
+    if (std::sscanf(report.c_str(), "%lld %ld", &painted, &rss) != 2) return false;
+    result = {static_cast<double>(painted - start) / 1e6, static_cast<double>(rss) / 1024.0};
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--probe") return probe(argc, argv);
+    const int launches = argc > 1 ? std::atoi(argv[1]) : 10;
+    const benchmarks::ScratchHome home;  // a first run: no account, the guide
+    if (!home.ok()) return 2;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    std::vector<double> times, memory;
+    for (int i = 0; i < launches; ++i) {
+        Launch one{};
+        if (!launch("/proc/self/exe", one)) {
+            std::fprintf(stderr, "first_frame_benchmark: launch %d reported no frame\n", i + 1);
+            return 1;
+        }
+        times.push_back(one.milliseconds);
+        memory.push_back(one.residentMegabytes);
+    }
+    std::sort(times.begin(), times.end());
+    std::sort(memory.begin(), memory.end());
+    std::printf("launch -> first painted frame over %d launches: best %.1f ms, worst %.1f ms\n", launches,
+                times.front(), times.back());
+    benchmarks::printGoal({"launch -> first painted frame, median", times[times.size() / 2], "ms", 80});
+    benchmarks::printGoal({"resident memory at the first screen, median", memory[memory.size() / 2], "MB", 45});
+    return 0;
+}
