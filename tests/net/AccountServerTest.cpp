@@ -255,9 +255,9 @@ TEST(AccountServer, CallTransferAndCallerNumberAreKeptPerUser) {
     const std::string newcomer = "13500000001";
     const auto other = login(server, newcomer, AccountServer::kDemoPassword);
     ASSERT_EQ(other.value("result", 0), 200) << other.dump();
-    a = post(server, "/kdwgettransfernum",
-             signing::signedBody(transfer, {newcomer, other.value("enterpriseid", ""), "1.0.0",
-                                            other.value("token", "")}));
+    a = post(
+        server, "/kdwgettransfernum",
+        signing::signedBody(transfer, {newcomer, other.value("enterpriseid", ""), "1.0.0", other.value("token", "")}));
     EXPECT_TRUE(a.body.is_object() && !a.body.contains("result") && !a.body.contains("transfernum")) << a.body.dump();
     EXPECT_EQ(callSettings(server, newcomer)["transfer"], false);
 }
