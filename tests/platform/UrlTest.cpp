@@ -18,9 +18,15 @@ TEST(Url, SchemeIsTheLowerCasedPartBeforeTheColon) {
         const char* url;
         const char* scheme;
     } cases[] = {
-        {"prefs:root=Phone", "prefs"}, {"SMS:10086", "sms"},   {"web+app.x-y:1", "web+app.x-y"},
-        {"https://a.example/", "https"}, {"no scheme", ""},  {":empty", ""},
-        {"1tel:123", ""},              {"tel 1:23", ""},        {"x/y:z", ""},
+        {"prefs:root=Phone", "prefs"},
+        {"SMS:10086", "sms"},
+        {"web+app.x-y:1", "web+app.x-y"},
+        {"https://a.example/", "https"},
+        {"no scheme", ""},
+        {":empty", ""},
+        {"1tel:123", ""},
+        {"tel 1:23", ""},
+        {"x/y:z", ""},
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(platform::url::schemeOf(c.url), c.scheme) << c.url;
