@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Goal.h"
+#include "Resident.h"
 #include "ScratchHome.h"
 #include "app/AppDelegate.h"
 #include "platform/PushClient.h"
@@ -34,20 +35,6 @@ long long nowNanoseconds() {
         .count();
 }
 
-long residentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            status >> value;
-            return value;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
-
 // Reports on standard output, at the end of the first paint of any window: "<steady clock ns> <RSS kB>".
 class FirstPaint : public QObject {
 protected:
@@ -59,7 +46,7 @@ protected:
             QMetaObject::invokeMethod(
                 this,
                 [] {
-                    std::printf("%lld %ld\n", nowNanoseconds(), residentKilobytes());
+                    std::printf("%lld %ld\n", nowNanoseconds(), benchmarks::residentKilobytes());
                     std::fflush(stdout);
                     std::_Exit(0);
                 },

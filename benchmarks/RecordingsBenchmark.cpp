@@ -12,6 +12,7 @@
 #include <string>
 
 #include "../tests/support/ToneFile.h"
+#include "Resident.h"
 #include "account/MyRecordingViewController.h"
 #include "calls/recording/RecordingEntry.h"
 #include "platform/AudioPlayer.h"
@@ -20,18 +21,6 @@
 #include "sip/SoundCard.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
-
-namespace {
-
-long residentKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     char home[] = "/tmp/kelang-recordings-bench-XXXXXX";
@@ -73,7 +62,7 @@ int main(int argc, char** argv) {
     sip::playback::install({.ownSoundCard = true});
     const auto file = platform::folders::caches() / "long.aiff";
     testsupport::writeTone(file, 600);  // ten minutes, 212 MB
-    const long before = residentKb();
+    const long before = benchmarks::residentKilobytes();
     platform::AudioPlayer player(file);
     sip::soundcard::takePlaybackLevel();
     timer.restart();
@@ -82,7 +71,7 @@ int main(int argc, char** argv) {
     std::printf("playback start to heard: %lld ms\n", timer.elapsed());
     timer.restart();
     while (timer.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
-    std::printf("memory while streaming 10 min of audio for 5 s: %+ld kB\n", residentKb() - before);
+    std::printf("memory while streaming 10 min of audio for 5 s: %+ld kB\n", benchmarks::residentKilobytes() - before);
     player.stop();
     std::filesystem::remove_all(home);
     return 0;

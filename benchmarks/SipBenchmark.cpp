@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Goal.h"
+#include "Resident.h"
 #include "ScratchHome.h"
 #include "common/CString.h"
 #include "platform/NotificationCenter.h"
@@ -26,20 +27,6 @@
 #include "support/TestSupport.h"
 
 namespace {
-
-long residentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            status >> value;
-            return value;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
 
 double cpuSeconds() {
     rusage usage{};
@@ -115,7 +102,7 @@ int main(int argc, char** argv) {
         sip.setPort_(text::cStringFromNSString(std::to_string(stack.switchPort())));
         sip.setPort(stack.switchPort());
 
-        const long before = residentKilobytes();
+        const long before = benchmarks::residentKilobytes();
         double starting = 0;
         std::vector<double> samples;
         long idleRss = 0;
@@ -134,7 +121,7 @@ int main(int argc, char** argv) {
             samples.push_back(ms);
             if (i == 0 || i == cycles - 1) {
                 testsupport::spin(std::chrono::seconds(2));
-                idleRss = residentKilobytes();
+                idleRss = benchmarks::residentKilobytes();
                 std::printf("cycle %d: idle registered engine RSS %.1f MB (process before the first engine %.1f MB)\n",
                             i + 1, idleRss / 1024.0, before / 1024.0);
             }

@@ -9,6 +9,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
+#include "screens/ContentFrame.h"
 #include "screens/Layout.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -32,11 +33,7 @@ MyRecordingViewController::~MyRecordingViewController() = default;
 void MyRecordingViewController::viewDidLoad() {
     screens::BaseMainViewController::viewDidLoad();
     tableView_ = new ui::TableView(view());
-    // The table fills the view between the bars that lie over it.
-    const ui::Rect bounds = view()->bounds();
-    const double top = navigationController() ? ui::NavigationBar::kHeight : 0;
-    const double bottom = tabBarController() && !hidesBottomBarWhenPushed ? ui::TabBar::kHeight : 0;
-    tableView_->setFrame(ui::Rect{0, top, bounds.width, bounds.height - top - bottom});
+    tableView_->setFrame(screens::contentFrame(*this));
     tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     tableView_->setTableFooterView(new ui::View(ui::Rect{}));
     tableView_->numberOfRows = [this] { return static_cast<int>(dataArr_.size()); };

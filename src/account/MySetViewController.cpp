@@ -15,6 +15,7 @@
 #include "platform/Url.h"
 #include "platform/UserDefaults.h"
 #include "protocol/Reply.h"
+#include "screens/ContentFrame.h"
 #include "screens/Layout.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -75,10 +76,7 @@ MySetViewController::~MySetViewController() {
 void MySetViewController::viewDidLoad() {
     screens::BaseMainViewController::viewDidLoad();
     tableView_ = new ui::TableView(ui::TableViewStyle::Grouped, view());
-    const ui::Rect bounds = view()->bounds();
-    const double top = navigationController() ? ui::NavigationBar::kHeight : 0;
-    const double bottom = tabBarController() && !hidesBottomBarWhenPushed ? ui::TabBar::kHeight : 0;
-    tableView_->setFrame(ui::Rect{0, top, bounds.width, bounds.height - top - bottom});
+    tableView_->setFrame(screens::contentFrame(*this));
     tableView_->setBackgroundColor(palette::settingsBackground);
     tableView_->numberOfSections = [] { return 2; };
     tableView_->numberOfRowsInSection = [](int section) { return section == 0 ? 3 : 2; };

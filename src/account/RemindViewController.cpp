@@ -9,6 +9,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
+#include "screens/ContentFrame.h"
 #include "screens/Layout.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -34,10 +35,7 @@ RemindViewController::~RemindViewController() = default;
 void RemindViewController::viewDidLoad() {
     screens::BaseMainViewController::viewDidLoad();
     tableView_ = new ui::TableView(view());
-    const ui::Rect bounds = view()->bounds();
-    const double top = navigationController() ? ui::NavigationBar::kHeight : 0;
-    const double bottom = tabBarController() && !hidesBottomBarWhenPushed ? ui::TabBar::kHeight : 0;
-    tableView_->setFrame(ui::Rect{0, top, bounds.width, bounds.height - top - bottom});
+    tableView_->setFrame(screens::contentFrame(*this));
     tableView_->setTableFooterView(new ui::View(ui::Rect{}));  // no lines below the last row
     tableView_->numberOfRows = [this] { return static_cast<int>(dataArr_.size()); };
     tableView_->heightForRow = [](int) { return sy(50); };

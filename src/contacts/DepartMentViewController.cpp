@@ -2,9 +2,9 @@
 
 #include "common/IntegerText.h"
 #include "common/Palette.h"
-#include "contacts/ContentFrame.h"
 #include "contacts/DirectoryCell.h"
 #include "contacts/PeopleViewController.h"
+#include "screens/ContentFrame.h"
 #include "screens/Layout.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -66,7 +66,7 @@ void DepartMentViewController::viewDidLoad() {
     screens::BaseMainViewController::viewDidLoad();
     tableView_ = new ui::TableView(view());
     tableView_->setObjectName("tableView");
-    tableView_->setFrame(contentFrame(*this));
+    tableView_->setFrame(screens::contentFrame(*this));
     tableView_->setTableFooterView(new ui::View);
     tableView_->numberOfSections = [this] { return static_cast<int>(sections().size()); };
     tableView_->numberOfRowsInSection = [this](int section) {

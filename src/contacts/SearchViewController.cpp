@@ -1,8 +1,8 @@
 #include "contacts/SearchViewController.h"
 
 #include "common/Palette.h"
-#include "contacts/ContentFrame.h"
 #include "contacts/PeopleViewController.h"
+#include "screens/ContentFrame.h"
 #include "screens/Layout.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -22,7 +22,7 @@ void SearchViewController::viewDidLoad() {
     setTitle("搜索到");
     tableView_ = new ui::TableView(view());
     tableView_->setObjectName("tableView");
-    tableView_->setFrame(contentFrame(*this));
+    tableView_->setFrame(screens::contentFrame(*this));
     tableView_->setTableFooterView(new ui::View);
     tableView_->rowHeight = layout::sy(kRowHeight);
     tableView_->numberOfRows = [this] { return static_cast<int>(searchList.size()); };

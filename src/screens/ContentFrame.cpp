@@ -1,9 +1,9 @@
-#include "contacts/ContentFrame.h"
+#include "screens/ContentFrame.h"
 
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
 
-namespace contacts {
+namespace screens {
 
 ui::Rect contentFrame(ui::ViewController& screen) {
     const ui::Rect bounds = screen.view()->bounds();
@@ -12,4 +12,4 @@ ui::Rect contentFrame(ui::ViewController& screen) {
     return ui::Rect{0, top, bounds.width, bounds.height - top - bottom};
 }
 
-}  // namespace contacts
+}  // namespace screens

@@ -8,8 +8,8 @@ namespace ui {
 class ViewController;
 }
 
-namespace contacts {
+namespace screens {
 
 ui::Rect contentFrame(ui::ViewController& screen);
 
-}  // namespace contacts
+}  // namespace screens
