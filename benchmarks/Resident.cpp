@@ -4,19 +4,37 @@
 #include <string>
 
 namespace benchmarks {
+namespace {
 
-long residentKilobytes() {
+long statusKilobytes(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string key;
     long value = 0;
     while (status >> key) {
-        if (key == "VmRSS:") {
+        if (key == field) {
             status >> value;
             return value;
         }
         status.ignore(1 << 12, '\n');
     }
     return 0;
+}
+
+}  // namespace
+
+long residentKilobytes() {
+    return statusKilobytes("VmRSS:");
+}
+
+long peakResidentKilobytes() {
+    return statusKilobytes("VmHWM:");
+}
+
+bool resetPeakResident() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";  // resets the high-water mark of resident memory only
+    clear.flush();
+    return static_cast<bool>(clear);
 }
 
 }  // namespace benchmarks

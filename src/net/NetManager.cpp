@@ -58,7 +58,7 @@ std::function<void()> showLoading() {
 }
 
 // On the request's own queue.
-void dispatchReply(std::optional<Json> reply, const NetManager::Success& success) {
+void dispatchReply(std::optional<Json> reply, const std::function<void(std::optional<Json>)>& success) {
     using reply::Action;
     switch (reply::classify(reply)) {
         case Action::Success:
@@ -91,9 +91,11 @@ void announceEnd(const NetManager::Ended& ended) {
     if (ended) dispatch::main_async(ended);
 }
 
-// On the request's own queue, once the transfer has ended.
-void complete(http::Response response, const std::function<void()>& removeLoading, const NetManager::Success& success,
-              const NetManager::Failure& failure, const NetManager::Ended& ended) {
+// On the request's own queue, once the transfer has ended. `bulk` names the member of the reply read apart (none
+// when empty).
+void complete(http::Response response, const std::function<void()>& removeLoading, const std::string& bulk,
+              const NetManager::BulkSuccess& success, const NetManager::Failure& failure,
+              const NetManager::Ended& ended) {
     if (response.error) {
         dispatch::main_async([removeLoading, failure, ended, error = *response.error] {
             removeLoading();
@@ -113,18 +115,20 @@ void complete(http::Response response, const std::function<void()>& removeLoadin
         return;
     }
     removeLoading();
-    std::optional<Json> reply = reply::read(*response.data);
+    const std::string& data = *response.data;
+    std::optional<Json> reply = bulk.empty() ? reply::read(data) : reply::read(data, bulk);
     if (reply::isLoggable(reply))
-        platform::log("信息" + (reply ? reply->dump(-1, ' ', false, Json::error_handler_t::replace) : "(null)"));
-    dispatchReply(std::move(reply), success);
+        platform::log("信息" + (reply ? reply->dump(-1, ' ', false, Json::error_handler_t::replace) : "(null)") +
+                      (reply && !bulk.empty() ? " (" + bulk + " 未记入日志)" : ""));
+    dispatchReply(std::move(reply), [&](std::optional<Json> read) {
+        if (success) success(std::move(read), data);
+    });
     announceEnd(ended);
 }
 
-}  // namespace
-
-void NetManager::requestWithURLString(const std::string& url, const std::vector<std::string>& keys,
-                                      const std::vector<std::string>& values, Success success, Failure failure,
-                                      Ended ended) {
+void send(const std::string& url, const std::vector<std::string>& keys, const std::vector<std::string>& values,
+          const std::string& bulk, NetManager::BulkSuccess success, NetManager::Failure failure,
+          NetManager::Ended ended) {
     if (!platform::Reachability::isReachable()) {
         showMessage("无法连接网络");
         announceEnd(ended);
@@ -138,9 +142,28 @@ void NetManager::requestWithURLString(const std::string& url, const std::vector<
         if (!(timeout > 0)) timeout = kDefaultTimeoutSeconds;  // never wait without end on a broken setting
         // The transfer and its completion run on a queue of their own, as a URL session's would.
         dispatch::global_async([=, headers = std::move(headers)] {
-            complete(http::post(url, body, headers, timeout), removeLoading, success, failure, ended);
+            complete(http::post(url, body, headers, timeout), removeLoading, bulk, success, failure, ended);
         });
     });
+}
+
+}  // namespace
+
+void NetManager::requestWithURLString(const std::string& url, const std::vector<std::string>& keys,
+                                      const std::vector<std::string>& values, Success success, Failure failure,
+                                      Ended ended) {
+    BulkSuccess whole;
+    if (success)
+        whole = [success = std::move(success)](std::optional<Json> reply, std::string_view) {
+            success(std::move(reply));
+        };
+    send(url, keys, values, {}, std::move(whole), std::move(failure), std::move(ended));
+}
+
+void NetManager::requestWithBulkReply(const std::string& url, const std::vector<std::string>& keys,
+                                      const std::vector<std::string>& values, const std::string& bulk,
+                                      BulkSuccess success, Failure failure, Ended ended) {
+    send(url, keys, values, bulk, std::move(success), std::move(failure), std::move(ended));
 }
 
 void NetManager::setPresenter(Presenter presenter) {

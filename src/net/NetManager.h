@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "protocol/Json.h"
@@ -18,6 +19,11 @@ public:
     // The transport error (nothing when there was neither data nor error); runs on the main thread.
     using Failure = std::function<void(std::optional<std::string> error)>;
 
+    // The success continuation of a reply that runs to megabytes: `reply` is the reply read without the value of one
+    // member (reply::read with that member left out) and `text` the whole reply, from which that value is read one
+    // entry at a time (reply::eachEntry). Both last as long as the call.
+    using BulkSuccess = std::function<void(std::optional<Json> reply, std::string_view text)>;
+
     // Runs once on the main thread when the request is over, however it ended: nothing sent for want of a
     // network, a transport failure, a reply the client handled itself, or a success. It runs after the success or
     // failure continuation has returned, and after the main-thread work they queued. Callers that must undo
@@ -28,6 +34,12 @@ public:
     static void requestWithURLString(const std::string& url, const std::vector<std::string>& keys,
                                      const std::vector<std::string>& values, Success success, Failure failure,
                                      Ended ended = {});
+
+    // The same request for a reply whose member `bulk` is too large to hold twice: only the rest of the reply is read
+    // as a JSON value, logged and dispatched by its "result"; `success` gets that and the text.
+    static void requestWithBulkReply(const std::string& url, const std::vector<std::string>& keys,
+                                     const std::vector<std::string>& values, const std::string& bulk,
+                                     BulkSuccess success, Failure failure, Ended ended = {});
 
     // How the user sees what a request does. NetManager calls these from any thread; each returns at once.
     struct Presenter {

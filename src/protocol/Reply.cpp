@@ -1,7 +1,9 @@
 #include "protocol/Reply.h"
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
+#include <utility>
 
 #include "common/IntegerText.h"
 #include "common/JsonNesting.h"
@@ -32,6 +34,11 @@ public:
     bool start_array(std::size_t) override { return open(Json::array()); }
     bool end_array() override { return close(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+    void reset() {
+        root = Json();
+        open_.clear();
+    }
 
 private:
     using Entries = std::vector<std::pair<const std::string, Json>>;
@@ -67,6 +74,148 @@ private:
     std::string key_;
 };
 
+using Sax = nlohmann::json_sax<Json>;
+
+// Builds the entries of one object or array, one at a time, each handed to `onEntry` and dropped.
+class EntrySplitter : public Sax {
+public:
+    using OnEntry = std::function<void(const std::string& key, const Json& value)>;
+    explicit EntrySplitter(const OnEntry& onEntry) : onEntry_(onEntry) {}
+
+    // Whether the container was read to its end.
+    bool read() const { return closed_; }
+
+    bool null() override {
+        return send([](Sax& s) { return s.null(); }, 0);
+    }
+    bool boolean(bool v) override {
+        return send([v](Sax& s) { return s.boolean(v); }, 0);
+    }
+    bool number_integer(number_integer_t v) override {
+        return send([v](Sax& s) { return s.number_integer(v); }, 0);
+    }
+    bool number_unsigned(number_unsigned_t v) override {
+        return send([v](Sax& s) { return s.number_unsigned(v); }, 0);
+    }
+    bool number_float(number_float_t v, const string_t& text) override {
+        return send([&](Sax& s) { return s.number_float(v, text); }, 0);
+    }
+    bool string(string_t& v) override {
+        return send([&](Sax& s) { return s.string(v); }, 0);
+    }
+    bool binary(binary_t& v) override {
+        return send([&](Sax& s) { return s.binary(v); }, 0);
+    }
+    bool start_object(std::size_t n) override {
+        return send([n](Sax& s) { return s.start_object(n); }, +1);
+    }
+    bool end_object() override {
+        return send([](Sax& s) { return s.end_object(); }, -1);
+    }
+    bool start_array(std::size_t n) override {
+        return send([n](Sax& s) { return s.start_array(n); }, +1);
+    }
+    bool end_array() override {
+        return send([](Sax& s) { return s.end_array(); }, -1);
+    }
+    bool key(string_t& k) override {
+        if (depth_ == 1) {
+            key_ = std::move(k);
+            return true;
+        }
+        return entry_.key(k);
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    // `opens` is +1 for an event that opens a container, -1 for one that closes it, 0 for a value.
+    template <typename Event>
+    bool send(Event event, int opens) {
+        if (depth_ == 0) {  // the container itself opens
+            depth_ = 1;
+            return opens > 0;
+        }
+        if (depth_ == 1 && opens < 0) {  // and closes
+            depth_ = 0;
+            closed_ = true;
+            return true;
+        }
+        depth_ += opens;
+        // An entry nesting deeper than any reply would is refused as a whole reply would be.
+        if (depth_ > text::kMaxJsonNesting) return false;
+        event(entry_);
+        if (depth_ == 1) {  // an entry ends
+            onEntry_(key_, entry_.root);
+            entry_.reset();
+            key_.clear();
+        }
+        return true;
+    }
+
+    const OnEntry& onEntry_;
+    int depth_ = 0;
+    bool closed_ = false;
+    OrderedBuilder entry_;
+    std::string key_;
+};
+
+// The end of the string whose opening quote is at `quote`: the index of its closing quote (or the end of `data`).
+size_t stringEnd(std::string_view data, size_t quote) {
+    size_t i = quote + 1;
+    while (i < data.size() && data[i] != '"') i += data[i] == '\\' ? 2 : 1;
+    return std::min(i, data.size());
+}
+
+size_t skipBlanks(std::string_view data, size_t i) {
+    while (i < data.size() && (data[i] == ' ' || data[i] == '\t' || data[i] == '\n' || data[i] == '\r')) ++i;
+    return i;
+}
+
+// Where the value of the reply's top-level member `name` lies in `data` (the first member whose key is written as
+// exactly `name`), when that value is an object or array: its first index and one past its last. Found from brackets
+// and quotes alone, without reading the text as JSON.
+std::optional<std::pair<size_t, size_t>> containerMemberSpan(std::string_view data, std::string_view name) {
+    size_t i = skipBlanks(data, 0);
+    if (i >= data.size() || data[i] != '{') return std::nullopt;
+    int depth = 0;
+    bool keyNext = false;
+    for (; i < data.size(); ++i) {
+        const char c = data[i];
+        if (c == '"') {
+            const size_t end = stringEnd(data, i);
+            if (depth == 1 && keyNext) {
+                keyNext = false;
+                const std::string_view key = data.substr(i + 1, end - i - 1);
+                size_t value = skipBlanks(data, end + 1);
+                if (key == name && value < data.size() && data[value] == ':') {
+                    value = skipBlanks(data, value + 1);
+                    if (value >= data.size() || (data[value] != '{' && data[value] != '[')) return std::nullopt;
+                    int open = 0;
+                    for (size_t j = value; j < data.size(); ++j) {
+                        if (data[j] == '"') {
+                            j = stringEnd(data, j);
+                        } else if (data[j] == '{' || data[j] == '[') {
+                            ++open;
+                        } else if ((data[j] == '}' || data[j] == ']') && --open == 0) {
+                            return std::pair{value, j + 1};
+                        }
+                    }
+                    return std::nullopt;
+                }
+            }
+            i = end;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+            keyNext = depth == 1;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == ',' && depth == 1) {
+            keyNext = true;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Json> read(std::string_view data) {
@@ -74,6 +223,25 @@ std::optional<Json> read(std::string_view data) {
     OrderedBuilder builder;
     if (!Json::sax_parse(data, &builder) || !builder.root.is_object()) return std::nullopt;
     return std::move(builder.root);
+}
+
+std::optional<Json> read(std::string_view data, std::string_view leftOut) {
+    const auto span = containerMemberSpan(data, leftOut);
+    if (!span) return read(data);
+    std::string rest;
+    rest.reserve(data.size() - (span->second - span->first) + 2);
+    rest.append(data.substr(0, span->first));
+    rest.append(data[span->first] == '{' ? "{}" : "[]");
+    rest.append(data.substr(span->second));
+    return read(rest);
+}
+
+bool eachEntry(std::string_view data, std::string_view member,
+               const std::function<void(const std::string& key, const Json& value)>& entry) {
+    const auto span = containerMemberSpan(data, member);
+    if (!span) return false;
+    EntrySplitter splitter(entry);
+    return Json::sax_parse(data.substr(span->first, span->second - span->first), &splitter) && splitter.read();
 }
 
 long long integerValue(const Json& value) {

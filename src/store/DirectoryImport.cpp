@@ -20,36 +20,38 @@ std::string sortFor(const UserInfoModel& person) {
     return person.cornet;
 }
 
-void addPeople(Database& db, const Json& userInfo, const std::string& account) {
-    auto& defaults = platform::UserDefaults::standard();
+struct People {
+    size_t count = 0;
+    std::optional<UserInfoModel> account;  // the logged-in person's entry (the last one, if repeated)
+};
+
+// Adds every person read from the reply's text; nothing when the people could not be read to the end.
+std::optional<People> addPeople(Database& db, std::string_view text, const std::string& account) {
     PreparedUpdate insert(db, kInsertBook);
-    for (const auto& [key, entry] : userInfo.items()) {
-        const auto person = UserInfoModel::fromEntry(entry);
+    People people;
+    const bool read = reply::eachEntry(text, kPeopleMember, [&](const std::string& key, const Json& entry) {
+        ++people.count;
+        auto person = UserInfoModel::fromEntry(entry);
         if (!person) {
             platform::log("通讯录条目无法读取，已跳过: " + key);
-            continue;
+            return;
         }
         insert.run({person->name, person->phoneNum});
-        if (person->number == account) {
-            defaults.setString("userName", person->name);
-            defaults.setString("sort", sortFor(*person));
-            defaults.synchronize();
-        }
-    }
+        if (person->number == account) people.account = std::move(person);
+    });
+    if (!read) return std::nullopt;
+    return people;
 }
 
 }  // namespace
 
-bool importDirectory(const std::optional<Json>& reply) {
-    const Json* userInfo = nullptr;
+bool importDirectory(const std::optional<Json>& reply, std::string_view text) {
+    bool hasPeople = false;
     if (reply && reply->is_object()) {
-        if (auto it = reply->find("userInfo"); it != reply->end() && it->is_object()) userInfo = &*it;
+        if (auto it = reply->find(kPeopleMember); it != reply->end() && it->is_object()) hasPeople = true;
     }
-    // A directory runs to megabytes: its size stands in for its text in the log.
-    if (reply::isLoggable(reply))
-        platform::log(userInfo ? "通讯录回复: " + std::to_string(userInfo->size()) + " 人"
-                               : (reply ? reply->dump() : "(null)"));
-    if (!userInfo) {
+    if (!hasPeople) {
+        if (reply::isLoggable(reply)) platform::log(reply ? reply->dump() : "(null)");
         platform::log("通讯录回复没有 userInfo，未导入");
         return false;
     }
@@ -57,16 +59,28 @@ bool importDirectory(const std::optional<Json>& reply) {
     const std::string account = platform::UserDefaults::standard().stringForKey("account");
     bool filled = false;
     inDatabase([&](Database& db) {
-        if (!db.executeUpdate(kCreateBook)) return;
+        // One transaction for the whole directory: one disk sync instead of one per person, and nothing stored
+        // when the people cannot be read to the end. A failed insert only undoes itself, so a repeated name or
+        // number still skips that person alone.
+        const bool inTransaction = db.executeUpdate("BEGIN IMMEDIATE");
+        if (!db.executeUpdate(kCreateBook)) {
+            if (inTransaction) db.executeUpdate("ROLLBACK");
+            return;
+        }
         auto& defaults = platform::UserDefaults::standard();
         defaults.setBool("book", true);
         defaults.synchronize();
 
-        // One transaction for the whole directory: one disk sync instead of one per person. A failed insert only
-        // undoes itself, so a repeated name or number still skips that person alone.
-        const bool inTransaction = db.executeUpdate("BEGIN IMMEDIATE");
-        addPeople(db, *userInfo, account);
-        if (inTransaction && !db.executeUpdate("COMMIT")) {
+        const auto people = addPeople(db, text, account);
+        // A directory runs to megabytes: its size stands in for its text in the log.
+        if (people && reply::isLoggable(reply)) platform::log("通讯录回复: " + std::to_string(people->count) + " 人");
+        if (!people) platform::log("通讯录回复的 userInfo 无法读取，未导入");
+        if (people && people->account) {
+            defaults.setString("userName", people->account->name);
+            defaults.setString("sort", sortFor(*people->account));
+            defaults.synchronize();
+        }
+        if (inTransaction && (!people || !db.executeUpdate("COMMIT"))) {
             db.executeUpdate("ROLLBACK");
             // Nothing was stored: let the dial pad import again.
             defaults.setBool("book", false);

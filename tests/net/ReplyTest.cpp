@@ -32,6 +32,55 @@ TEST(Reply, OnlyAJsonObjectIsAReply) {
     EXPECT_EQ(kept->dump(), R"({"z":1,"a":2,"m":3})") << "the server's key order stays";
 }
 
+// A directory is read as its reply without the people, then the people one at a time from the text.
+TEST(Reply, AMemberLeftOutIsReadOneEntryAtATime) {
+    using Entries = std::vector<std::pair<std::string, std::string>>;  // key, value as JSON text
+    struct Case {
+        std::string data;
+        std::string head;  // the reply without the member, as JSON text
+        Entries entries;
+        bool memberRead;
+    };
+    const std::vector<Case> cases{
+        {R"({"result":200,"userInfo":{"b":[1,{"x":[2]}],"a":"t"},"department":{"1":["0","d"]}})",
+         R"({"result":200,"userInfo":{},"department":{"1":["0","d"]}})",
+         {{"b", R"([1,{"x":[2]}])"}, {"a", R"("t")"}},
+         true},
+        {R"({"userInfo":[[1],2,{}],"z":1})", R"({"userInfo":[],"z":1})", {{"", "[1]"}, {"", "2"}, {"", "{}"}}, true},
+        {R"({"userInfo":{}})", R"({"userInfo":{}})", {}, true},
+        {R"({"userInfo":"张三","x":1})", R"({"userInfo":"张三","x":1})", {}, false},
+        {R"({"result":200})", R"({"result":200})", {}, false},
+        // Only the reply's own member, and only the first of that name.
+        {R"({"x":{"userInfo":{"a":1}},"userInfo":{"b":2},"userInfo":{"c":3}})",
+         R"({"x":{"userInfo":{"a":1}},"userInfo":{},"userInfo":{"c":3}})",
+         {{"b", "2"}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        const auto head = reply::read(c.data, "userInfo");
+        ASSERT_TRUE(head);
+        EXPECT_EQ(head->dump(), c.head);
+        Entries entries;
+        const bool read = reply::eachEntry(c.data, "userInfo", [&](const std::string& key, const Json& value) {
+            entries.emplace_back(key, value.dump());
+        });
+        EXPECT_EQ(entries, c.entries);
+        EXPECT_EQ(read, c.memberRead);
+    }
+    // What is not a reply is none without the member either; the member's own content is checked as it is read.
+    for (const std::string bad : {R"({"userInfo":{"a":1})", R"([{"userInfo":{}}])", R"({"userInfo":{}} x)"}) {
+        EXPECT_FALSE(reply::read(bad, "userInfo")) << bad;
+        EXPECT_FALSE(reply::read(bad)) << bad;
+    }
+    const std::string tooDeep = R"({"userInfo":{"a":)" + std::string(300, '[') + std::string(300, ']') + "}}";
+    for (const std::string& bad :
+         std::vector<std::string>{R"({"userInfo":{"a":1 2}})", "{\"userInfo\":{\"a\":\"\xff\"}}", tooDeep}) {
+        EXPECT_TRUE(reply::read(bad, "userInfo")) << bad;
+        EXPECT_FALSE(reply::eachEntry(bad, "userInfo", [](const std::string&, const Json&) {})) << bad;
+    }
+}
+
 TEST(Reply, ResultReadsAsAnInteger) {
     struct Case {
         Json value;

@@ -4,6 +4,7 @@
 
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
+#include "protocol/Reply.h"
 #include "store/Database.h"
 #include "store/UserInfoModel.h"
 #include "support/PhoneBookRows.h"
@@ -21,6 +22,12 @@ Json person(const std::string& department, const std::string& name, const std::s
             const std::string& mobile, const std::string& number) {
     return Json::array(
         {department, name, "1", cornet, mobile, "010-1234", "a@b.cn", "", "", "", "", "经理", "0", number});
+}
+
+// Imports `reply` as the directory request hands it over: read without its people, beside its text.
+bool importDirectory(const std::optional<Json>& reply) {
+    const std::string text = reply ? reply->dump() : "<html>502 Bad Gateway</html>";
+    return store::importDirectory(reply::read(text, store::kPeopleMember), text);
 }
 
 class DirectoryImportTest : public ::testing::Test {
@@ -80,7 +87,7 @@ TEST_F(DirectoryImportTest, AddsEveryPersonInReplyOrderSkippingRepeatsAndMalform
                     {"6", person("1", "O'Neil'); DROP TABLE t_book;--", "", "1' OR '1'='1", "")}}}};
 
     testsupport::LogCapture log;
-    EXPECT_TRUE(store::importDirectory(reply));
+    EXPECT_TRUE(importDirectory(reply));
 
     EXPECT_EQ(testsupport::phoneBookRows(), (std::vector<store::PhoneBookEntry>{
                                                 {"王五", "13700000003"},
@@ -105,7 +112,7 @@ TEST_F(DirectoryImportTest, DemoAccountsGetNoShortNumber) {
         SetUp();
         platform::UserDefaults::standard().setString("account", c.account);
         const Json reply = {{"userInfo", {{"1", person("1", "演示", "6001", "13600000000", c.account)}}}};
-        ASSERT_TRUE(store::importDirectory(reply));
+        ASSERT_TRUE(importDirectory(reply));
         EXPECT_EQ(platform::UserDefaults::standard().stringForKey("userName"), "演示") << c.account;
         EXPECT_EQ(platform::UserDefaults::standard().stringForKey("sort"), c.sort) << c.account;
         std::filesystem::remove(store::databasePath());
@@ -114,7 +121,7 @@ TEST_F(DirectoryImportTest, DemoAccountsGetNoShortNumber) {
 
 TEST_F(DirectoryImportTest, AccountMissingFromTheDirectoryLeavesNameAndSortAlone) {
     platform::UserDefaults::standard().setString("userName", "旧名字");
-    ASSERT_TRUE(store::importDirectory(Json{{"userInfo", {{"1", person("1", "别人", "1", "1", "1")}}}}));
+    ASSERT_TRUE(importDirectory(Json{{"userInfo", {{"1", person("1", "别人", "1", "1", "1")}}}}));
     EXPECT_EQ(platform::UserDefaults::standard().stringForKey("userName"), "旧名字");
     EXPECT_EQ(platform::UserDefaults::standard().objectForKey("sort"), nullptr);
 }
@@ -129,14 +136,29 @@ TEST_F(DirectoryImportTest, ReplyWithoutPeopleImportsNothingAndLeavesBookFalse) 
         Json{{"userInfo", "张三"}},
     };
     for (const auto& reply : replies) {
-        EXPECT_FALSE(store::importDirectory(reply)) << (reply ? reply->dump() : "null");
+        EXPECT_FALSE(importDirectory(reply)) << (reply ? reply->dump() : "null");
         EXPECT_FALSE(platform::UserDefaults::standard().boolForKey("book"));
         EXPECT_FALSE(bookTableExists());
     }
 }
 
+// The people are read as they are stored: a fault far down the list undoes every one stored before it.
+TEST_F(DirectoryImportTest, PeopleUnreadableToTheEndStoreNothing) {
+    const std::string good = person("1", "张三", "8001", "13700000001", kAccount).dump();
+    const std::vector<std::string> faults{R"("2":[1 2])", "\"2\":[\"\xff\"]",
+                                          R"("2":)" + std::string(300, '[') + std::string(300, ']')};
+    for (const std::string& broken : faults) {
+        const std::string text = R"({"result":200,"userInfo":{"1":)" + good + "," + broken + "}}";
+        testsupport::LogCapture log;
+        EXPECT_FALSE(store::importDirectory(reply::read(text, store::kPeopleMember), text)) << broken;
+        EXPECT_FALSE(platform::UserDefaults::standard().boolForKey("book"));
+        EXPECT_EQ(platform::UserDefaults::standard().objectForKey("userName"), nullptr);
+        EXPECT_FALSE(bookTableExists());
+    }
+}
+
 TEST_F(DirectoryImportTest, EmptyDirectoryStillMakesThePhoneBook) {
-    EXPECT_TRUE(store::importDirectory(Json{{"userInfo", Json::object()}}));
+    EXPECT_TRUE(importDirectory(Json{{"userInfo", Json::object()}}));
     EXPECT_TRUE(platform::UserDefaults::standard().boolForKey("book"));
     EXPECT_TRUE(bookTableExists());
     EXPECT_TRUE(testsupport::phoneBookRows().empty());

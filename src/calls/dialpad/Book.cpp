@@ -13,9 +13,11 @@ namespace calls {
 
 void Book::accessCompanyAddressBook() {
     const std::string account = platform::UserDefaults::standard().stringForKey("account");
-    NetManager::requestWithURLString(
+    NetManager::requestWithBulkReply(
         endpoints::url(endpoints::kDirectory), {"user", "token"}, {account, UserData::sharedInstance().token()},
-        [](std::optional<Json> reply) { store::importDirectory(reply); }, [](std::optional<std::string>) {});
+        store::kPeopleMember,
+        [](std::optional<Json> reply, std::string_view text) { store::importDirectory(reply, text); },
+        [](std::optional<std::string>) {});
 }
 
 void Book::getPersonalBook() {
