@@ -1,8 +1,9 @@
-// Keystroke to applied result on the dial pad over a phone book of 100,000 numbers: the key press, the search on
-// the pad's queue (opening the database for each search), the hop back to the main thread and the list's reload.
-// Each run types the first n-1 digits of a number in the book, waits for their result, then times the n-th key.
-// Reported per prefix length: the median and the worst keystroke (milliseconds), and the matches found; below the
-// table, the worst keystroke beside its goal.
+// Keystroke to applied and painted result on the dial pad over a phone book of 100,000 numbers: the key press, the
+// search on the pad's queue (opening the database for each search), the hop back to the main thread, the list's
+// reload and the window painted, with the list folded and unfolded. The pad has been shown and used once before,
+// as a person's has. Each run types the first n-1 digits of a number in the book, waits for their result, then times
+// the n-th key. Reported per prefix length: the median and the worst keystroke (milliseconds), and the matches found;
+// below the table, the worst keystroke beside its goal.
 //
 //   build/benchmarks/dialpad_benchmark [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -22,6 +23,7 @@
 #include "platform/UserDefaults.h"
 #include "screens/BaseNavigationController.h"
 #include "store/Database.h"
+#include "ui/View.h"
 #include "ui/Window.h"
 
 namespace {
@@ -77,6 +79,8 @@ struct Pad {
         while (pad->popView()->dataArray.size() == 1 && pad->popView()->dataArray.front() == sentinel)
             QApplication::processEvents(QEventLoop::AllEvents);
     }
+    // Paints what the result changed, as the window's next frame does.
+    void paint() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
     void clear() {
         if (pad->typedNumber().empty()) return;
         while (!pad->typedNumber().empty()) pad->deleteNum();
@@ -91,6 +95,8 @@ Pad& pad() {
 
 void BM_KeystrokeToAppliedResult(benchmark::State& state) {
     const auto length = static_cast<size_t>(state.range(0));
+    const bool unfolded = state.range(1) != 0;
+    if (pad().pad->selected() != unfolded) pad().pad->anClicked();
     std::mt19937 random(11);
     std::vector<double> samples;
     size_t matches = 0;
@@ -107,6 +113,7 @@ void BM_KeystrokeToAppliedResult(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         p.press(number[length - 1]);
         p.awaitResult();
+        p.paint();
         const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
         samples.push_back(elapsed.count());
         matches = p.pad->popView()->dataArray.size();
@@ -115,11 +122,15 @@ void BM_KeystrokeToAppliedResult(benchmark::State& state) {
     state.counters["median_ms"] = samples[samples.size() / 2];
     state.counters["worst_ms"] = samples.back();
     state.counters["matches"] = static_cast<double>(matches);
-    benchmarks::keepGoal({"dial pad keystroke -> applied result, " + std::to_string(length) +
-                              (length == 1 ? " digit" : " digits") + ", worst",
+    benchmarks::keepGoal({"dial pad keystroke -> applied and painted result, " + std::to_string(length) +
+                              (length == 1 ? " digit" : " digits") + (unfolded ? ", list unfolded" : "") + ", worst",
                           samples.back(), "ms", worstKeystrokeGoal(length)});
 }
-BENCHMARK(BM_KeystrokeToAppliedResult)->DenseRange(1, 11)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeToAppliedResult)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 11, 1), {0, 1}})
+    ->ArgNames({"digits", "unfolded"})
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 // The search alone, on the calling thread: where the keystroke's time goes.
 void BM_SearchOnly(benchmark::State& state) {
@@ -142,6 +153,11 @@ int main(int argc, char** argv) {
     defaults.setString("account", "bench");
     defaults.setBool("book", true);
     fillPhoneBook();
+    ui::setAnimationsEnabled(false);  // the list unfolds at once
+    // The pad shown and one number typed, as before any keystroke a person makes.
+    pad().press('1');
+    pad().awaitResult();
+    pad().clear();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -70,7 +72,46 @@ void createOwnerOnly(const std::filesystem::path& path) {
     if (fd >= 0) ::close(fd);
 }
 
+std::atomic<std::uint64_t> gPhoneBookChanges{0};
+
 }  // namespace
+
+// Filled by the connection's hooks: whether t_book rows changed in the open transaction, and whether such a change
+// was committed and not yet counted.
+struct BookChangeWatch {
+    bool changed = false;
+    bool committed = false;
+
+    void install(sqlite3* db) {
+        sqlite3_update_hook(
+            db,
+            [](void* self, int, const char*, const char* table, sqlite3_int64) {
+                if (std::strcmp(table, "t_book") == 0) static_cast<BookChangeWatch*>(self)->changed = true;
+            },
+            this);
+        sqlite3_commit_hook(
+            db,
+            [](void* self) {
+                auto* watch = static_cast<BookChangeWatch*>(self);
+                watch->committed = watch->committed || watch->changed;
+                watch->changed = false;
+                return 0;
+            },
+            this);
+        sqlite3_rollback_hook(
+            db, [](void* self) { static_cast<BookChangeWatch*>(self)->changed = false; }, this);
+    }
+    // After a statement has returned: the commit it made, if any, is over.
+    void count() {
+        if (!committed) return;
+        committed = false;
+        ++gPhoneBookChanges;
+    }
+};
+
+std::uint64_t phoneBookChanges() {
+    return gPhoneBookChanges.load();
+}
 
 bool Database::executeUpdate(const std::string& sql, const std::vector<SqlValue>& args) {
     sqlite3_stmt* stmt = prepare(db_, sql, args);
@@ -81,6 +122,7 @@ bool Database::executeUpdate(const std::string& sql, const std::vector<SqlValue>
     const bool ok = rc == SQLITE_DONE;
     if (!ok) logFailure(db_, "数据库语句失败", sql);
     sqlite3_finalize(stmt);
+    if (watch_) watch_->count();
     return ok;
 }
 
@@ -104,11 +146,12 @@ std::vector<Row> Database::executeQuery(const std::string& sql, const std::vecto
     }
     if (rc != SQLITE_DONE) logFailure(db_, "数据库查询失败", sql);
     sqlite3_finalize(stmt);
+    if (watch_) watch_->count();
     return rows;
 }
 
 PreparedUpdate::PreparedUpdate(Database& db, const std::string& sql)
-    : db_(db.handle()), sql_(sql), stmt_(prepare(db_, sql, {})) {}
+    : db_(db.handle()), watch_(db.watch_), sql_(sql), stmt_(prepare(db_, sql, {})) {}
 
 PreparedUpdate::~PreparedUpdate() {
     sqlite3_finalize(stmt_);
@@ -129,6 +172,7 @@ bool PreparedUpdate::run(std::initializer_list<std::string_view> args) {
     while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) logFailure(db_, "数据库语句失败", sql_);
+    if (watch_) watch_->count();
     return rc == SQLITE_DONE;
 }
 
@@ -155,11 +199,16 @@ bool inDatabase(const std::filesystem::path& path, const std::function<void(Data
         sqlite3_close(db);
         return false;
     }
+    // Outlives the connection, whose closing may still call its hooks.
+    BookChangeWatch watch;
     // Closed however the block ends.
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> connection(db, sqlite3_close_v2);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    Database database(db);
+    watch.install(db);
+    Database database(db, &watch);
     block(database);
+    // A commit made through the handle itself is over by now.
+    watch.count();
     return true;
 }
 

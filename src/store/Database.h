@@ -22,9 +22,12 @@ using SqlValue = std::optional<std::string>;
 // One result row: column name -> text (NULL as nothing).
 using Row = std::map<std::string, std::optional<std::string>>;
 
+// What one connection has changed in t_book, for phoneBookChanges().
+struct BookChangeWatch;
+
 class Database {
 public:
-    explicit Database(sqlite3* db) : db_(db) {}
+    explicit Database(sqlite3* db, BookChangeWatch* watch = nullptr) : db_(db), watch_(watch) {}
     // Runs one statement with its "?" parameters bound in order; false (and a diagnostic line) on failure.
     bool executeUpdate(const std::string& sql, const std::vector<SqlValue>& args = {});
     // Runs a query; every row, in the order SQLite returns them.
@@ -33,7 +36,9 @@ public:
     sqlite3* handle() const { return db_; }
 
 private:
+    friend class PreparedUpdate;
     sqlite3* db_;
+    BookChangeWatch* watch_;
 };
 
 // One update statement prepared once and run many times, for writers of many rows.
@@ -48,9 +53,16 @@ public:
 
 private:
     sqlite3* db_;
+    BookChangeWatch* watch_;
     std::string sql_;
     sqlite3_stmt* stmt_ = nullptr;
 };
+
+// How many times a connection of this process has committed a change to the rows of t_book, counted once the
+// statement that committed it has returned. A copy of the phone book read while this count stood still is still in
+// step with the file as long as it stands still (and the table was neither dropped nor emptied, which changes no row
+// one by one).
+std::uint64_t phoneBookChanges();
 
 // The database file of the stored account.
 std::filesystem::path databasePath();

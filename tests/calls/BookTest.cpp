@@ -91,6 +91,7 @@ TEST_F(BookAgainstServer, RefusedRequestImportsNothingAndLeavesBookFalse) {
 // The handset contacts come from the app's own store, cleaned or not by the system version the app runs as.
 TEST(Book, PersonalBookReadsTheHandsetContactsStore) {
     auto& contacts = platform::ContactStore::shared();
+    std::filesystem::remove(contacts.file());  // contacts other tests saved in the shared store
     contacts.setAuthorizationStatus(platform::ContactStore::AuthorizationStatus::Authorized);
     platform::Contact zhang;
     zhang.familyName = "张";

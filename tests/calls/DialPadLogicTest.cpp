@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 
 #include "calls/dialpad/CallName.h"
 #include "calls/dialpad/DialKeys.h"
@@ -119,6 +121,32 @@ TEST(PhoneBookSearch, ManyMatchesAreCountedAtOnceAndReadInWrittenOrderWhenAskedF
     EXPECT_EQ(matches.nameOf("15900000000"), std::nullopt) << "no match of the prefix";
     EXPECT_EQ(matches.all(), expected);
     EXPECT_EQ(searchPhoneBook("13").size(), expected.size() + 1) << "a new search sees the new entry";
+}
+
+// Searches read a copy of the phone book kept in memory: whatever changes the table, the next search sees it.
+TEST(PhoneBookSearch, EverySearchSeesThePhoneBookAsItIsNow) {
+    platform::UserDefaults::standard().setString("account", "changes");
+    const auto search = [] { return searchPhoneBook("138").all(); };
+    writeBook({{"a", "13800000001"}});
+    EXPECT_EQ(search(), (std::vector<calls::SearchModel>{{"a", "13800000001"}}));
+
+    // Dropped at logout and written again by the next login: as many rows, the same ids.
+    store::inDatabase([](store::Database& db) { db.executeUpdate(store::kDropBook); });
+    EXPECT_TRUE(search().empty());
+    writeBook({{"b", "13800000002"}});
+    EXPECT_EQ(search(), (std::vector<calls::SearchModel>{{"b", "13800000002"}}));
+
+    // Written by a connection of its own, outside the store.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(store::databasePath().c_str(), &other), SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_exec(other, "insert into t_book (name, number) values ('c', '13800000003')", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(search(), (std::vector<calls::SearchModel>{{"b", "13800000002"}, {"c", "13800000003"}}));
+
+    std::filesystem::remove(store::databasePath());
+    EXPECT_TRUE(search().empty());
 }
 
 TEST(PhoneBookSearch, NoPhoneBookYetFindsNothing) {

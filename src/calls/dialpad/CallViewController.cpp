@@ -39,6 +39,8 @@ void CallViewController::viewDidLoad() {
     search_ = std::make_unique<calls::MatchSearch>(
         calls::searchPhoneBook, [searchQueue](std::function<void()> task) { searchQueue->async(std::move(task)); },
         [](std::function<void()> task) { dispatch::main_async(std::move(task)); });
+    // Ahead of the first keystroke.
+    searchQueue->async(calls::preparePhoneBookSearch);
 
     const ui::Size screen = screenSize();
     const double width = screen.width, height = screen.height;

@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <string_view>
 #include <utility>
 
 #include "platform/Log.h"
@@ -10,26 +13,23 @@
 
 namespace calls {
 
+// The phone book as it stood when read, never changed afterwards: searches and the lists they gave share it.
+struct PhoneBookCopy {
+    std::filesystem::path path;
+    std::uint64_t changes = 0;            // store::phoneBookChanges() before it was read
+    std::int64_t lastId = 0;              // the id of the last entry written, 0 when there is none
+    std::vector<SearchModel> rows;        // in the order written
+    std::vector<std::uint32_t> byNumber;  // positions in `rows`, sorted by number as SQLite's BINARY order sorts
+};
+
 namespace {
 
-// The unique index on `number` is BINARY; only a case-sensitive LIKE can search it instead of scanning the table.
-// Digits, "*" and "#" have no case, so the matches are the same.
-constexpr const char* kCaseSensitiveLike = "PRAGMA case_sensitive_like=ON";
-// Counted through the index on `number`, without reading a row.
-constexpr const char* kCount = "select count(*) from t_book where number like ?";
 constexpr const char* kLastId = "select max(id) from t_book";
-// Few matches: all of them, found through the index; they are put back in the order they were written.
-constexpr const char* kSelectThroughIndex = "select id, name, number from t_book where number like ?";
-// Many matches: the next ones in the order they were written. Walking the table finds them at once where they are
-// dense, and needs no sort.
-constexpr const char* kSelectNextInTable =
-    "select id, name, number from t_book not indexed where id > ? and id <= ? and number like ? limit ?";
-// The one entry with a number, when it is a match not read yet.
-constexpr const char* kSelectExactUnread =
-    "select name from t_book where id > ? and id <= ? and number = ? and number like ?";
+// The table's own order is the order the entries were written.
+constexpr const char* kSelectAll = "select id, name, number from t_book";
 
-// Up to this many matches are read at once; a search matching more reads pages of kPageRows.
-constexpr std::int64_t kReadWholeAtMost = 2000;
+// Up to this many matches are found at once; a search matching more finds pages of kPageRows.
+constexpr size_t kFindWholeAtMost = 2000;
 constexpr size_t kPageRows = 100;
 
 struct Statement {
@@ -47,12 +47,6 @@ struct Statement {
         platform::log(std::string("数据库查询失败 ") + sqlite3_errmsg(db) + ": " + sql);
         sqlite3_finalize(stmt);
         stmt = nullptr;
-    }
-    void bind(int index, const std::string& text) {
-        if (stmt) sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    }
-    void bind(int index, std::int64_t value) {
-        if (stmt) sqlite3_bind_int64(stmt, index, value);
     }
     // Calls `row` for each row; false when the statement failed.
     template <typename Row>
@@ -72,118 +66,125 @@ std::string columnText(sqlite3_stmt* stmt, int column) {
     return std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
 }
 
-// The first column of the only row; nothing when the statement failed.
-std::optional<std::int64_t> single(Statement& statement) {
-    std::optional<std::int64_t> value;
-    if (!statement.each([&](sqlite3_stmt* stmt) { value = sqlite3_column_int64(stmt, 0); })) return std::nullopt;
-    return value;
+bool startsWith(std::string_view number, std::string_view prefix) {
+    return number.substr(0, prefix.size()) == prefix;
 }
 
-struct IdMatch {
-    std::int64_t id;
-    SearchModel match;
-};
-
-// Reads (id, name, number) rows into matches.
-bool readMatches(Statement& statement, std::vector<IdMatch>& into) {
-    return statement.each([&](sqlite3_stmt* stmt) {
-        into.push_back(IdMatch{sqlite3_column_int64(stmt, 0), SearchModel{columnText(stmt, 1), columnText(stmt, 2)}});
+// Reads the whole phone book; nothing when it cannot be read.
+std::shared_ptr<const PhoneBookCopy> readCopy(sqlite3* db, const std::filesystem::path& path, std::uint64_t changes) {
+    auto copy = std::make_shared<PhoneBookCopy>();
+    copy->path = path;
+    copy->changes = changes;
+    Statement all(db, kSelectAll);
+    std::int64_t lastId = 0;
+    const bool read = all.each([&](sqlite3_stmt* stmt) {
+        lastId = sqlite3_column_int64(stmt, 0);
+        copy->rows.push_back(SearchModel{columnText(stmt, 1), columnText(stmt, 2)});
     });
+    if (!read) return nullptr;
+    copy->lastId = lastId;
+    copy->byNumber.resize(copy->rows.size());
+    for (size_t i = 0; i < copy->rows.size(); ++i) copy->byNumber[i] = static_cast<std::uint32_t>(i);
+    const auto& rows = copy->rows;
+    std::sort(copy->byNumber.begin(), copy->byNumber.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return rows[a].numberStr < rows[b].numberStr; });
+    return copy;
 }
 
-std::vector<IdMatch> nextInTable(sqlite3* db, const std::string& pattern, std::int64_t afterId, std::int64_t lastId,
-                                 size_t rows) {
-    std::vector<IdMatch> matches;
-    Statement next(db, kSelectNextInTable);
-    next.bind(1, afterId);
-    next.bind(2, lastId);
-    next.bind(3, pattern);
-    next.bind(4, static_cast<std::int64_t>(rows));
-    if (!readMatches(next, matches)) matches.clear();
-    return matches;
+// The newest copy read, for the next search to use while it is in step.
+std::mutex gCopyMutex;
+std::shared_ptr<const PhoneBookCopy> gCopy;
+
+// The copy of the phone book at `path`, read afresh unless the one held is in step with it; nothing when the
+// phone book cannot be read (there is none yet).
+std::shared_ptr<const PhoneBookCopy> currentCopy(const std::filesystem::path& path) {
+    // Taken before the database is read: a change committed after this makes the copy read now outdated.
+    const std::uint64_t changes = store::phoneBookChanges();
+    std::shared_ptr<const PhoneBookCopy> copy;
+    store::inDatabase(path, [&](store::Database& db) {
+        std::optional<std::int64_t> lastId;
+        Statement last(db.handle(), kLastId);
+        if (!last.each([&](sqlite3_stmt* stmt) { lastId = sqlite3_column_int64(stmt, 0); }) || !lastId) return;
+        std::lock_guard lock(gCopyMutex);
+        // A phone book dropped and written again, or written by another process, ends at another id.
+        if (!gCopy || gCopy->path != path || gCopy->changes != changes || gCopy->lastId != *lastId)
+            gCopy = readCopy(db.handle(), path, changes);
+        copy = gCopy;
+    });
+    return copy;
 }
 
 }  // namespace
 
-MatchList::MatchList(std::vector<SearchModel> all) : count_(all.size()), read_(std::move(all)) {}
+MatchList::MatchList(std::vector<SearchModel> all) : count_(all.size()), found_(std::move(all)) {}
 
-void MatchList::readThrough(size_t index) const {
-    if (index < read_.size() || !source_) return;
-    std::vector<IdMatch> page;
-    const size_t wanted = std::max(kPageRows, index + 1 - read_.size());
-    store::inDatabase(source_->path, [&](store::Database& db) {
-        page = nextInTable(db.handle(), source_->pattern, readUpToId_, source_->lastId, wanted);
-    });
-    for (auto& m : page) read_.push_back(std::move(m.match));
-    if (!page.empty()) readUpToId_ = page.back().id;
-    // The phone book lost rows counted (it was dropped): they stay blank rather than shift the list.
-    if (page.size() < wanted) read_.resize(std::max(read_.size(), std::min(count_, index + 1)));
+void MatchList::findThrough(size_t index) const {
+    if (index < found_.size() || !book_) return;
+    const size_t wanted = std::max(found_.size() + kPageRows, index + 1);
+    const auto& rows = book_->rows;
+    while (found_.size() < wanted && nextRow_ < rows.size()) {
+        const SearchModel& row = rows[nextRow_++];
+        if (startsWith(row.numberStr, prefix_)) found_.push_back(row);
+    }
 }
 
 const SearchModel& MatchList::operator[](size_t index) const {
-    readThrough(index);
-    return read_.at(index);
+    findThrough(index);
+    return found_.at(index);
 }
 
 std::vector<SearchModel> MatchList::all() const {
-    if (count_ > 0) readThrough(count_ - 1);
-    return read_;
+    if (count_ > 0) findThrough(count_ - 1);
+    return found_;
 }
 
 std::optional<std::string> MatchList::nameOf(const std::string& number) const {
-    for (const SearchModel& match : read_)
-        if (match.numberStr == number) return match.nameStr;
-    if (!source_ || read_.size() >= count_) return std::nullopt;
-    // Not read yet: numbers are unique, so the one entry with this number is a match when it is counted.
-    std::optional<std::string> name;
-    store::inDatabase(source_->path, [&](store::Database& db) {
-        Statement exact(db.handle(), kSelectExactUnread);
-        exact.bind(1, readUpToId_);
-        exact.bind(2, source_->lastId);
-        exact.bind(3, number);
-        exact.bind(4, source_->pattern);
-        exact.each([&](sqlite3_stmt* stmt) { name = columnText(stmt, 0); });
-    });
-    return name;
+    if (!book_) {
+        for (const SearchModel& match : found_)
+            if (match.numberStr == number) return match.nameStr;
+        return std::nullopt;
+    }
+    // Numbers are unique: the one entry with this number, when it is a match.
+    if (!startsWith(number, prefix_)) return std::nullopt;
+    const auto& rows = book_->rows;
+    const auto it = std::lower_bound(book_->byNumber.begin(), book_->byNumber.end(), number,
+                                     [&](std::uint32_t i, const std::string& n) { return rows[i].numberStr < n; });
+    if (it == book_->byNumber.end() || rows[*it].numberStr != number) return std::nullopt;
+    return rows[*it].nameStr;
 }
 
 MatchList searchPhoneBook(const std::string& prefix) {
     MatchList list;
     if (prefix.empty()) return list;
-    const std::string pattern = prefix + "%";
-    const auto path = store::databasePath();
-    store::inDatabase(path, [&](store::Database& db) {
-        db.executeUpdate(kCaseSensitiveLike);
-        sqlite3* handle = db.handle();
-        // The count and the rows read come from one state of the phone book.
-        db.executeUpdate("BEGIN");
-        Statement count(handle, kCount);
-        count.bind(1, pattern);
-        const auto matches = single(count);
-        std::optional<std::int64_t> last;
-        if (matches && *matches > 0) {
-            Statement lastId(handle, kLastId);
-            last = single(lastId);
-        }
-        if (last) {
-            std::vector<IdMatch> read;
-            if (*matches <= kReadWholeAtMost) {
-                Statement all(handle, kSelectThroughIndex);
-                all.bind(1, pattern);
-                if (!readMatches(all, read)) read.clear();
-                std::sort(read.begin(), read.end(), [](const IdMatch& a, const IdMatch& b) { return a.id < b.id; });
-            } else {
-                read = nextInTable(handle, pattern, 0, *last, kPageRows);
-                list.source_ = std::make_shared<const MatchList::Source>(MatchList::Source{path, pattern, *last});
-                list.readUpToId_ = read.empty() ? 0 : read.back().id;
-            }
-            list.count_ = static_cast<size_t>(*matches);
-            for (auto& m : read) list.read_.push_back(std::move(m.match));
-            if (!list.source_) list.count_ = list.read_.size();
-        }
-        db.executeUpdate("COMMIT");
-    });
+    const auto book = currentCopy(store::databasePath());
+    if (!book) return list;
+    const auto& rows = book->rows;
+    // The numbers starting with the prefix sit together in number order.
+    const auto first = std::lower_bound(book->byNumber.begin(), book->byNumber.end(), prefix,
+                                        [&](std::uint32_t i, const std::string& p) { return rows[i].numberStr < p; });
+    const auto end = std::partition_point(first, book->byNumber.end(),
+                                          [&](std::uint32_t i) { return startsWith(rows[i].numberStr, prefix); });
+    const auto count = static_cast<size_t>(end - first);
+    if (count == 0) return list;
+    if (count <= kFindWholeAtMost) {
+        // Few: put back in the order they were written.
+        std::vector<std::uint32_t> positions(first, end);
+        std::sort(positions.begin(), positions.end());
+        list.found_.reserve(count);
+        for (const std::uint32_t p : positions) list.found_.push_back(rows[p]);
+        list.count_ = count;
+        return list;
+    }
+    // Many: they lie close together in the written order, so walking it finds the first page at once.
+    list.count_ = count;
+    list.book_ = book;
+    list.prefix_ = prefix;
+    list.findThrough(0);
     return list;
+}
+
+void preparePhoneBookSearch() {
+    currentCopy(store::databasePath());
 }
 
 }  // namespace calls
