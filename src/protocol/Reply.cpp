@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -161,9 +162,18 @@ private:
 
 // The end of the string whose opening quote is at `quote`: the index of its closing quote (or the end of `data`).
 size_t stringEnd(std::string_view data, size_t quote) {
-    size_t i = quote + 1;
-    while (i < data.size() && data[i] != '"') i += data[i] == '\\' ? 2 : 1;
-    return std::min(i, data.size());
+    size_t from = quote + 1;
+    while (from < data.size()) {
+        const auto* found = static_cast<const char*>(std::memchr(data.data() + from, '"', data.size() - from));
+        if (!found) break;
+        const auto at = static_cast<size_t>(found - data.data());
+        // A quote after an odd number of backslashes is part of the text.
+        size_t backslashes = 0;
+        while (at - backslashes > quote + 1 && data[at - backslashes - 1] == '\\') ++backslashes;
+        if (backslashes % 2 == 0) return at;
+        from = at + 1;
+    }
+    return data.size();
 }
 
 size_t skipBlanks(std::string_view data, size_t i) {

@@ -48,6 +48,11 @@ TEST(Reply, AMemberLeftOutIsReadOneEntryAtATime) {
          true},
         {R"({"userInfo":[[1],2,{}],"z":1})", R"({"userInfo":[],"z":1})", {{"", "[1]"}, {"", "2"}, {"", "{}"}}, true},
         {R"({"userInfo":{}})", R"({"userInfo":{}})", {}, true},
+        // Brackets and quotes inside texts are text.
+        {R"({"x":"}\"{[","userInfo":{"a\"b":"]\\"},"y":2})",
+         R"({"x":"}\"{[","userInfo":{},"y":2})",
+         {{"a\"b", R"("]\\")"}},
+         true},
         {R"({"userInfo":"张三","x":1})", R"({"userInfo":"张三","x":1})", {}, false},
         {R"({"result":200})", R"({"result":200})", {}, false},
         // Only the reply's own member, and only the first of that name.
