@@ -40,6 +40,12 @@ public:
         root = Json();
         open_.clear();
     }
+    // Goes on building `array` as the root, open.
+    void resume(Json array) {
+        reset();
+        root = std::move(array);
+        open_.push_back(&root);
+    }
 
 private:
     using Entries = std::vector<std::pair<const std::string, Json>>;
@@ -87,36 +93,63 @@ public:
     bool read() const { return closed_; }
 
     bool null() override {
-        return send([](Sax& s) { return s.null(); }, 0);
+        return flat_ && depth_ == 2 ? flatValue(Json()) : send([](Sax& s) { return s.null(); }, 0);
     }
     bool boolean(bool v) override {
-        return send([v](Sax& s) { return s.boolean(v); }, 0);
+        return flat_ && depth_ == 2 ? flatValue(Json(v)) : send([v](Sax& s) { return s.boolean(v); }, 0);
     }
     bool number_integer(number_integer_t v) override {
-        return send([v](Sax& s) { return s.number_integer(v); }, 0);
+        return flat_ && depth_ == 2 ? flatValue(Json(v)) : send([v](Sax& s) { return s.number_integer(v); }, 0);
     }
     bool number_unsigned(number_unsigned_t v) override {
-        return send([v](Sax& s) { return s.number_unsigned(v); }, 0);
+        return flat_ && depth_ == 2 ? flatValue(Json(v)) : send([v](Sax& s) { return s.number_unsigned(v); }, 0);
     }
     bool number_float(number_float_t v, const string_t& text) override {
-        return send([&](Sax& s) { return s.number_float(v, text); }, 0);
+        return flat_ && depth_ == 2 ? flatValue(Json(v)) : send([&](Sax& s) { return s.number_float(v, text); }, 0);
     }
     bool string(string_t& v) override {
-        return send([&](Sax& s) { return s.string(v); }, 0);
+        if (!(flat_ && depth_ == 2)) return send([&](Sax& s) { return s.string(v); }, 0);
+        auto& values = flatEntry_.get_ref<Json::array_t&>();
+        if (used_ < values.size() && values[used_].is_string())
+            values[used_].get_ref<std::string&>() = v;  // into the text the entry before had here
+        else if (used_ < values.size())
+            values[used_] = v;
+        else
+            values.emplace_back(v);
+        ++used_;
+        return true;
     }
     bool binary(binary_t& v) override {
+        spill();
         return send([&](Sax& s) { return s.binary(v); }, 0);
     }
     bool start_object(std::size_t n) override {
+        spill();
         return send([n](Sax& s) { return s.start_object(n); }, +1);
     }
     bool end_object() override {
         return send([](Sax& s) { return s.end_object(); }, -1);
     }
     bool start_array(std::size_t n) override {
+        if (depth_ == 1) {  // an entry that is an array: most likely of texts alone
+            flat_ = true;
+            used_ = 0;
+            depth_ = 2;
+            return true;
+        }
+        spill();
         return send([n](Sax& s) { return s.start_array(n); }, +1);
     }
     bool end_array() override {
+        if (flat_ && depth_ == 2) {
+            auto& values = flatEntry_.get_ref<Json::array_t&>();
+            values.erase(values.begin() + static_cast<std::ptrdiff_t>(used_), values.end());
+            flat_ = false;
+            depth_ = 1;
+            onEntry_(key_, flatEntry_);
+            key_.clear();
+            return true;
+        }
         return send([](Sax& s) { return s.end_array(); }, -1);
     }
     bool key(string_t& k) override {
@@ -153,11 +186,34 @@ private:
         return true;
     }
 
+    bool flatValue(Json value) {
+        auto& values = flatEntry_.get_ref<Json::array_t&>();
+        if (used_ < values.size())
+            values[used_] = std::move(value);
+        else
+            values.push_back(std::move(value));
+        ++used_;
+        return true;
+    }
+
+    // An array entry holds a container after all: it goes on being built as any other entry.
+    void spill() {
+        if (!(flat_ && depth_ == 2)) return;
+        const auto& values = flatEntry_.get_ref<const Json::array_t&>();
+        entry_.resume(Json(Json::array_t(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(used_))));
+        flat_ = false;
+    }
+
     const OnEntry& onEntry_;
     int depth_ = 0;
     bool closed_ = false;
     OrderedBuilder entry_;
     std::string key_;
+    // The entry being read while it is an array of values alone, kept from one entry to the next so that its texts
+    // are written over rather than made anew.
+    bool flat_ = false;
+    Json flatEntry_ = Json::array();
+    size_t used_ = 0;
 };
 
 // The end of the string whose opening quote is at `quote`: the index of its closing quote (or the end of `data`).
