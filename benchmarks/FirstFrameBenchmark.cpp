@@ -22,8 +22,9 @@
 #include "Resident.h"
 #include "ScratchHome.h"
 #include "app/AppDelegate.h"
+#include "platform/AudioPlayer.h"
 #include "platform/PushClient.h"
-#include "sip/PJSipManager.h"
+#include "sip/ModuleEngine.h"
 #include "ui/Font.h"
 
 extern char** environ;
@@ -67,7 +68,9 @@ int probe(int argc, char** argv) {
     QApplication::setApplicationName("kelang");
     FirstPaint firstPaint;
     app.installEventFilter(&firstPaint);
-    app::AppDelegate delegate(platform::PushClient::shared(), PJSipManager::shareManager());
+    sip::ModuleEngine engine(KELANG_ENGINE_LIBRARY);
+    platform::AudioPlayer::setBackend(engine.playbackBackend());
+    app::AppDelegate delegate(platform::PushClient::shared(), engine);
     delegate.didFinishLaunchingWithOptions(nlohmann::json::object());
     return app.exec();
 }
