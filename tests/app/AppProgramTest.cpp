@@ -3,7 +3,6 @@
 // and says why it cannot call.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,7 +12,6 @@
 #include "login/LoginRules.h"
 #include "net/Endpoints.h"
 #include "net/NetManager.h"
-#include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "support/LocalStack.h"
 #include "support/TestSupport.h"
@@ -32,17 +30,11 @@ bool mapped(testsupport::ChildProcess& app, const std::string& library) {
     return text.find(library) != std::string::npos;
 }
 
-// The program with `home` as its home and this process's settings of the stack in its environment.
+// The program with `home` as its home and the stack's settings in its environment.
 std::unique_ptr<testsupport::ChildProcess> startApp(const fs::path& program, const fs::path& home) {
-    using platform::Setting;
-    using platform::Settings;
     const QByteArray ownHome = qgetenv("KELANG_HOME");
     qputenv("KELANG_HOME", QByteArray::fromStdString(home.string()));
-    for (Setting key : {Setting::AccountServer, Setting::PushBroker, Setting::SipBindAddress}) {
-        std::string name = "KELANG_" + std::string(Settings::name(key));
-        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        qputenv(name.c_str(), QByteArray::fromStdString(Settings::value(key)));
-    }
+    testsupport::LocalStack::exportSettings();
     auto app = std::make_unique<testsupport::ChildProcess>(program.string(), std::vector<std::string>{});
     qputenv("KELANG_HOME", ownHome);
     return app;
