@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QEvent>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -27,6 +26,7 @@
 #include "Resident.h"
 #include "ScratchHome.h"
 #include "app/AppDelegate.h"
+#include "app/FirstPaint.h"
 #include "login/LoginRules.h"
 #include "net/Endpoints.h"
 #include "net/NetManager.h"
@@ -50,39 +50,21 @@ long long nowNanoseconds() {
         .count();
 }
 
-// Reports on standard output, at the end of the first paint of any window: "<steady clock ns> <RSS kB>".
-class FirstPaint : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() && !painting_) {
-            painting_ = true;
-            QCoreApplication::instance()->removeEventFilter(this);
-            // The paint itself runs after this filter: report once it is over.
-            QMetaObject::invokeMethod(
-                this,
-                [] {
-                    std::printf("%lld %ld\n", nowNanoseconds(), benchmarks::residentKilobytes());
-                    std::fflush(stdout);
-                    std::_Exit(0);
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    bool painting_ = false;
-};
-
-// The app's start-up as main() does it, until the first frame.
+// The app's start-up as main() does it, until the first frame; then it reports on standard output
+// "<steady clock ns> <RSS kB>".
 int probe(int argc, char** argv) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setFont(ui::Font::system(14).toQFont());
     QApplication::setApplicationName("kelang");
-    FirstPaint firstPaint;
-    app.installEventFilter(&firstPaint);
+    app::afterFirstPaint([] {
+        std::printf("%lld %ld\n", nowNanoseconds(), benchmarks::residentKilobytes());
+        std::fflush(stdout);
+        std::_Exit(0);
+    });
     sip::ModuleEngine engine(KELANG_ENGINE_LIBRARY);
+    engine.holdLoads(std::chrono::seconds(2));
+    app::afterFirstPaint([&engine] { engine.releaseLoads(); });
     platform::AudioPlayer::setBackend(engine.playbackBackend());
     app::AppDelegate delegate(platform::PushClient::shared(), engine);
     delegate.didFinishLaunchingWithOptions(nlohmann::json::object());

@@ -1,9 +1,11 @@
 #include <QApplication>
+#include <chrono>
 #include <clocale>
 #include <cstring>
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "app/FirstPaint.h"
 #include "app/Gallery.h"
 #include "platform/AudioPlayer.h"
 #include "platform/PushClient.h"
@@ -31,8 +33,11 @@ int main(int argc, char** argv) {
     if (args.size() != 1) return usage();
 
     ui::installContactsAccessPrompt();
-    // The SIP engine's library is loaded by the first login or relogin, after the first screen is up.
+    // The SIP engine's library is loaded by the first login or relogin, after the first frame: a relogin answered
+    // before it waits.
     sip::ModuleEngine engine(sip::ModuleEngine::besideProgram());
+    engine.holdLoads(std::chrono::seconds(2));
+    app::afterFirstPaint([&engine] { engine.releaseLoads(); });
     platform::AudioPlayer::setBackend(engine.playbackBackend());
     app::AppDelegate delegate(platform::PushClient::shared(), engine);
     QObject::connect(&app, &QApplication::aboutToQuit, [&delegate] {

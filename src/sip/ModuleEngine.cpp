@@ -18,7 +18,25 @@ std::filesystem::path ModuleEngine::besideProgram() {
     return (error ? std::filesystem::path() : program.parent_path()) / kEngineLibraryFile;
 }
 
+void ModuleEngine::holdLoads(std::chrono::milliseconds longest) {
+    std::lock_guard lock(holdMutex_);
+    holding_ = true;
+    holdEnd_ = std::chrono::steady_clock::now() + longest;
+}
+
+void ModuleEngine::releaseLoads() {
+    {
+        std::lock_guard lock(holdMutex_);
+        holding_ = false;
+    }
+    released_.notify_all();
+}
+
 CallEngine* ModuleEngine::load() {
+    {
+        std::unique_lock lock(holdMutex_);
+        released_.wait_until(lock, holdEnd_, [this] { return !holding_; });
+    }
     std::call_once(once_, [this] {
         const auto refuse = [this](const char* why) {
             platform::logf("sip: no calls: the engine library %s cannot be used: %s", library_.c_str(), why);

@@ -7,6 +7,8 @@
 // others needing it meanwhile wait for it.
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -26,6 +28,10 @@ public:
 
     // Loads the library unless that was done (or failed) before; the library's engine, or null without one.
     CallEngine* load();
+    // Holds every load until releaseLoads(), or for `longest` at most. The app holds them until its first frame is
+    // painted, so that a relogin answered sooner does not load the library while that frame is drawn.
+    void holdLoads(std::chrono::milliseconds longest);
+    void releaseLoads();
     // Whether the library's engine is in place (without loading it).
     bool loaded() const { return engine_.load() != nullptr; }
 
@@ -66,6 +72,10 @@ private:
     CallEngine& needed();
 
     std::filesystem::path library_;
+    std::mutex holdMutex_;
+    std::condition_variable released_;
+    bool holding_ = false;
+    std::chrono::steady_clock::time_point holdEnd_;
     std::once_flag once_;
     NoCallEngine none_;
     std::mutex mutex_;  // the presenter, and the engine's arrival

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/CString.h"
@@ -53,6 +54,24 @@ TEST(ModuleEngine, PlayingAFileLoadsTheLibraryForItsBackend) {
     sip::ModuleEngine engine(KELANG_FAKE_ENGINE_MODULE);
     EXPECT_EQ(playOnce(engine), "fake playback of one.wav");
     EXPECT_TRUE(engine.loaded());
+}
+
+TEST(ModuleEngine, AHeldLoadWaitsForTheReleaseOrTheLongestHold) {
+    using namespace std::chrono_literals;
+    sip::ModuleEngine engine(KELANG_FAKE_ENGINE_MODULE);
+    engine.holdLoads(60s);
+    std::thread relogin([&] { engine.setCode(text::cStringFromNSString("8001")); });
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(engine.loaded());
+    engine.releaseLoads();
+    relogin.join();
+    EXPECT_TRUE(engine.loaded());
+
+    sip::ModuleEngine neverReleased(KELANG_FAKE_ENGINE_MODULE);
+    neverReleased.holdLoads(100ms);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NE(neverReleased.load(), nullptr);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
 }
 
 std::string libcPath() {
