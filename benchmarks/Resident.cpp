@@ -5,8 +5,8 @@
 
 namespace benchmarks {
 
-long residentKilobytes() {
-    std::ifstream status("/proc/self/status");
+long residentKilobytes(int pid) {
+    std::ifstream status(pid ? "/proc/" + std::to_string(pid) + "/status" : std::string("/proc/self/status"));
     std::string key;
     long value = 0;
     while (status >> key) {

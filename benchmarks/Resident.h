@@ -1,8 +1,8 @@
 #pragma once
-// The resident memory of this process now, in kilobytes (0 where /proc does not say).
+// The resident memory of this process (or of process `pid`) now, in kilobytes (0 where /proc does not say).
 
 namespace benchmarks {
 
-long residentKilobytes();
+long residentKilobytes(int pid = 0);
 
 }  // namespace benchmarks
