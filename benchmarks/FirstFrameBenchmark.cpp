@@ -1,17 +1,21 @@
 // Launch to the first painted frame, and the resident memory then: the program starts itself again as the app
 // would start (the same libraries, the same start-up on a first run: the guide), and the child reports the moment
-// its first paint ended. Each launch is a new process, so its dynamic linking is part of the figure.
+// its first paint ended. Each launch is a new process, so its dynamic linking is part of the figure. Then the
+// resident memory of the app's program registered on the tab shell: started with a saved account against the local
+// stack, whose relogin loads the SIP engine. Another build's program may be given, to compare.
 //
-//   build/benchmarks/first_frame_benchmark [launches]
+//   build/benchmarks/first_frame_benchmark [launches [program]]
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <QEvent>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,52 +26,47 @@
 #include "Resident.h"
 #include "ScratchHome.h"
 #include "app/AppDelegate.h"
+#include "app/FirstPaint.h"
+#include "login/LoginRules.h"
+#include "net/Endpoints.h"
+#include "net/NetManager.h"
+#include "platform/AudioPlayer.h"
 #include "platform/PushClient.h"
-#include "sip/PJSipManager.h"
+#include "platform/UserDefaults.h"
+#include "sip/ModuleEngine.h"
+#include "support/LocalStack.h"
+#include "support/TestSupport.h"
 #include "ui/Font.h"
 
 extern char** environ;
 
 namespace {
 
+const std::string kAccount = "13800000000";  // the seed's demo account
+const std::string kPassword = "kelang123";
+
 long long nowNanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-// Reports on standard output, at the end of the first paint of any window: "<steady clock ns> <RSS kB>".
-class FirstPaint : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() && !painting_) {
-            painting_ = true;
-            QCoreApplication::instance()->removeEventFilter(this);
-            // The paint itself runs after this filter: report once it is over.
-            QMetaObject::invokeMethod(
-                this,
-                [] {
-                    std::printf("%lld %ld\n", nowNanoseconds(), benchmarks::residentKilobytes());
-                    std::fflush(stdout);
-                    std::_Exit(0);
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    bool painting_ = false;
-};
-
-// The app's start-up as main() does it, until the first frame.
+// The app's start-up as main() does it, until the first frame; then it reports on standard output
+// "<steady clock ns> <RSS kB>".
 int probe(int argc, char** argv) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setFont(ui::Font::system(14).toQFont());
     QApplication::setApplicationName("kelang");
-    FirstPaint firstPaint;
-    app.installEventFilter(&firstPaint);
-    app::AppDelegate delegate(platform::PushClient::shared(), PJSipManager::shareManager());
+    app::afterFirstPaint([] {
+        std::printf("%lld %ld\n", nowNanoseconds(), benchmarks::residentKilobytes());
+        std::fflush(stdout);
+        std::_Exit(0);
+    });
+    sip::ModuleEngine engine(KELANG_ENGINE_LIBRARY);
+    engine.holdLoads(std::chrono::seconds(2));
+    app::afterFirstPaint([&engine] { engine.releaseLoads(); });
+    platform::AudioPlayer::setBackend(engine.playbackBackend());
+    app::AppDelegate delegate(platform::PushClient::shared(), engine);
     delegate.didFinishLaunchingWithOptions(nlohmann::json::object());
     return app.exec();
 }
@@ -111,6 +110,41 @@ bool launch(const char* self, Launch& result) {
     return true;
 }
 
+// The app's program started with a saved account against the local stack: its resident memory (MB) once the engine
+// has registered and the tab shell is drawn; negative when it did not get there.
+double residentWhenRegistered(const char* program) {
+    testsupport::LocalStack stack;
+    if (!stack.startAccountServer()) return -1;
+    // This device logs in, so that the app's relogin at launch finds its session.
+    const login::RequestPairs pairs = login::loginPairs(kAccount, kPassword);
+    std::atomic<int> result = 0;
+    NetManager::requestWithURLString(
+        endpoints::url(endpoints::kLogin), pairs.keys, pairs.values,
+        [&](std::optional<Json> reply) { result = reply ? 1 : -1; }, [&](std::optional<std::string>) { result = -1; });
+    if (!testsupport::waitUntil([&] { return result != 0; }, std::chrono::seconds(10)) || result != 1) return -1;
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setString("account", kAccount);
+    defaults.setBool("loginState", true);
+    defaults.synchronize();
+    testsupport::LocalStack::exportSettings();
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    char* args[] = {const_cast<char*>(program), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, program, &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    const bool registered = stack.switchProcess()->waitFor("kelang: registered", 1, std::chrono::seconds(30));
+    testsupport::spin(std::chrono::seconds(1));  // the tab shell comes and is drawn
+    const long rss = registered ? benchmarks::residentKilobytes(pid) : 0;
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return rss > 0 ? static_cast<double>(rss) / 1024.0 : -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,5 +169,13 @@ int main(int argc, char** argv) {
                 times.front(), times.back());
     benchmarks::printGoal({"launch -> first painted frame, median", times[times.size() / 2], "ms", 80});
     benchmarks::printGoal({"resident memory at the first screen, median", memory[memory.size() / 2], "MB", 45});
+
+    QCoreApplication events(argc, argv);  // the local stack's programs report through the event loop
+    const double registered = residentWhenRegistered(argc > 2 ? argv[2] : KELANG_APP_PROGRAM);
+    if (registered < 0) {
+        std::fprintf(stderr, "first_frame_benchmark: the app did not register with the local stack\n");
+        return 1;
+    }
+    benchmarks::printGoal({"resident memory registered on the tab shell", registered, "MB", 85});
     return 0;
 }

@@ -6,8 +6,8 @@
 namespace benchmarks {
 namespace {
 
-long statusKilobytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
+long statusKilobytes(int pid, const std::string& field) {
+    std::ifstream status(pid ? "/proc/" + std::to_string(pid) + "/status" : std::string("/proc/self/status"));
     std::string key;
     long value = 0;
     while (status >> key) {
@@ -22,12 +22,12 @@ long statusKilobytes(const std::string& field) {
 
 }  // namespace
 
-long residentKilobytes() {
-    return statusKilobytes("VmRSS:");
+long residentKilobytes(int pid) {
+    return statusKilobytes(pid, "VmRSS:");
 }
 
-long peakResidentKilobytes() {
-    return statusKilobytes("VmHWM:");
+long peakResidentKilobytes(int pid) {
+    return statusKilobytes(pid, "VmHWM:");
 }
 
 bool resetPeakResident() {

@@ -12,7 +12,6 @@
 #include "login/LoginStacks.h"
 #include "net/Endpoints.h"
 #include "platform/Application.h"
-#include "platform/AudioPlayer.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/Device.h"
 #include "platform/Dispatch.h"
@@ -22,7 +21,6 @@
 #include "push/ForcedLogout.h"
 #include "screens/LaunchViewController.h"
 #include "screens/NetPresenter.h"
-#include "sip/FilePlayback.h"
 #include "ui/AlertView.h"
 #include "ui/Window.h"
 
@@ -63,7 +61,6 @@ AppDelegate::~AppDelegate() {
     account::setRegistrationCompletion({});
     account::setLoginStackFactory({});
     platform::application::setPresenter({});
-    platform::AudioPlayer::setBackend({});
 }
 
 ui::Window* AppDelegate::window() const {
@@ -82,7 +79,6 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
                                                     static_cast<double>(Settings::intValue(Setting::ScreenHeight))});
     window_->setBackgroundColor(palette::accountBackground);
     installPresenter();
-    sip::playback::install();
     NetManager::setPresenter(screens::netPresenter());
     sip::setCallEngine(engine_);
     calls::installIncomingCallScreen();

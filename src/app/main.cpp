@@ -1,12 +1,15 @@
 #include <QApplication>
+#include <chrono>
 #include <clocale>
 #include <cstring>
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "app/FirstPaint.h"
 #include "app/Gallery.h"
+#include "platform/AudioPlayer.h"
 #include "platform/PushClient.h"
-#include "sip/PJSipManager.h"
+#include "sip/ModuleEngine.h"
 #include "ui/ContactsAccessPrompt.h"
 #include "ui/Font.h"
 
@@ -30,7 +33,13 @@ int main(int argc, char** argv) {
     if (args.size() != 1) return usage();
 
     ui::installContactsAccessPrompt();
-    app::AppDelegate delegate(platform::PushClient::shared(), PJSipManager::shareManager());
+    // The SIP engine's library is loaded by the first login or relogin, after the first frame: a relogin answered
+    // before it waits.
+    sip::ModuleEngine engine(sip::ModuleEngine::besideProgram());
+    engine.holdLoads(std::chrono::seconds(2));
+    app::afterFirstPaint([&engine] { engine.releaseLoads(); });
+    platform::AudioPlayer::setBackend(engine.playbackBackend());
+    app::AppDelegate delegate(platform::PushClient::shared(), engine);
     QObject::connect(&app, &QApplication::aboutToQuit, [&delegate] {
         delegate.applicationWillTerminate();
         platform::PushClient::shared().stop();

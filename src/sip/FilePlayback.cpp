@@ -237,17 +237,20 @@ private:
 
 }  // namespace
 
-void install(Options options) {
-    // Detecting the cards takes a while: done now rather than at the first tap. Not in the background: the media
-    // stack's one-time set-up is not safe against the SIP engine making its own factory at the same moment.
+platform::AudioPlayer::Backend backend(Options options) {
+    // Detecting the cards takes a while: done now rather than at the first tap. Not while the SIP engine starts:
+    // the media stack's one-time set-up is not safe against the engine making its own factory at the same moment.
     factory();
-    platform::AudioPlayer::setBackend([options](const std::filesystem::path& file,
-                                                platform::AudioPlayer::StreamEvents events,
-                                                std::string* error) -> std::unique_ptr<platform::AudioPlayer::Stream> {
+    return [options](const std::filesystem::path& file, platform::AudioPlayer::StreamEvents events,
+                     std::string* error) -> std::unique_ptr<platform::AudioPlayer::Stream> {
         auto stream = std::make_unique<MediaStream>();
         if (!stream->open(file, std::move(events), options.ownSoundCard, error)) return nullptr;
         return stream;
-    });
+    };
+}
+
+void install(Options options) {
+    platform::AudioPlayer::setBackend(backend(options));
 }
 
 }  // namespace sip::playback

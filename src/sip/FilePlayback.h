@@ -5,13 +5,19 @@
 // the machine has none (or when asked), whose level meter then shows what was played. Only a few hundred
 // milliseconds of audio are in memory whatever the file's length.
 
+#include "platform/AudioPlayer.h"
+
 namespace sip::playback {
 
 struct Options {
     bool ownSoundCard = false;  // play on our own sound card even when the machine has one (tests)
 };
 
-// Installs the backend of platform::AudioPlayer. Call before the SIP engine starts (the app does at launch).
+// The backend of platform::AudioPlayer. The first call sets up the media stack, which detects the sound cards: make
+// it before the SIP engine starts, and not while it starts (the engine library does at its load).
+platform::AudioPlayer::Backend backend(Options options = {});
+
+// Installs backend(options).
 void install(Options options = {});
 
 }  // namespace sip::playback

@@ -100,13 +100,16 @@ Image Image::named(std::string_view name) {
     const QString key = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     if (auto it = cache.find(key); it != cache.end()) return Image(*it);
 
+    // Decoded into an image of its own and handed to the pixmap whole: QPixmap::load would share it with the global
+    // pixmap cache, so that setting the ratio copied it, and convert it into a further copy.
     const std::string path = pathFor(name);
-    QPixmap pixmap;
-    if (path.empty() || !pixmap.load(QString::fromStdString(path))) {
+    QImage image;
+    if (path.empty() || !QImageReader(QString::fromStdString(path)).read(&image)) {
         platform::log("图片不存在: " + std::string(name));
         return Image();
     }
-    pixmap.setDevicePixelRatio(2.0);
+    image.setDevicePixelRatio(2.0);
+    const QPixmap pixmap = QPixmap::fromImage(std::move(image));
     cache.insert(key, pixmap);
     return Image(pixmap);
 }

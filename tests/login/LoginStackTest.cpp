@@ -5,6 +5,8 @@
 #include <QLineEdit>
 
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "account/AvatarFile.h"
 #include "account/MineViewController.h"
@@ -93,9 +95,11 @@ TEST(LoginAgainstTheLocalStack, ALoginAtOnceAfterALogoutEndsLoggedInAndRegistere
     ui::setAnimationsEnabled(false);
     ui::Window window{ui::Size{375, 667}};
     window.makeKeyAndVisible();
+    // The window owns each shell's screens; the test keeps the handles to them.
+    std::vector<std::unique_ptr<Shell>> shells;
     Shell* shell = nullptr;
-    login::setMainScreenFactory([&shell] {
-        shell = new Shell;
+    login::setMainScreenFactory([&shell, &shells] {
+        shell = shells.emplace_back(std::make_unique<Shell>()).get();
         return shell->tabs;
     });
     account::setLoginStackFactory(login::makeLoginStack);

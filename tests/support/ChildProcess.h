@@ -17,6 +17,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool running() const;
+    // The process id (0 once it ended).
+    long long pid() const { return process_.processId(); }
     // Standard output and error, one entry per line, so far.
     std::vector<std::string> lines();
     // How many lines so far contain `text`.

@@ -4,6 +4,7 @@
 #include <QTcpSocket>
 #include <QUuid>
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -121,6 +122,14 @@ bool LocalStack::startSwitch(const SipUsers& users, int port) {
         switch_.reset();
     }
     return false;
+}
+
+void LocalStack::exportSettings() {
+    for (Setting key : {Setting::AccountServer, Setting::PushBroker, Setting::SipBindAddress}) {
+        std::string name = "KELANG_" + std::string(Settings::name(key));
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        qputenv(name.c_str(), QByteArray::fromStdString(Settings::value(key)));
+    }
 }
 
 void LocalStack::stopSwitch() {

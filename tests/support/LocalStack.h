@@ -68,6 +68,10 @@ public:
     // A port for the switch that nothing holds now on either address.
     static int freeSwitchPort();
 
+    // Puts the settings that point at what runs into the environment (KELANG_<KEY>), for the app's program started
+    // from here.
+    static void exportSettings();
+
 private:
     std::string folder_;
     int brokerPort_ = 0, switchPort_ = 0, adminPort_ = 0;

@@ -1,0 +1,153 @@
+#include "sip/ModuleEngine.h"
+
+#include <dlfcn.h>
+
+#include <system_error>
+#include <utility>
+
+#include "platform/Log.h"
+#include "sip/EngineModule.h"
+
+namespace sip {
+
+ModuleEngine::ModuleEngine(std::filesystem::path library) : library_(std::move(library)) {}
+
+std::filesystem::path ModuleEngine::besideProgram() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (error ? std::filesystem::path() : program.parent_path()) / kEngineLibraryFile;
+}
+
+void ModuleEngine::holdLoads(std::chrono::milliseconds longest) {
+    std::lock_guard lock(holdMutex_);
+    holding_ = true;
+    holdEnd_ = std::chrono::steady_clock::now() + longest;
+}
+
+void ModuleEngine::releaseLoads() {
+    {
+        std::lock_guard lock(holdMutex_);
+        holding_ = false;
+    }
+    released_.notify_all();
+}
+
+CallEngine* ModuleEngine::load() {
+    {
+        std::unique_lock lock(holdMutex_);
+        released_.wait_until(lock, holdEnd_, [this] { return !holding_; });
+    }
+    std::call_once(once_, [this] {
+        const auto refuse = [this](const char* why) {
+            platform::logf("sip: no calls: the engine library %s cannot be used: %s", library_.c_str(), why);
+        };
+        // Every symbol is bound now, so a library that does not fit this program is refused here, not at a call.
+        void* handle = ::dlopen(library_.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return refuse(::dlerror());
+        auto entry = reinterpret_cast<EngineEntryPoint>(::dlsym(handle, kEngineEntryPoint));
+        if (!entry) return refuse(::dlerror());
+        const EngineModule* module = entry(kEngineModuleVersion);
+        if (!module || !module->engine) return refuse("it was built for another version of the app");
+        std::lock_guard lock(mutex_);
+        playback_ = module->playback;
+        if (presenter_) module->engine->setIncomingCallPresenter(presenter_);
+        engine_ = module->engine;
+    });
+    return engine_.load();
+}
+
+platform::AudioPlayer::Backend ModuleEngine::playbackBackend() {
+    return [this](const std::filesystem::path& file, platform::AudioPlayer::StreamEvents events,
+                  std::string* error) -> std::unique_ptr<platform::AudioPlayer::Stream> {
+        if (!load() || !playback_) {
+            *error = "no audio output";
+            return nullptr;
+        }
+        return playback_(file, std::move(events), error);
+    };
+}
+
+CallEngine& ModuleEngine::current() {
+    CallEngine* engine = engine_.load();
+    return engine ? *engine : none_;
+}
+
+const CallEngine& ModuleEngine::current() const {
+    const CallEngine* engine = engine_.load();
+    return engine ? *engine : none_;
+}
+
+CallEngine& ModuleEngine::needed() {
+    load();
+    return current();
+}
+
+void ModuleEngine::setCode(char* code) {
+    needed().setCode(code);
+}
+void ModuleEngine::setPassWord(char* password) {
+    needed().setPassWord(password);
+}
+void ModuleEngine::setSipSever(char* address) {
+    needed().setSipSever(address);
+}
+void ModuleEngine::setPort_(char* port) {
+    needed().setPort_(port);
+}
+void ModuleEngine::setPort(int port) {
+    needed().setPort(port);
+}
+void ModuleEngine::registerOnServer() {
+    needed().registerOnServer();
+}
+
+void ModuleEngine::registerAccountWithState(int state) {
+    current().registerAccountWithState(state);
+}
+bool ModuleEngine::deleteSip() {
+    return current().deleteSip();
+}
+void ModuleEngine::destory() {
+    current().destory();
+}
+bool ModuleEngine::registe() const {
+    return current().registe();
+}
+bool ModuleEngine::lost() const {
+    return current().lost();
+}
+void ModuleEngine::setLost(bool lost) {
+    current().setLost(lost);
+}
+bool ModuleEngine::callOutWithNumber(const std::string& number) {
+    return current().callOutWithNumber(number);
+}
+void ModuleEngine::acceptWithCallId(int callId) {
+    current().acceptWithCallId(callId);
+}
+void ModuleEngine::hangupCall() {
+    current().hangupCall();
+}
+void ModuleEngine::mutethecall() {
+    current().mutethecall();
+}
+void ModuleEngine::unmutethecall() {
+    current().unmutethecall();
+}
+std::string ModuleEngine::callOperator() const {
+    return current().callOperator();
+}
+bool ModuleEngine::startRecording(const std::string& wavPath) {
+    return current().startRecording(wavPath);
+}
+void ModuleEngine::stopRecording() {
+    current().stopRecording();
+}
+
+void ModuleEngine::setIncomingCallPresenter(std::function<void(int, const std::string&)> presenter) {
+    std::lock_guard lock(mutex_);
+    presenter_ = std::move(presenter);
+    if (CallEngine* engine = engine_.load()) engine->setIncomingCallPresenter(presenter_);
+}
+
+}  // namespace sip
