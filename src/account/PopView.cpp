@@ -63,21 +63,21 @@ void PopView::setCode(const std::string& code) {
 
 void PopView::layoutCard() {
     const double width = frame().width, height = frame().height;
-    // A label sized to its text, never wider than the card allows: a centred one may use the card's whole width,
-    // the code starts at its inset and keeps one on the right (a long code ends in "...").
-    const auto fit = [](ui::Label* label, double widest) {
+    // A label sized to its text, never wider than the card allows (a long code ends in "...").
+    const double widest = width - 2 * sy(15);
+    const auto fit = [widest](ui::Label* label) {
         const ui::Size size = label->sizeThatFits(ui::Size{widest, 1000});
         return ui::Size{std::min(size.width, widest), size.height};
     };
-    ui::Size s = fit(codeLable_, width);
+    ui::Size s = fit(codeLable_);
     codeLable_->setFrame(ui::Rect{(width - s.width) / 2, sy(15), s.width, s.height});
-    s = fit(code_, width - 2 * sy(15));
+    s = fit(code_);
     code_->setFrame(ui::Rect{sy(15), sy(70), s.width, s.height});
-    s = fit(note_, width);
+    s = fit(note_);
     note_->setFrame(ui::Rect{(width - s.width) / 2, code_->frame().maxY() + sy(10), s.width, s.height});
-    s = fit(noticeTitle_, width);
+    s = fit(noticeTitle_);
     noticeTitle_->setFrame(ui::Rect{note_->frame().x, note_->frame().maxY() + sy(10), s.width, s.height});
-    s = fit(fee_, width);
+    s = fit(fee_);
     fee_->setFrame(ui::Rect{(width - s.width) / 2, noticeTitle_->frame().maxY() + sy(5), s.width, sy(50)});
     const double buttonY = height - sy(10) - sy(35);
     cancelButton_->setFrame(ui::Rect{sy(40), buttonY, sy(80), sy(35)});

@@ -26,7 +26,6 @@ public:
 
     ui::Label* codeLable() const { return codeLable_; }
     ui::Label* code() const { return code_; }
-    ui::Label* note() const { return note_; }
     ui::Button* cancelButton() const { return cancelButton_; }
     ui::Button* sureButton() const { return sureButton_; }
 

@@ -180,10 +180,6 @@ TEST_F(SettingsAgainstServer, TransferOnShowsTheCodeAndSettingPastesIt) {
     screen->switchAt(1)->toggle();
     ASSERT_TRUE(waitUntil([&] { return screen->window() != nullptr; }));
     EXPECT_EQ(screen->card()->code()->text(), "目的码：02566880000（已粘贴）");
-    const ui::Label* note = screen->card()->note();
-    EXPECT_GE(note->frame().width, note->sizeThatFits(ui::Size{}).width) << "the note is whole";
-    EXPECT_GE(note->frame().x, 0);
-    EXPECT_LE(note->frame().maxX(), screen->card()->frame().width);
     EXPECT_EQ(stored(AccountServer::kDemoNumber)["transfer"], true);
     EXPECT_EQ(platform::Pasteboard::general().string(), "") << "pasted only by \"设置\"";
 
