@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <thread>
 #include <vector>
 
 #include <QFile>
@@ -131,19 +132,31 @@ constexpr int kGoalSeconds = 3;
 void waitUntil(const std::function<bool()>& done, int atMostMs) {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < atMostMs) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!done() && timer.elapsed() < atMostMs) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        // Nothing left to handle for now: wait a little instead of asking again at once, which would take a core
+        // from the workers the screen may be waiting for.
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
 }
 
 // Runs the main loop until the screen is drawn and still, at most `atMostMs`.
 void settle(int atMostMs = 1000) {
     static const EventWatch* watch = new EventWatch;
+    QElapsedTimer timer;
+    timer.start();
     QApplication::processEvents(QEventLoop::AllEvents);
-    waitUntil(
-        [] {
-            return watch->quietFor() >= kQuietMs && dispatch::pending_worker_tasks() == 0 &&
-                   runningAnimations().first.empty();
-        },
-        atMostMs);
+    for (;;) {
+        waitUntil(
+            [] {
+                return watch->quietFor() >= kQuietMs && dispatch::pending_worker_tasks() == 0 &&
+                       runningAnimations().first.empty();
+            },
+            static_cast<int>(std::max<qint64>(0, atMostMs - timer.elapsed())));
+        // A worker's last task may have left work for the main thread just before it ended.
+        QApplication::processEvents(QEventLoop::AllEvents);
+        if (watch->quietFor() >= kQuietMs || timer.elapsed() >= atMostMs) return;
+    }
 }
 
 // Animations that loop for ever are shown at their start, the same in every rendering.
@@ -235,10 +248,8 @@ void fill(const login::LoginForm* form, const std::string& number, const std::st
 
 const login::LoginForm* firstRunForm(ui::ViewController* vc) {
     auto* screen = rootOf<login::LoginOrRegisterViewController>(vc);
-    // The form as it stands after its fade-in.
-    ui::setAnimationsEnabled(false);
+    // The form as it stands after its fade-in (the shots run without animations).
     screen->removeObject();
-    ui::setAnimationsEnabled(true);
     return screen->form();
 }
 
@@ -327,7 +338,8 @@ void cropStep(ui::ViewController* vc) {
     auto* picker = new ui::ImagePickerController;
     picker->allowsEditing = true;
     static_cast<ui::NavigationController*>(vc)->topViewController()->presentViewController(picker, false);
-    settle(1500);
+    waitUntil([&] { return picker->isEditing(); }, 1500);
+    settle();
     picker->moveCrop(60, 0);
     ui::ImagePickerController::setFileChooser({});
 }
