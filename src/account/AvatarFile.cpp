@@ -7,7 +7,6 @@
 
 #include <optional>
 #include <string>
-#include <tuple>
 
 #include "platform/AtomicFile.h"
 #include "platform/Dispatch.h"
