@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "account/AvatarFile.h"
 #include "account/MineViewController.h"
 #include "account/PersonalViewController.h"
+#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/UserDefaults.h"
 #include "screens/BaseNavigationController.h"
@@ -88,15 +90,29 @@ void reloadTiming(ui::Window& window) {
     tabs->setViewControllers({new screens::BaseNavigationController(me)});
     window.setRootViewController(tabs);
     runUntil([&] { return me->headView() && !me->headView()->image().isNull(); });
-    double worst = 0;
-    for (int i = 0; i < 20; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        me->myTableView()->reloadData();
-        runUntil([&] { return me->headView() && !me->headView()->image().isNull(); });
-        worst = std::max(worst, timer.nsecsElapsed() / 1e6);
-    }
-    printGoal(Goal{"\"我\" tab reload to its picture shown, worst of 20", worst, "ms", 20});
+    // Worst of 20 reloads; `touch` runs before each (outside the timing).
+    auto worstReload = [&](const std::function<void()>& touch) {
+        double worst = 0;
+        for (int i = 0; i < 20; ++i) {
+            touch();
+            QElapsedTimer timer;
+            timer.start();
+            me->myTableView()->reloadData();
+            runUntil([&] { return me->headView() && !me->headView()->image().isNull(); });
+            worst = std::max(worst, timer.nsecsElapsed() / 1e6);
+        }
+        return worst;
+    };
+    // A picture file written anew before each reload (another program, or the first appearance) is read again.
+    const double changed = worstReload([] {
+        QFile file(QString::fromStdString(account::avatar::path().string()));
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            platform::writeFileAtomically(account::avatar::path(), std::string_view(bytes.constData(), bytes.size()));
+        }
+    });
+    std::printf("\"我\" tab reload with the picture file changed before each, worst of 20: %.1f ms\n", changed);
+    printGoal(Goal{"\"我\" tab reload to its picture shown, worst of 20", worstReload([] {}), "ms", 20});
 }
 
 void logoutTiming(ui::Window& window) {

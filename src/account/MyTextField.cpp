@@ -5,10 +5,20 @@
 
 namespace account {
 
+namespace {
+constexpr double kRoundedRectInset = 7;
+}  // namespace
+
 void applyRoundedRectBorder(ui::TextField* field) {
     field->setBackgroundColor(palette::white);
     field->setCornerRadius(5);
     field->setBorder(0.5, palette::fieldFrame);
+    // The text keeps a few points clear of the frame, as in the handset's bordered field.
+    if (!field->leftView()) {
+        auto* inset = new ui::View(ui::Rect{0, 0, kRoundedRectInset, 1});
+        inset->setAttribute(Qt::WA_TransparentForMouseEvents);
+        field->setLeftView(inset);
+    }
 }
 
 MyTextField::MyTextField(QWidget* parent) : ui::TextField(parent) {

@@ -6,7 +6,7 @@
 
 namespace account {
 
-// White, corners of 5, a thin grey frame: the handset's rounded-rectangle field border.
+// White, corners of 5, a thin grey frame, the text 7 points in: the handset's rounded-rectangle field border.
 void applyRoundedRectBorder(ui::TextField* field);
 
 class MyTextField : public ui::TextField {

@@ -1,10 +1,14 @@
 #include "app/Gallery.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <thread>
 #include <vector>
 
 #include <QFile>
@@ -45,6 +49,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/AudioPlayer.h"
 #include "platform/ContactStore.h"
+#include "platform/Dispatch.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/Messaging.h"
@@ -80,7 +85,9 @@ struct Shot {
     std::function<void(ui::ViewController*)> prepare;  // brings the screen into the state shown
 };
 
-// Notes when the application last handled an event of any kind: paints, timers, animation steps, queued work.
+// Notes when the application last handled an event that may change what a screen shows: queued work, timers,
+// input, layout. Painting changes nothing (a shot renders the screen itself), nor does a step of an animation that
+// loops for ever (`stillAnimations` stops those at their start).
 class EventWatch : public QObject {
 public:
     EventWatch() {
@@ -90,8 +97,11 @@ public:
     qint64 quietFor() const { return sinceLast_.elapsed(); }
 
 protected:
-    bool eventFilter(QObject*, QEvent*) override {
-        sinceLast_.restart();
+    bool eventFilter(QObject* object, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        const bool drawing = type == QEvent::Paint || type == QEvent::UpdateRequest ||
+                             (type == QEvent::Timer && object->inherits("QAnimationDriver"));
+        if (!drawing) sinceLast_.restart();
         return false;
     }
 
@@ -99,21 +109,62 @@ private:
     QElapsedTimer sinceLast_;
 };
 
-// A screen is still once nothing has happened for this long: drawn, its animations over, its queued work done.
-constexpr int kQuietMs = 40;
+// The animations of the screens now running: the ones that end (a slide, a fade, a scroll) and the ones that loop.
+std::pair<std::vector<QAbstractAnimation*>, std::vector<QAbstractAnimation*>> runningAnimations() {
+    std::vector<QAbstractAnimation*> ending, looping;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (QAbstractAnimation* a : top->findChildren<QAbstractAnimation*>()) {
+            if (a->state() != QAbstractAnimation::Running) continue;
+            (a->loopCount() < 0 ? looping : ending).push_back(a);
+        }
+    }
+    return {ending, looping};
+}
+
+// A screen is still once nothing has happened for this long, no animation that ends is running and no work is
+// left on the worker threads (a picture decoded, a file read, a request answered).
+constexpr int kQuietMs = 5;
+
+// Every screen rendered within this many seconds.
+constexpr int kGoalSeconds = 3;
 
 // Runs the main loop until `done` holds, at most `atMostMs`.
 void waitUntil(const std::function<bool()>& done, int atMostMs) {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < atMostMs) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!done() && timer.elapsed() < atMostMs) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        // Nothing left to handle for now: wait a little instead of asking again at once, which would take a core
+        // from the workers the screen may be waiting for.
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
 }
 
 // Runs the main loop until the screen is drawn and still, at most `atMostMs`.
 void settle(int atMostMs = 1000) {
     static const EventWatch* watch = new EventWatch;
+    QElapsedTimer timer;
+    timer.start();
     QApplication::processEvents(QEventLoop::AllEvents);
-    waitUntil([] { return watch->quietFor() >= kQuietMs; }, atMostMs);
+    for (;;) {
+        waitUntil(
+            [] {
+                return watch->quietFor() >= kQuietMs && dispatch::pending_worker_tasks() == 0 &&
+                       runningAnimations().first.empty();
+            },
+            static_cast<int>(std::max<qint64>(0, atMostMs - timer.elapsed())));
+        // A worker's last task may have left work for the main thread just before it ended.
+        QApplication::processEvents(QEventLoop::AllEvents);
+        if (watch->quietFor() >= kQuietMs || timer.elapsed() >= atMostMs) return;
+    }
+}
+
+// Animations that loop for ever are shown at their start, the same in every rendering.
+void stillAnimations() {
+    for (QAbstractAnimation* a : runningAnimations().second) {
+        a->pause();
+        a->setCurrentTime(0);
+    }
 }
 
 ui::ViewController* tabs() {
@@ -197,10 +248,8 @@ void fill(const login::LoginForm* form, const std::string& number, const std::st
 
 const login::LoginForm* firstRunForm(ui::ViewController* vc) {
     auto* screen = rootOf<login::LoginOrRegisterViewController>(vc);
-    // The form as it stands after its fade-in.
-    ui::setAnimationsEnabled(false);
+    // The form as it stands after its fade-in (the shots run without animations).
     screen->removeObject();
-    ui::setAnimationsEnabled(true);
     return screen->form();
 }
 
@@ -289,7 +338,8 @@ void cropStep(ui::ViewController* vc) {
     auto* picker = new ui::ImagePickerController;
     picker->allowsEditing = true;
     static_cast<ui::NavigationController*>(vc)->topViewController()->presentViewController(picker, false);
-    settle(1500);
+    waitUntil([&] { return picker->isEditing(); }, 1500);
+    settle();
     picker->moveCrop(60, 0);
     ui::ImagePickerController::setFileChooser({});
 }
@@ -779,6 +829,8 @@ std::vector<Shot> shots() {
 }  // namespace
 
 int render(const std::string& folder) {
+    QElapsedTimer elapsed;
+    elapsed.start();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     // The screens read and write the user defaults: render them in a home of their own, never the user's.
@@ -788,8 +840,10 @@ int render(const std::string& folder) {
     platform::Settings::reload();
     platform::UserDefaults::standard().reload();
     seedData();
-    int failures = 0;
-    for (const Shot& shot : shots()) {
+    // Each picture is written to its file on a thread of its own while the next screen is prepared.
+    std::vector<std::pair<std::string, std::future<bool>>> writes;
+    const std::vector<Shot> all = shots();
+    for (const Shot& shot : all) {
         ui::Window window(ui::Size{375, 667});
         window.resize(window.size().width, window.size().height);
         window.setBackgroundColor(palette::accountBackground);
@@ -800,13 +854,24 @@ int render(const std::string& folder) {
         window.setRootViewController(root);
         if (shot.prepare) shot.prepare(root);
         settle();
+        stillAnimations();
         const auto path = std::filesystem::path(folder) / (shot.name + ".png");
-        if (!window.grab().save(QString::fromStdString(path.string()))) {
-            platform::log("无法写入 " + path.string());
-            ++failures;
-        }
+        QImage picture = window.grab().toImage();
+        writes.emplace_back(path.string(), std::async(std::launch::async, [picture = std::move(picture), path] {
+                                return picture.save(QString::fromStdString(path.string()), "PNG");
+                            }));
+    }
+    int failures = 0;
+    for (auto& [path, written] : writes) {
+        if (written.get()) continue;
+        platform::log("无法写入 " + path);
+        ++failures;
     }
     std::filesystem::remove_all(home, ec);
+    // The time it took beside the time it may take, in the form of the benchmarks' lines.
+    const double seconds = elapsed.nsecsElapsed() / 1e9;
+    std::printf("gallery: %zu screens rendered: %.3g s (goal <= %d s: %s)\n", all.size(), seconds, kGoalSeconds,
+                seconds <= kGoalSeconds ? "met" : "missed");
     return failures == 0 ? 0 : 1;
 }
 

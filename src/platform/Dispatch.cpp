@@ -22,6 +22,7 @@ class Pool {
 public:
     void submit(Task task) {
         std::unique_lock lock(mutex_);
+        ++pending_;
         tasks_.push_back(std::move(task));
         // Idle workers that were woken may not have taken their task yet: only as many queued tasks as there are
         // idle workers are sure to start now; any more need a new worker.
@@ -31,6 +32,11 @@ public:
         } else {
             wake_.notify_one();
         }
+    }
+
+    std::size_t pending() {
+        std::lock_guard lock(mutex_);
+        return pending_;
     }
 
 private:
@@ -52,6 +58,7 @@ private:
             lock.unlock();
             task();
             lock.lock();
+            --pending_;
         }
     }
 
@@ -60,6 +67,7 @@ private:
     std::deque<Task> tasks_;
     int threads_ = 0;
     int idle_ = 0;
+    std::size_t pending_ = 0;  // queued or running
 };
 
 Pool& pool() {
@@ -105,6 +113,10 @@ void global_async(Task task) {
         task();
         tInGlobalTask = false;
     });
+}
+
+std::size_t pending_worker_tasks() {
+    return pool().pending();
 }
 
 void after(double seconds, Task task) {

@@ -7,6 +7,7 @@
 // Worker threads come from one pool that grows while every worker is busy (a request waiting on the network must
 // not starve the others) and shrinks again when idle. The main thread is the thread of the QCoreApplication.
 
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -24,6 +25,9 @@ void main_async(Task task);
 void main_sync(Task task);
 void global_async(Task task);
 void after(double seconds, Task task);
+// How many tasks the worker pool holds, queued or running (global tasks and serial queues' turns): tools that wait
+// for the app's work to end ask it.
+std::size_t pending_worker_tasks();
 
 class SerialQueue : public std::enable_shared_from_this<SerialQueue> {
 public:

@@ -101,7 +101,12 @@ void Label::paintEvent(QPaintEvent*) {
         return;
     }
     if (lines_ == 1) {
-        const QString shown = QFontMetricsF(painter.font()).elidedText(text, Qt::ElideRight, area.width());
+        // The frame's edges are rounded to whole pixels, so a label sized to its text may come out a fraction of a
+        // pixel narrower than the text: that much is no reason to cut it short.
+        const QFontMetricsF metrics(painter.font());
+        const QString shown = metrics.horizontalAdvance(text) < area.width() + 1
+                                  ? text
+                                  : metrics.elidedText(text, Qt::ElideRight, area.width());
         painter.drawText(area, toQtAlignment(alignment_) | Qt::AlignVCenter, shown);
     } else {
         painter.drawText(area, toQtAlignment(alignment_) | Qt::AlignVCenter | Qt::TextWordWrap, text);

@@ -160,7 +160,7 @@ void NavigationController::place(ViewController* screen) {
         return;
     }
     const double top = barHidden_ ? 0 : NavigationBar::kHeight;
-    const bool tabBarShown = tabBarController() && !(screen != stack_.front() && screen->hidesBottomBarWhenPushed);
+    const bool tabBarShown = tabBarController() && !hidesBottomBar(screen);
     const double bottom = tabBarShown ? TabBar::kHeight : 0;
     v->setFrame(Rect{0, top, s.width, s.height - top - bottom});
 }
@@ -179,10 +179,18 @@ void NavigationController::updateBar() {
     bar_->raise();
 }
 
+bool NavigationController::hidesBottomBar(const ViewController* screen) const {
+    for (size_t i = 1; i < stack_.size(); ++i) {
+        if (stack_[i]->hidesBottomBarWhenPushed) return true;
+        if (stack_[i] == screen) break;
+    }
+    return false;
+}
+
 void NavigationController::updateTabBar() {
     if (auto* tabs = tabBarController()) {
         ViewController* top = topViewController();
-        tabs->setTabBarHidden(top && stack_.size() > 1 && top->hidesBottomBarWhenPushed);
+        tabs->setTabBarHidden(top && hidesBottomBar(top));
     }
 }
 
@@ -211,14 +219,12 @@ void NavigationController::pushViewController(ViewController* screen, bool anima
         }
     };
     if (animated && visible) {
+        // In from the right edge to where `place` put it (below the bar for a screen that does not extend under it).
         View* v = screen->view();
-        v->setFrame(Rect{s.width, 0, s.width, s.height});
+        const Rect placed = v->frame();
+        v->setFrame(Rect{s.width, placed.y, placed.width, placed.height});
         animate(
-            0.3,
-            [&] {
-                v->setFrame(Rect{0, 0, s.width, s.height});
-            },
-            finish);
+            0.3, [&] { v->setFrame(placed); }, finish);
     } else {
         finish();
     }
@@ -253,7 +259,8 @@ ViewController* NavigationController::popViewController(bool animated) {
         animate(
             0.3,
             [&] {
-                leaving->view()->setFrame(Rect{s.width, 0, s.width, s.height});
+                const Rect f = leaving->view()->frame();
+                leaving->view()->setFrame(Rect{s.width, f.y, f.width, f.height});
             },
             finish);
     } else {

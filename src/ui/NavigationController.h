@@ -84,6 +84,9 @@ public:
 
     // Shows the top screen's title and items again.
     void updateBar();
+    // Whether the tab bar hides while `screen` shows: once a screen pushed over the root asks so, it stays hidden
+    // for every screen pushed over that one.
+    bool hidesBottomBar(const ViewController* screen) const;
 
 protected:
     void viewDidLoad() override;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "FileSizeLimit.h"
+#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "support/TestSupport.h"
 
@@ -84,6 +85,20 @@ TEST_F(AvatarFile, AFailedSaveKeepsTheOldPicture) {
     for (const auto& entry : fs::directory_iterator(platform::folders::documents()))
         leftovers += entry.path().filename().string().find(".tmp") != std::string::npos;
     EXPECT_EQ(leftovers, 0u) << "the half-written file is gone";
+}
+
+TEST_F(AvatarFile, TheKeptPictureFollowsTheFile) {
+    ASSERT_EQ(saved(filled(Qt::red)), true);
+    ASSERT_GT(qRed(centre(shown())), 200);
+    // Another program puts a blue picture in its place.
+    const QByteArray blue = account::avatar::encode(filled(Qt::blue));
+    ASSERT_TRUE(
+        platform::writeFileAtomically(account::avatar::path(), std::string_view(blue.constData(), blue.size())));
+    EXPECT_GT(qBlue(centre(shown())), 200) << "the new file is read";
+    fs::remove(account::avatar::path());
+    EXPECT_TRUE(shown().isNull()) << "no file: the default";
+    ASSERT_EQ(saved(filled(Qt::red)), true);
+    EXPECT_GT(qRed(centre(shown())), 200) << "what the app saved";
 }
 
 TEST_F(AvatarFile, WhatCannotBeReadShowsTheDefault) {

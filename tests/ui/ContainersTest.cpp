@@ -76,6 +76,23 @@ TEST_F(Containers, NavigationPushAndBackButtonPop) {
     EXPECT_FALSE(first->view()->isHidden());
 }
 
+TEST_F(Containers, APushedScreenThatDoesNotExtendUnderTheBarsStaysBelowTheBar) {
+    for (bool animations : {false, true}) {
+        setAnimationsEnabled(animations);
+        auto* tabs = new TabBarController;
+        auto* nav = new NavigationController(new Probe("first", &log));
+        tabs->setViewControllers({nav});
+        window.setRootViewController(tabs);
+        auto* pushed = new Probe("pushed", &log);
+        pushed->edgesForExtendedLayout = RectEdge::None;
+        pushed->hidesBottomBarWhenPushed = true;
+        nav->pushViewController(pushed, true);
+        const Rect below{0, NavigationBar::kHeight, 375, 667 - NavigationBar::kHeight};
+        QTest::qWait(400);  // past the slide's end
+        EXPECT_EQ(pushed->view()->frame(), below) << (animations ? "animated" : "at once");
+    }
+}
+
 TEST_F(Containers, PresentCoversTheWindowAndDismissRemoves) {
     auto* root = new Probe("root", &log);
     window.setRootViewController(root);
@@ -116,6 +133,13 @@ TEST_F(Containers, TabsSwitchOnTapAndHideTheBarForPushedScreens) {
     auto* pushed = new Probe("details", &log);
     pushed->hidesBottomBarWhenPushed = true;
     navA->pushViewController(pushed, false);
+    EXPECT_TRUE(tabs->isTabBarHidden());
+    auto* deeper = new Probe("deeper", &log);
+    deeper->edgesForExtendedLayout = RectEdge::None;
+    navA->pushViewController(deeper, false);
+    EXPECT_TRUE(tabs->isTabBarHidden()) << "a screen pushed over one without the bar has none either";
+    EXPECT_EQ(deeper->view()->frame().height, 667 - NavigationBar::kHeight) << "and no room kept for it";
+    navA->popViewController(false);
     EXPECT_TRUE(tabs->isTabBarHidden());
     navA->popViewController(false);
     EXPECT_FALSE(tabs->isTabBarHidden());

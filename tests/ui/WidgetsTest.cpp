@@ -144,6 +144,22 @@ TEST_F(Screen, SecureFieldHidesItsTextAndSideViewsTakeTheirPlaces) {
     EXPECT_EQ(field->editor()->geometry(), QRect(20, 0, 250, 44));
 }
 
+TEST_F(Screen, ALabelSizedToItsTextShowsItWholeWhereverItStands) {
+    const std::string text = "开启后，所有呼入电话将转接到柯朗APP";
+    auto* roomy = new Label(text, root);
+    roomy->setFont(Font::system(17));
+    const Size fits = roomy->sizeThatFits(Size{});
+    roomy->setFrame(Rect{0, 0, fits.width + 40, fits.height});
+    for (double x : {0.0, 0.3, 0.5, 0.7}) {
+        auto* label = new Label(text, root);
+        label->setFont(Font::system(17));
+        label->setFrame(Rect{x, 100, fits.width, fits.height});
+        const QImage shown = label->grab().toImage();
+        EXPECT_EQ(shown, roomy->grab().toImage().copy(shown.rect())) << "at x = " << x;
+        delete label;
+    }
+}
+
 TEST_F(Screen, LabelElidesOneLineAndSizesToFit) {
     auto* label = new Label("通话记录", root);
     label->setFont(Font::system(17));
