@@ -40,6 +40,10 @@ void ChildProcess::collect() {
     }
 }
 
+long ChildProcess::pid() const {
+    return static_cast<long>(process_.processId());
+}
+
 std::vector<std::string> ChildProcess::lines() {
     collect();
     return lines_;

@@ -17,6 +17,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool running() const;
+    // The process id (0 when it is not running).
+    long pid() const;
     // Standard output and error, one entry per line, so far.
     std::vector<std::string> lines();
     // How many lines so far contain `text`.
