@@ -281,6 +281,8 @@ struct PJSipManager::Impl {
     }
 
     void onCallState(LinphoneCall* call, LinphoneCallState state) {
+        // The pace of the ticks follows the calls: the sleep under way ends, and the next tick asks anew.
+        if (sleep) sleep->wake();
         CallEntry& entry = entryFor(call);
         const std::vector<sip::CallState> reports = entry.invite.onEngineState(state);
         if (state == LinphoneCallStateIncomingReceived) {

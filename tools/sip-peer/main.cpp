@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -41,6 +42,7 @@ struct Peer {
     LinphoneAccount* account = nullptr;
     bool quit = false;
     bool inCall = false;
+    sip::CoreSleep* sleep = nullptr;  // while the main loop runs
 };
 
 void say(const std::string& line) {
@@ -135,7 +137,8 @@ struct Input {
     bool ended = false;  // end of input: the test that drives us is gone
 };
 
-void readInput(Input& input) {
+void readInput(const std::shared_ptr<Input>& shared) {
+    Input& input = *shared;
     for (;;) {
         char buffer[512];
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
@@ -154,6 +157,8 @@ void readInput(Input& input) {
 
 void onCallState(LinphoneCore*, LinphoneCall* call, LinphoneCallState state, const char*) {
     Peer& peer = *gPeer;
+    // Calls change the pace of the loop (level reports, quicker iterates): the sleep under way ends.
+    if (peer.sleep) peer.sleep->wake();
     switch (state) {
         case LinphoneCallStateIncomingReceived: {
             char* from = linphone_address_as_string(linphone_call_get_remote_address(call));
@@ -262,16 +267,18 @@ int main(int argc, char** argv) {
                                                peer.options.password, peer.options.switchAddress, 3600});
     if (!peer.account) usage("the user or switch address does not make a SIP address");
 
-    Input input;
-    std::thread(readInput, std::ref(input)).detach();  // blocked in a read at the end; the exit ends it
+    // The reader is still blocked in a read when we return; it shares the input so that it never outlives it.
+    const auto input = std::make_shared<Input>();
+    std::thread(readInput, input).detach();
     {
         // Sleeps until the engine has a message or a timer, a command comes, or the next level report is due.
         sip::CoreSleep sleep(peer.core);
         sleep.watch(wakePipe[0]);
+        peer.sleep = &sleep;
         auto nextLevel = std::chrono::steady_clock::now();
         while (!peer.quit && !gTerminated) {
             drain(wakePipe[0]);
-            takeCommands(peer, input);
+            takeCommands(peer, *input);
             linphone_core_iterate(peer.core);
             auto now = std::chrono::steady_clock::now();
             if (now >= nextLevel) {
@@ -287,6 +294,7 @@ int main(int argc, char** argv) {
             if (peer.inCall) wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(nextLevel - now));
             sleep.sleep(wait);
         }
+        peer.sleep = nullptr;
     }
 
     linphone_core_terminate_all_calls(peer.core);
