@@ -1,6 +1,10 @@
 #include "sip/CoreSetup.h"
 
+#include <belle-sip/belle-sip.h>
+
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
@@ -8,6 +12,14 @@
 #include <mediastreamer2/mssndcard.h>
 
 #include "sip/SoundCard.h"
+
+// The engine's libraries export these without declaring them in their headers: a core's SIP layer and that layer's
+// stack (whose event loop the core runs on every iterate), and the reference-counted start of SRTP.
+extern "C" {
+void* linphone_core_get_sal(LinphoneCore* core);
+void* sal_get_stack_impl(void* sal);
+int ms_srtp_init(void);
+}
 
 namespace sip {
 namespace {
@@ -19,6 +31,9 @@ void prepareProcessOnce() {
         ::setenv("MS_AUDIO_PRIO", "NORMAL", 0);
         // Engine logs come from several threads; one at a time, and only what needs a look.
         linphone_core_serialize_logs();
+        // SRTP (and the crypto library under it, with its self-tests) is set up once for the process rather than at
+        // every engine start and torn down at every stop.
+        ms_srtp_init();
         linphone_logging_service_set_log_level(linphone_logging_service_get(), LinphoneLogLevelError);
     });
 }
@@ -95,18 +110,24 @@ LinphoneCore* createCore(const CoreOptions& options, CoreFailure& failure) {
     std::string rc;
     const auto section = [&](const char* name) { rc += std::string("[") + name + "]\n"; };
     const auto entry = [&](const char* key, const std::string& value) { rc += std::string(key) + "=" + value + "\n"; };
-    const std::string f = options.folder.string();
     section("sip");
     entry("bind_address", options.bindAddress);
     // A switch that was down is tried again after 10 s rather than the library's minute.
     entry("refresher_retry_after", "10000");
     section("rtp");
     entry("bind_address", options.bindAddress);
+    // The engine keeps no files of its own: the app has its own call records, and the databases (opened, migrated
+    // and written with a sync at every call) only slowed each start and each call down.
     section("storage");
-    entry("uri", f + "/linphone.db");
-    entry("call_logs_db_uri", f + "/call-history.db");
-    entry("friends_db_uri", f + "/friends.db");
-    entry("zrtp_secrets_file", f + "/zrtp-secrets");
+    entry("uri", "null");
+    entry("call_logs_db_uri", "null");
+    entry("friends_db_uri", "null");
+    entry("zrtp_secrets_file", "null");
+    entry("zrtp_secrets_db_uri", "null");
+    // No tones of the engine's own at the end of a call: the screens tell. Each tone left a ring stream with a
+    // real-time ticker thread running, which the next call had to stop before it could ring or answer.
+    section("sound");
+    entry("tone_indications", "0");
     section("misc");
     entry("max_calls", "8");
     section("video");
@@ -217,12 +238,70 @@ void removeAccount(LinphoneCore* core, LinphoneAccount* account) {
 }
 
 std::chrono::milliseconds iterateDelay(LinphoneCore* core) {
-    constexpr std::chrono::milliseconds kBusy(1), kIdle(20);
-    if (linphone_core_get_calls_nb(core) > 0) return kBusy;
-    for (const bctbx_list_t* it = linphone_core_get_account_list(core); it; it = it->next)
-        if (linphone_account_get_state(static_cast<LinphoneAccount*>(it->data)) == LinphoneRegistrationProgress)
-            return kBusy;
-    return kIdle;
+    constexpr std::chrono::milliseconds kInCall(20), kIdle(1000);
+    return linphone_core_get_calls_nb(core) > 0 ? kInCall : kIdle;
+}
+
+namespace {
+
+belle_sip_main_loop_t* eventLoopOf(LinphoneCore* core) {
+    void* sal = linphone_core_get_sal(core);
+    void* stack = sal ? sal_get_stack_impl(sal) : nullptr;
+    // Checked rather than trusted: another build of the library may lay its SIP layer out differently.
+    if (!stack || !BELLE_SIP_OBJECT_IS_INSTANCE_OF(stack, belle_sip_stack_t)) return nullptr;
+    return belle_sip_stack_get_main_loop(static_cast<belle_sip_stack_t*>(stack));
+}
+
+void quitLoop(void* loop) {
+    belle_sip_main_loop_quit(static_cast<belle_sip_main_loop_t*>(loop));
+}
+
+int quitLoopOnEvent(void* loop, unsigned int) {
+    quitLoop(loop);
+    return BELLE_SIP_CONTINUE;
+}
+
+}  // namespace
+
+CoreSleep::CoreSleep(LinphoneCore* core, std::chrono::milliseconds fallbackTick)
+    : loop_(eventLoopOf(core)), fallbackTick_(fallbackTick) {}
+
+CoreSleep::~CoreSleep() {
+    if (!watched_) return;
+    belle_sip_main_loop_remove_source(loop_, watched_);
+    belle_sip_object_unref(watched_);
+}
+
+void CoreSleep::sleep(std::chrono::milliseconds most) {
+    if (loop_) {
+        // Runs the loop until its own timer for `most` or a quit: a wake, or a watched descriptor.
+        belle_sip_main_loop_sleep(
+            loop_, static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(most.count(), 0, INT_MAX)));
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    condition_.wait_for(lock, std::min(most, fallbackTick_), [this] { return woken_; });
+    woken_ = false;
+}
+
+void CoreSleep::wake() {
+    if (loop_) {
+        // Queued on the loop from any thread; it interrupts the loop's poll, and if no sleep runs yet, the next one
+        // ends at once.
+        belle_sip_main_loop_do_later(loop_, quitLoop, loop_);
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        woken_ = true;
+    }
+    condition_.notify_one();
+}
+
+void CoreSleep::watch(int fd) {
+    if (!loop_ || watched_) return;
+    watched_ = belle_sip_socket_source_new(quitLoopOnEvent, loop_, fd, BELLE_SIP_EVENT_READ, static_cast<unsigned>(-1));
+    belle_sip_main_loop_add_source(loop_, watched_);
 }
 
 }  // namespace sip

@@ -4,10 +4,17 @@
 // machine without audio hardware. Call on the thread that will iterate the core.
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 #include <linphone/core.h>
+
+#include "sip/EngineThread.h"
+
+struct belle_sip_main_loop;
+struct belle_sip_source;
 
 namespace sip {
 
@@ -42,10 +49,37 @@ LinphoneAccount* addAccount(LinphoneCore* core, const AccountSettings& settings)
 // Removes the account and every credential; unreferences it.
 void removeAccount(LinphoneCore* core, LinphoneAccount* account);
 
-// How long the core can wait for its next iterate: a moment while a call or a registration is under way, so each
-// message of it is sent and read without waiting for a tick; longer while it idles, when all it has to do is keep
-// its registration fresh and notice a call coming in.
+// How long the core can go without an iterate, given that a CoreSleep wakes it for every message and timer of its
+// own: a moment while a call runs (its media events and timeouts are only looked at on an iterate), and long while
+// it idles, when the iterate has nothing of its own to do.
 std::chrono::milliseconds iterateDelay(LinphoneCore* core);
+
+// Sleeping on the core's own event loop: the sleep handles, as they come, the messages on the core's connections and
+// the core's timers (registration refreshes, retransmissions, keep-alives), and ends early on wake(). Made, used and
+// destroyed on the core's thread, before the core goes; wake() may come from any thread meanwhile. When the engine
+// library does not let us reach its loop, it sleeps on a condition instead, a tick at most (`fallbackTick`).
+class CoreSleep : public EngineThread::Sleeper {
+public:
+    explicit CoreSleep(LinphoneCore* core, std::chrono::milliseconds fallbackTick = std::chrono::milliseconds(20));
+    ~CoreSleep() override;
+    CoreSleep(const CoreSleep&) = delete;
+    CoreSleep& operator=(const CoreSleep&) = delete;
+
+    void sleep(std::chrono::milliseconds most) override;
+    void wake() override;
+    // Also ends each sleep when `fd` can be read (standard input, for a tool driven through it).
+    void watch(int fd);
+    // Whether sleeps wait on the core's loop (false: on the fallback condition).
+    bool onCoreLoop() const { return loop_ != nullptr; }
+
+private:
+    belle_sip_main_loop* loop_ = nullptr;
+    belle_sip_source* watched_ = nullptr;
+    std::chrono::milliseconds fallbackTick_;
+    std::mutex mutex_;
+    std::condition_variable condition_;
+    bool woken_ = false;
+};
 
 // Sends call audio to the machine's loudspeaker (a playback device whose name says so), or back to
 // `defaultDevice`. False when the machine has no separate loudspeaker, or no default to go back to.

@@ -19,6 +19,7 @@ bool EngineThread::post(Task task) {
         std::lock_guard lock(mutex_);
         if (stopping_) return false;
         tasks_.push_back(std::move(task));
+        wakeLocked();
     }
     wake_.notify_one();
     return true;
@@ -51,6 +52,7 @@ void EngineThread::stop(Task finish) {
         if (!stopping_) {
             stopping_ = true;
             finish_ = std::move(finish);
+            wakeLocked();
         }
     }
     wake_.notify_one();
@@ -59,27 +61,55 @@ void EngineThread::stop(Task finish) {
     if (thread_.joinable()) thread_.join();
 }
 
+void EngineThread::setSleeper(Sleeper* sleeper) {
+    std::lock_guard lock(mutex_);
+    sleeper_ = sleeper;
+}
+
+void EngineThread::wakeLocked() {
+    if (!sleeping_ || woken_) return;
+    woken_ = true;
+    sleeper_->wake();
+}
+
 void EngineThread::run() {
     {
         // The constructor holds the lock until id_ is written, so isCurrent() is right from the first task on.
         std::lock_guard lock(mutex_);
     }
-    auto nextTick = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    auto nextTick = Clock::now();
     for (;;) {
         Task task;
+        Sleeper* sleeper = nullptr;
+        auto now = Clock::now();
         {
             std::unique_lock lock(mutex_);
-            wake_.wait_until(lock, nextTick, [this] { return !tasks_.empty() || stopping_; });
+            if (!sleeper_) {
+                wake_.wait_until(lock, nextTick, [this] { return !tasks_.empty() || stopping_; });
+                now = Clock::now();
+            }
             if (!tasks_.empty()) {
                 task = std::move(tasks_.front());
                 tasks_.pop_front();
             } else if (stopping_) {
                 break;
+            } else if (sleeper_ && now < nextTick) {
+                // Decided under the lock that sees the queue empty: a task posted from here on wakes the sleep.
+                sleeper = sleeper_;
+                sleeping_ = true;
+                woken_ = false;
             }
+        }
+        if (sleeper) {
+            sleeper->sleep(std::chrono::ceil<std::chrono::milliseconds>(nextTick - now));
+            std::lock_guard lock(mutex_);
+            sleeping_ = false;
+            continue;
         }
         if (task) task();
         // A task is answered by a tick at once; otherwise ticks keep the pace the last one asked for.
-        const auto now = std::chrono::steady_clock::now();
+        now = Clock::now();
         if (task || now >= nextTick) nextTick = now + (tick_ ? tick_() : std::chrono::milliseconds(20));
     }
     Task finish;

@@ -93,6 +93,7 @@ struct PJSipManager::Impl {
 
     // Engine-thread state.
     LinphoneCore* core = nullptr;
+    std::unique_ptr<sip::CoreSleep> sleep;  // how the engine thread waits while the core runs
     LinphoneCoreCbs* callbacks = nullptr;
     LinphoneAccount* account = nullptr;
     std::map<LinphoneCall*, CallEntry> calls;
@@ -124,7 +125,7 @@ struct PJSipManager::Impl {
 
     // --- engine thread ---
 
-    void startCore() {
+    void startCore(sip::EngineThread& thread) {
         routeEngineLogsOnce();
         sip::CoreOptions options;
         options.folder = platform::folders::caches() / "sip";
@@ -140,6 +141,8 @@ struct PJSipManager::Impl {
         if (core) {
             const char* playback = linphone_core_get_playback_device(core);
             defaultPlayback = playback ? playback : "";
+            sleep = std::make_unique<sip::CoreSleep>(core, kIteratePeriod);
+            thread.setSleeper(sleep.get());
             return;
         }
         linphone_core_cbs_unref(callbacks);
@@ -152,8 +155,11 @@ struct PJSipManager::Impl {
         }
     }
 
-    void stopCore() {
+    void stopCore(sip::EngineThread& thread) {
         if (!core) return;
+        // Nothing wakes the thread once it stops, and the core's loop goes with the core.
+        thread.setSleeper(nullptr);
+        sleep.reset();
         letGoOfAccount();
         // Stopping ends every call; their End states still reach the observers.
         linphone_core_stop(core);
@@ -275,6 +281,8 @@ struct PJSipManager::Impl {
     }
 
     void onCallState(LinphoneCall* call, LinphoneCallState state) {
+        // The pace of the ticks follows the calls: the sleep under way ends, and the next tick asks anew.
+        if (sleep) sleep->wake();
         CallEntry& entry = entryFor(call);
         const std::vector<sip::CallState> reports = entry.invite.onEngineState(state);
         if (state == LinphoneCallStateIncomingReceived) {
@@ -375,7 +383,7 @@ void PJSipManager::registerOnServer() {
     }
     bool started = false;
     thread->sync([&] {
-        impl_->startCore();
+        impl_->startCore(*thread);
         started = impl_->core != nullptr;
     });
     if (!started) {
@@ -421,7 +429,7 @@ void PJSipManager::destory() {
         std::lock_guard lock(impl_->engineMutex);
         thread = std::move(impl_->engine);
     }
-    if (thread) thread->stop([impl = impl_.get()] { impl->stopCore(); });
+    if (thread) thread->stop([impl = impl_.get(), engine = thread.get()] { impl->stopCore(*engine); });
     impl_->registe = false;
 }
 

@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -183,6 +186,59 @@ TEST(EngineThread, TicksAtThePaceTheTickAsksForAndRightAfterEachTask) {
     EXPECT_EQ(ticks, 1) << "an idle engine is left alone as long as it asked";
     thread.post([] {});
     EXPECT_EQ(waitForTicks(2), 2) << "a task is followed by a tick";
+}
+
+// Sleeps on its own condition, as an engine's event loop would (at most a few seconds, so that a wake that never
+// comes fails the test instead of hanging it).
+class CountingSleeper : public sip::EngineThread::Sleeper {
+public:
+    void sleep(std::chrono::milliseconds most) override {
+        ++sleeps;
+        std::unique_lock lock(mutex_);
+        condition_.wait_for(lock, std::min<std::chrono::milliseconds>(most, std::chrono::seconds(5)),
+                            [this] { return woken_; });
+        woken_ = false;
+    }
+    void wake() override {
+        {
+            std::lock_guard lock(mutex_);
+            woken_ = true;
+        }
+        condition_.notify_one();
+    }
+    std::atomic<int> sleeps{0};
+
+private:
+    std::mutex mutex_;
+    std::condition_variable condition_;
+    bool woken_ = false;
+};
+
+TEST(EngineThread, SleepsOnTheEnginesSleeperWhichEveryTaskAndTheStopWake) {
+    CountingSleeper sleeper;
+    std::atomic<int> ticks{0};
+    auto thread = std::make_unique<sip::EngineThread>([&] {
+        ++ticks;
+        return std::chrono::hours(1);
+    });
+    const auto waitFor = [](const std::function<bool()>& done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!done() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return done();
+    };
+    thread->post([&] { thread->setSleeper(&sleeper); });
+    ASSERT_TRUE(waitFor([&] { return sleeper.sleeps > 0; })) << "between ticks the thread sleeps on the sleeper";
+
+    std::atomic<bool> ran{false};
+    const int ticksBefore = ticks;
+    thread->post([&] { ran = true; });
+    EXPECT_TRUE(waitFor([&] { return ran && ticks > ticksBefore; })) << "a task ends the sleep and a tick follows";
+    EXPECT_TRUE(waitFor([&] { return sleeper.sleeps > 1; })) << "then the thread sleeps again";
+
+    const auto stopping = std::chrono::steady_clock::now();
+    thread.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(2)) << "the stop ends the sleep";
 }
 
 TEST(FatalExit, EndsTheProcessWithStatusOneUnlessReplaced) {

@@ -8,15 +8,20 @@
 // Events:   registered | registration-failed | incoming FROM | ringing | connected | ended | released
 //           level DBFS (every 200 ms during a call: the RMS of what it heard)
 // Commands: call NUMBER | answer | hangup | quit
-#include <poll.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "sip/AccountTexts.h"
@@ -37,6 +42,7 @@ struct Peer {
     LinphoneAccount* account = nullptr;
     bool quit = false;
     bool inCall = false;
+    sip::CoreSleep* sleep = nullptr;  // while the main loop runs
 };
 
 void say(const std::string& line) {
@@ -116,9 +122,43 @@ void command(Peer& peer, const std::string& line) {
 
 Peer* gPeer = nullptr;
 volatile std::sig_atomic_t gTerminated = 0;
+// Written to wake the engine's sleep: by a signal, or when standard input brought something.
+int gWakeWrite = -1;
+
+void wakeMainLoop() {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = ::write(gWakeWrite, &byte, 1);  // a full pipe is awake already
+}
+
+// Standard input, read on a thread of its own so that the engine can sleep until something comes.
+struct Input {
+    std::mutex mutex;
+    std::string pending;
+    bool ended = false;  // end of input: the test that drives us is gone
+};
+
+void readInput(const std::shared_ptr<Input>& shared) {
+    Input& input = *shared;
+    for (;;) {
+        char buffer[512];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        {
+            std::lock_guard lock(input.mutex);
+            if (n > 0)
+                input.pending.append(buffer, static_cast<size_t>(n));
+            else
+                input.ended = true;
+        }
+        wakeMainLoop();
+        if (n <= 0) return;
+    }
+}
 
 void onCallState(LinphoneCore*, LinphoneCall* call, LinphoneCallState state, const char*) {
     Peer& peer = *gPeer;
+    // Calls change the pace of the loop (level reports, quicker iterates): the sleep under way ends.
+    if (peer.sleep) peer.sleep->wake();
     switch (state) {
         case LinphoneCallStateIncomingReceived: {
             char* from = linphone_address_as_string(linphone_call_get_remote_address(call));
@@ -158,21 +198,25 @@ void onRegistration(LinphoneCore*, LinphoneAccount* account, LinphoneRegistratio
     }
 }
 
-// Reads whatever standard input holds now; end of input means the test that drives us is gone.
-void readCommands(Peer& peer, std::string& pending) {
-    pollfd in{STDIN_FILENO, POLLIN, 0};
-    while (::poll(&in, 1, 0) > 0) {
-        char buffer[512];
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0) {
-            peer.quit = true;
-            return;
+// Runs the commands that came in full lines; end of input quits.
+void takeCommands(Peer& peer, Input& input) {
+    std::string lines;
+    {
+        std::lock_guard lock(input.mutex);
+        const size_t end = input.pending.rfind('\n');
+        if (end != std::string::npos) {
+            lines = input.pending.substr(0, end + 1);
+            input.pending.erase(0, end + 1);
         }
-        pending.append(buffer, static_cast<size_t>(n));
-        for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
-            command(peer, pending.substr(0, end));
-            pending.erase(0, end + 1);
-        }
+        if (input.ended) peer.quit = true;
+    }
+    for (size_t start = 0, end; (end = lines.find('\n', start)) != std::string::npos; start = end + 1)
+        command(peer, lines.substr(start, end - start));
+}
+
+void drain(int fd) {
+    char buffer[64];
+    while (::read(fd, buffer, sizeof buffer) > 0) {
     }
 }
 
@@ -182,8 +226,17 @@ int main(int argc, char** argv) {
     Peer peer;
     peer.options = parse(argc, argv);
     // A stop by signal still hangs up, unregisters and removes the peer's temporary folder.
-    std::signal(SIGTERM, [](int) { gTerminated = 1; });
-    std::signal(SIGINT, [](int) { gTerminated = 1; });
+    int wakePipe[2];
+    if (::pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) usage("no pipe");
+    gWakeWrite = wakePipe[1];
+    std::signal(SIGTERM, [](int) {
+        gTerminated = 1;
+        wakeMainLoop();
+    });
+    std::signal(SIGINT, [](int) {
+        gTerminated = 1;
+        wakeMainLoop();
+    });
     gPeer = &peer;
     const bool ownFolder = peer.options.folder.empty();
     if (ownFolder) {
@@ -214,23 +267,34 @@ int main(int argc, char** argv) {
                                                peer.options.password, peer.options.switchAddress, 3600});
     if (!peer.account) usage("the user or switch address does not make a SIP address");
 
-    std::string pending;
-    auto nextLevel = std::chrono::steady_clock::now();
-    while (!peer.quit && !gTerminated) {
-        linphone_core_iterate(peer.core);
-        readCommands(peer, pending);
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= nextLevel) {
-            nextLevel = now + std::chrono::milliseconds(200);
-            if (peer.inCall) {
-                char line[64];
-                std::snprintf(line, sizeof line, "level %.1f", sip::soundcard::takePlaybackLevel());
-                say(line);
+    // The reader is still blocked in a read when we return; it shares the input so that it never outlives it.
+    const auto input = std::make_shared<Input>();
+    std::thread(readInput, input).detach();
+    {
+        // Sleeps until the engine has a message or a timer, a command comes, or the next level report is due.
+        sip::CoreSleep sleep(peer.core);
+        sleep.watch(wakePipe[0]);
+        peer.sleep = &sleep;
+        auto nextLevel = std::chrono::steady_clock::now();
+        while (!peer.quit && !gTerminated) {
+            drain(wakePipe[0]);
+            takeCommands(peer, *input);
+            linphone_core_iterate(peer.core);
+            auto now = std::chrono::steady_clock::now();
+            if (now >= nextLevel) {
+                nextLevel = now + std::chrono::milliseconds(200);
+                if (peer.inCall) {
+                    char line[64];
+                    std::snprintf(line, sizeof line, "level %.1f", sip::soundcard::takePlaybackLevel());
+                    say(line);
+                }
             }
+            if (peer.quit || gTerminated) break;
+            auto wait = sip::iterateDelay(peer.core);
+            if (peer.inCall) wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(nextLevel - now));
+            sleep.sleep(wait);
         }
-        // Until the engine's next iterate is due, or a command comes.
-        pollfd in{STDIN_FILENO, POLLIN, 0};
-        ::poll(&in, 1, static_cast<int>(sip::iterateDelay(peer.core).count()));
+        peer.sleep = nullptr;
     }
 
     linphone_core_terminate_all_calls(peer.core);
