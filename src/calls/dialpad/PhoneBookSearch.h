@@ -38,9 +38,6 @@ public:
 private:
     friend MatchList searchPhoneBook(const std::string& prefix);
 
-    // Reads the copy of the stored account's phone book now, on the calling thread, so that the first search finds it
-    // ready.
-    void preparePhoneBookSearch();
     void findThrough(size_t index) const;
 
     size_t count_ = 0;
