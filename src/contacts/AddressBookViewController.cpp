@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 #include "screens/Layout.h"
+#include "screens/TitleSegment.h"
 #include "ui/DragTracker.h"
 #include "ui/NavigationController.h"
 #include "ui/RefreshHeader.h"
@@ -48,14 +49,7 @@ void AddressBookViewController::viewDidLoad() {
     setTitle("返回");
     const double width = screenSize().width;
 
-    seg_ = new ui::SegmentedControl({"企业", "个人"}, view());
-    seg_->setObjectName("seg");
-    seg_->setFrame(ui::Rect{0, 0, sx(150), sy(30)});
-    seg_->setSelectedSegmentIndex(0);
-    seg_->setTintColor(palette::white);
-    seg_->onValueChanged = [this] { segmentAct(); };
-    seg_->hide();
-    navigationItem().titleView = seg_;
+    seg_ = screens::addTitleSegment(*this, {"企业", "个人"}, [this] { segmentAct(); });
 
     bar_ = new ui::SearchBar(view());
     bar_->setObjectName("bar");

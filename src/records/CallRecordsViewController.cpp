@@ -6,6 +6,7 @@
 #include "records/NotCallsViewController.h"
 #include "records/RecordsStore.h"
 #include "screens/Layout.h"
+#include "screens/TitleSegment.h"
 #include "ui/NavigationController.h"
 
 namespace records {
@@ -27,14 +28,7 @@ void CallRecordsViewController::viewDidLoad() {
     setTitle("通话记录");
     view()->setBackgroundColor(palette::white);
 
-    seg_ = new ui::SegmentedControl({"全部通话", "未接来电"}, view());
-    seg_->setObjectName("seg");
-    seg_->setFrame(ui::Rect{0, 0, sx(150), sy(30)});
-    seg_->setSelectedSegmentIndex(0);
-    seg_->setTintColor(palette::white);
-    seg_->onValueChanged = [this] { segmentAct(); };
-    seg_->hide();
-    navigationItem().titleView = seg_;
+    seg_ = screens::addTitleSegment(*this, {"全部通话", "未接来电"}, [this] { segmentAct(); });
 
     avc_ = new AllCallsViewController;
     nvc_ = new NotCallsViewController;
