@@ -32,6 +32,7 @@
 #include "account/SettingsRules.h"
 #include "account/UserProtocolViewController.h"
 #include "account/VerifyViewController.h"
+#include "account/WebPages.h"
 #include "app/BaseTabBarController.h"
 #include "calls/callscreens/CallInViewController.h"
 #include "calls/callscreens/CallOutViewController.h"
@@ -402,12 +403,19 @@ std::function<ui::ViewController*()> verifyScreen(int ticks) {
 }
 
 // A web page as the web site serves it: the local stack's copy in dev/web when the site does not answer.
+// The page is shown once the engine has drawn it after its load ended; from then on every rendering is the same.
 void showPage(ui::WebView* view, const char* file) {
-    waitUntil([&] { return !view || !view->isLoading(); }, 1500);
+    if (!view) return;
+    // The first page starts the browser engine.
+    constexpr int kPageMs = 10000;
+    waitUntil([&] { return !view->isLoading(); }, kPageMs);
+    if (view->plainText().empty()) {
+        QFile page(QString(KELANG_DEV_WEB_DIR) + "/" + file);
+        if (!page.open(QIODevice::ReadOnly)) return;
+        view->loadHTMLString(page.readAll().toStdString(), account::webPageUrl(std::string("/") + file));
+        waitUntil([&] { return !view->isLoading(); }, kPageMs);
+    }
     settle();
-    if (!view || !view->plainText().empty()) return;
-    QFile page(QString(KELANG_DEV_WEB_DIR) + "/" + file);
-    if (page.open(QIODevice::ReadOnly)) view->browser()->setHtml(QString::fromUtf8(page.readAll()));
 }
 
 // Recording entries as the outgoing-call screen writes them, newest first, and a player that plays silently.

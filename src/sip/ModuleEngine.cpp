@@ -2,9 +2,9 @@
 
 #include <dlfcn.h>
 
-#include <system_error>
 #include <utility>
 
+#include "platform/Folders.h"
 #include "platform/Log.h"
 #include "sip/EngineModule.h"
 
@@ -13,9 +13,7 @@ namespace sip {
 ModuleEngine::ModuleEngine(std::filesystem::path library) : library_(std::move(library)) {}
 
 std::filesystem::path ModuleEngine::besideProgram() {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (error ? std::filesystem::path() : program.parent_path()) / kEngineLibraryFile;
+    return platform::folders::program() / kEngineLibraryFile;
 }
 
 void ModuleEngine::holdLoads(std::chrono::milliseconds longest) {

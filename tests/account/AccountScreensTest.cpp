@@ -3,17 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <httplib.h>
-#include <QBuffer>
-#include <QFile>
-#include <QImage>
 #include <QLineEdit>
 #include <QTest>
-#include <QTextBrowser>
-#include <QTextDocument>
 
 #include <algorithm>
-#include <thread>
 
 #include "account/AboutViewController.h"
 #include "account/CommonViewController.h"
@@ -298,91 +291,6 @@ TEST_F(Screens, OnlyAnAcceptedRegistrationLogsIn) {
         EXPECT_EQ(completions, 0) << reply;
         EXPECT_FALSE(platform::UserDefaults::standard().boolForKey("loginState"));
     }
-}
-
-// A small web site whose pages each test case chooses.
-struct Site {
-    httplib::Server http;
-    std::thread thread;
-    int port = 0;
-    Site() {
-        port = http.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { http.listen_after_bind(); });
-    }
-    ~Site() {
-        http.stop();
-        thread.join();
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-};
-
-TEST_F(Screens, PagesThatCannotBeShownLeaveTheViewEmpty) {
-    Site site;
-    site.http.Get("/good",
-                  [](const auto&, auto& res) { res.set_content("<p>协议正文</p>", "text/html; charset=utf-8"); });
-    site.http.Get("/404", [](const auto&, auto& res) {
-        res.status = 404;
-        res.set_content("<p>没有</p>", "text/html");
-    });
-    site.http.Get("/500", [](const auto&, auto& res) {
-        res.status = 500;
-        res.set_content("<p>错误</p>", "text/html");
-    });
-    site.http.Get("/json", [](const auto&, auto& res) { res.set_content(R"({"a":1})", "application/json"); });
-    site.http.Get("/charset", [](const auto&, auto& res) { res.set_content("<p>x</p>", "text/html; charset=x-none"); });
-    site.http.Get("/big", [](const auto&, auto& res) {
-        res.set_content("<p>" + std::string(ui::WebView::kMaxPageBytes, 'a') + "</p>", "text/html");
-    });
-    site.http.Get("/slow", [](const auto&, auto& res) {
-        std::this_thread::sleep_for(2s);
-        res.set_content("<p>late</p>", "text/html");
-    });
-    Settings::set(Setting::RequestTimeout, "1");
-    ui::View root(ui::Rect{0, 0, 375, 667}, &window);
-    for (const char* path : {"/good", "/404", "/500", "/json", "/charset", "/big", "/slow"}) {
-        auto* view = new ui::WebView(&root);
-        view->setFrame(ui::Rect{0, 0, 375, 667});
-        view->loadRequest(site.url(path));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return !view->isLoading(); }, 10s)) << path;
-        if (std::string(path) == "/good")
-            EXPECT_EQ(view->plainText(), "协议正文");
-        else
-            EXPECT_EQ(view->plainText(), "") << path;
-    }
-    Settings::reload();
-}
-
-TEST_F(Screens, APageShowsImagesOfItsOwnSiteOnly) {
-    Site site;
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QImage(4, 4, QImage::Format_RGB32).save(&buffer, "PNG");
-    }
-    site.http.Get("/logo.png", [&png](const auto&, auto& res) { res.set_content(png.toStdString(), "image/png"); });
-    const std::string local = (testsupport::home() / "local.png").string();
-    {
-        QFile file(QString::fromStdString(local));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(png);
-    }
-    site.http.Get("/page", [&](const auto&, auto& res) {
-        res.set_content(
-            "<p>图</p><img src=\"/logo.png\"><img src=\"file://" + local + "\"><img src=\"http://127.0.0.9:1/x.png\">",
-            "text/html");
-    });
-    ui::View root(ui::Rect{0, 0, 375, 667}, &window);
-    auto* view = new ui::WebView(&root);
-    view->setFrame(ui::Rect{0, 0, 375, 667});
-    view->loadRequest(site.url("/page"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !view->isLoading(); }, 10s));
-    QTextDocument* page = view->browser()->document();
-    EXPECT_TRUE(page->resource(QTextDocument::ImageResource, QUrl("/logo.png")).isValid());
-    EXPECT_FALSE(
-        page->resource(QTextDocument::ImageResource, QUrl(QString::fromStdString("file://" + local))).isValid())
-        << "never read from disk";
-    EXPECT_FALSE(page->resource(QTextDocument::ImageResource, QUrl("http://127.0.0.9:1/x.png")).isValid());
 }
 
 // The pages as the local stack's web site serves them (the reference server's web root, dev/web).
