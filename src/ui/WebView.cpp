@@ -17,8 +17,8 @@ namespace ui {
 namespace {
 
 // After a load ends the engine draws the page once more; a page drawn whole before its load ended and not changed
-// since may not be drawn again, so it counts as shown after this long.
-constexpr int kFrameWaitMs = 250;
+// since may not be drawn again, so it counts as shown after this long (a busy machine may take most of it to draw).
+constexpr int kFrameWaitMs = 1000;
 
 }  // namespace
 
