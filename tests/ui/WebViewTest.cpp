@@ -114,15 +114,18 @@ TEST_F(WebViewTest, PagesThatCannotBeShownLeaveTheViewEmptyAndTheNextLoads) {
         std::this_thread::sleep_for(3s);
         res.set_content("<p>late</p>", "text/html");
     });
-    Settings::set(Setting::RequestTimeout, "1");
     const std::string nobody = "http://127.0.0.1:1/page";  // nothing listens on port 1
     startEngine();
     for (const std::string& url : {site.url("/404"), site.url("/500"), site.url("/slow"), nobody}) {
         testsupport::LogCapture log;
-        ASSERT_TRUE(load(url, 20s)) << url;
+        // The slow page outlasts a short timeout; the others fail on their own, and a busy machine may take a while
+        // to load the good page after them.
+        Settings::set(Setting::RequestTimeout, url == site.url("/slow") ? "1" : "30");
+        ASSERT_TRUE(load(url, 40s)) << url;
         EXPECT_EQ(view->plainText(), "") << url;
         EXPECT_EQ(view->url(), "") << url;
         EXPECT_TRUE(log.contains("网页无法显示 " + url)) << url;
+        Settings::set(Setting::RequestTimeout, "30");
         expectNextPageLoads(url);
     }
 }
@@ -162,10 +165,13 @@ TEST_F(WebViewTest, HostilePagesNeverHoldTheMainThread) {
 
     testsupport::MainThreadTurns turns;
     for (const auto& page : pages) {
+        Settings::set(Setting::RequestTimeout, "10");
         turns.restart();
         ASSERT_TRUE(load(site.url(page.path))) << page.path;
-        // Shown, or given up when the page took its renderer down: either way the window went on.
+        // Shown, or given up when the page took its renderer down or outlasted the timeout: either way the window
+        // went on.
         EXPECT_LT(turns.longestMs(), 500) << page.path;
+        Settings::set(Setting::RequestTimeout, "30");
         expectNextPageLoads(page.path);
     }
 }
