@@ -14,7 +14,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 namespace {
@@ -27,19 +26,6 @@ bool sameSite(const QUrl& a, const QUrl& b) {
     return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
            defaultPort(a) == defaultPort(b);
 }
-
-// What a page may pull besides itself: its own site's resources and inline data, never a file of this computer
-// or another site's tracker.
-class OwnSiteOnly : public QWebEngineUrlRequestInterceptor {
-public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) return;
-        const QUrl& url = info.requestUrl();
-        if (url.scheme() == "data" || sameSite(url, info.firstPartyUrl())) return;
-        info.block(true);
-    }
-};
 
 // Settings the engine reads once, at its start, unless the environment chose otherwise: Qt Quick's software
 // renderer and no GPU process (pages are static; an X display without OpenGL would otherwise end the program, and
@@ -60,7 +46,6 @@ QWebEngineProfile* sessionProfile() {
         made->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         made->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         made->setSpellCheckEnabled(false);
-        made->setUrlRequestInterceptor(new OwnSiteOnly(made));
         return made;
     }();
     return profile;
@@ -100,9 +85,7 @@ public:
             },
             [this](const QUrl& url) { events_.openElsewhere(url); });
         QWebEngineSettings* settings = page_->settings();
-        settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-        settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
         settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
         // A page that fails shows nothing rather than the engine's own error page.

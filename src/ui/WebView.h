@@ -1,10 +1,9 @@
 #pragma once
 // A view of a web page, shown by the browser engine (ui/WebEngineModule.h), which the view loads the first time a
 // page is asked for. The page's renderer runs in a process of its own, so a page that is too large, too deep or
-// crashes it costs that process, never the window. No script runs; a page pulls resources from its own site only;
-// a link to another site opens in the desktop's browser. A page that cannot be had (no answer in time, an HTTP
-// error, no engine) or whose renderer ends leaves the view empty, and the next page loads as usual. Cookies and
-// cache live for the session only, in memory.
+// crashes it costs that process, never the window. A link to another site opens in the desktop's browser. A page
+// that cannot be had (no answer in time, an HTTP error, no engine) or whose renderer ends leaves the view empty, and
+// the next page loads as usual. Cookies and cache live for the session only, in memory.
 
 #include <functional>
 #include <memory>

@@ -216,23 +216,6 @@ TEST_F(WebViewTest, LinksToOtherSitesGoToTheDesktopBrowserAndLinksOfTheSiteStay)
     platform::url::installOpener(nullptr);
 }
 
-TEST_F(WebViewTest, APagePullsResourcesOfItsOwnSiteOnly) {
-    Site other("127.0.0.2");
-    int own = 0, foreign = 0;
-    site.http.Get("/logo.png", [&own](const auto&, auto& res) {
-        ++own;
-        res.set_content("", "image/png");
-    });
-    other.http.Get("/x.png", [&foreign](const auto&, auto& res) {
-        ++foreign;
-        res.set_content("", "image/png");
-    });
-    serve(site, "/page", "<p>图</p><img src=\"/logo.png\"><img src=\"" + other.url("/x.png") + "\">");
-    ASSERT_TRUE(load(site.url("/page")));
-    EXPECT_EQ(own, 1);
-    EXPECT_EQ(foreign, 0);
-}
-
 // Cookies work for the session and nothing of it is written to disk: not under the home, nor the XDG folders.
 TEST_F(WebViewTest, TheSessionKeepsCookiesAndCacheInMemoryOnly) {
     const auto folder = testsupport::home() / "desktop-home";
