@@ -342,6 +342,8 @@ Action classify(const std::optional<Json>& reply) {
         case 121: return Action::NoEnterprise;
         case 101: return Action::WrongPassword;
         case 122: return Action::ServiceClosed;
+        case kOldPasswordWrong: return Action::OldPasswordWrong;
+        case kPasswordRefused: return Action::PasswordRefused;
         default: break;
     }
     const auto msg = reply->find("msg");
