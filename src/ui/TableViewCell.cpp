@@ -252,6 +252,11 @@ void TableViewCell::layoutParts() {
     }
     content_->setFrame(Rect{left, 0, std::max(0.0, right - left), b.height});
     layoutContent(right < b.width);
+    const Size contentSize{content_->frame().width, content_->frame().height};
+    if (contentSize.width != contentSize_.width || contentSize.height != contentSize_.height) {
+        contentSize_ = contentSize;
+        layoutContentSubviews();
+    }
     if (confirm_) {
         const double width = confirm_->frame().width;
         confirm_->setFrame(Rect{b.width - width, 0, width, b.height});
@@ -280,6 +285,7 @@ void TableViewCell::layoutContent(bool accessoryShown) {
 }
 
 void TableViewCell::layoutSubviews() {
+    contentSize_ = Size{-1, -1};  // the cell's own parts too, whatever their size
     layoutParts();
 }
 
