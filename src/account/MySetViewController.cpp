@@ -270,8 +270,12 @@ void MySetViewController::popView() {
     card_ = new PopView;
     const ui::Rect screen{0, 0, screenSize().width, screenSize().height};
     const double width = view()->frame().width - sy(40), height = sy(260);
-    card_->setFrame(ui::Rect{(screen.width - width) / 2, (screen.height - height) / 2, width, height});
+    card_->setFrame(ui::Rect{0, 0, width, height});
     card_->setCode(codeStr_);
+    // A long code takes more lines, and the card grows by them.
+    const double tall = height + card_->extraHeight();
+    card_->setFrame(ui::Rect{(screen.width - width) / 2, (screen.height - tall) / 2, width, tall});
+    card_->layoutCard();
     card_->cancelButton()->addTouchUpInside([this] { resignWindowCancel(); });
     card_->sureButton()->addTouchUpInside([this] { resignWindowSure(); });
     window_->addSubview(card_);

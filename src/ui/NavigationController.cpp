@@ -99,7 +99,6 @@ void NavigationBar::showItem(NavigationItem& item, View* owner, bool showBack, c
     owner_ = owner;
     const double w = frame().width;
     title_->setText(item.title);
-    title_->setFrame(Rect{60, 20, std::max(0.0, w - 120), 44});
     title_->setAlpha(item.titleView ? 0 : 1);
     if (item.titleView) {
         titleView_ = item.titleView;
@@ -129,6 +128,24 @@ void NavigationBar::showItem(NavigationItem& item, View* owner, bool showBack, c
         const Rect f = right_->frame();
         right_->setFrame(Rect{w - 8 - f.width, 20 + (44 - f.height) / 2, f.width, f.height});
     }
+    placeTitle();
+}
+
+// The title stays centred, 60 points or more from either edge, and clear of the buttons on both sides; a title
+// longer than that room is cut with "…" by its label.
+void NavigationBar::placeTitle() {
+    constexpr double kMargin = 60, kGap = 6;
+    const double w = frame().width;
+    double inset = kMargin;
+    if (left_) inset = std::max(inset, left_->frame().maxX() + kGap);
+    if (back_) {
+        // The back button's frame is wider than a short title of it; its text is what shows.
+        const double text = QFontMetricsF(Font::system(17).toQFont()).horizontalAdvance(
+            QString::fromStdString(back_->currentTitle()));
+        inset = std::max(inset, back_->frame().x + std::min(back_->frame().width, text + kGap) + kGap);
+    }
+    if (right_) inset = std::max(inset, w - right_->frame().x + kGap);
+    title_->setFrame(Rect{inset, 20, std::max(0.0, w - 2 * inset), 44});
 }
 
 NavigationController::NavigationController(ViewController* root) {

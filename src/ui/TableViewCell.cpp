@@ -276,8 +276,11 @@ void TableViewCell::layoutContent(bool accessoryShown) {
         if (s.width > 0) x = image_->frame().maxX() + kContentMargin;
     }
     if (detail_) {
+        // The title keeps its whole width; a long detail is cut with "…" in the room left beside it.
+        const double title = text_ && !text_->text().empty() ? std::ceil(text_->sizeThatFits(Size{}).width) : 0;
+        const double room = std::max(0.0, right - x - (title > 0 ? title + kDetailGap : 0));
         const double wanted = std::ceil(detail_->sizeThatFits(Size{}).width);
-        const double width = std::clamp(wanted, 0.0, std::max(0.0, right - x));
+        const double width = std::clamp(wanted, 0.0, room);
         detail_->setFrame(Rect{right - width, 0, width, b.height});
         if (width > 0) right -= width + kDetailGap;
     }

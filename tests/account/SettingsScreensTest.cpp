@@ -472,6 +472,27 @@ TEST_F(SettingsAgainstCanned, ANumericCodeShowsItsDigits) {
     EXPECT_EQ(platform::Pasteboard::general().string(), "12345");
 }
 
+// A code too long for one line wraps: "（已粘贴）" stays in sight, and the card grows so that nothing below it overlaps.
+TEST_F(SettingsAgainstCanned, ALongCodeWrapsAndTheCardMakesRoom) {
+    const std::string code = "0256688000012345678901234567890";
+    canned.reply("/kdwgettransfernum", R"({"result":200,"transfernum":")" + code + "\"}");
+    auto* screen = openSettings();
+    screen->switchAt(1)->toggle();
+    ASSERT_TRUE(waitUntil([&] { return screen->window() != nullptr; }));
+    account::PopView* card = screen->card();
+    ui::Label* label = card->code();
+    const ui::Rect shown = label->frame();
+    EXPECT_GE(shown.height, label->sizeThatFits({shown.width, 1000}).height) << "every line of it shows";
+    EXPECT_GT(shown.height, 1.5 * label->font().lineHeight()) << "on more than one line";
+    EXPECT_LE(shown.maxX(), card->frame().width);
+    EXPECT_GT(card->frame().height, layout::sy(260));
+    double lowest = 0;
+    for (auto* part : card->findChildren<ui::Label*>(QString(), Qt::FindDirectChildrenOnly))
+        if (part != card->codeLable()) lowest = std::max(lowest, part->frame().maxY());
+    EXPECT_LE(lowest, card->cancelButton()->frame().y) << "the texts end above the buttons";
+    EXPECT_LE(card->frame().maxY(), screen->window()->frame().height);
+}
+
 TEST_F(SettingsAgainstCanned, ALongCodeEndsInsideTheCard) {
     const std::string code(10000, '6');
     canned.reply("/kdwgettransfernum", R"({"result":200,"transfernum":")" + code + "\"}");
