@@ -1,8 +1,8 @@
 #include "account/PopView.h"
 
 #include <QPainter>
-#include <algorithm>
 #include <QPainterPath>
+#include <algorithm>
 
 #include "common/Palette.h"
 #include "screens/Layout.h"

@@ -140,8 +140,8 @@ void NavigationBar::placeTitle() {
     if (left_) inset = std::max(inset, left_->frame().maxX() + kGap);
     if (back_) {
         // The back button's frame is wider than a short title of it; its text is what shows.
-        const double text = QFontMetricsF(Font::system(17).toQFont()).horizontalAdvance(
-            QString::fromStdString(back_->currentTitle()));
+        const double text =
+            QFontMetricsF(Font::system(17).toQFont()).horizontalAdvance(QString::fromStdString(back_->currentTitle()));
         inset = std::max(inset, back_->frame().x + std::min(back_->frame().width, text + kGap) + kGap);
     }
     if (right_) inset = std::max(inset, w - right_->frame().x + kGap);

@@ -161,7 +161,8 @@ void showNextMessage() {
             if (messageQueue().hud == hud) showNextMessage();
         });
         queue.hud = hud;
-        queue.showsUntil = platform::clock().now() + std::chrono::milliseconds(static_cast<long long>(next.seconds * 1000));
+        queue.showsUntil =
+            platform::clock().now() + std::chrono::milliseconds(static_cast<long long>(next.seconds * 1000));
         queue.shown = std::move(next);
     }
 }

@@ -472,7 +472,8 @@ TEST_F(SettingsAgainstCanned, ANumericCodeShowsItsDigits) {
     EXPECT_EQ(platform::Pasteboard::general().string(), "12345");
 }
 
-// A code too long for one line wraps: "（已粘贴）" stays in sight, and the card grows so that nothing below it overlaps.
+// A code too long for one line wraps: "（已粘贴）" stays in sight, and the card grows so that nothing below it
+// overlaps.
 TEST_F(SettingsAgainstCanned, ALongCodeWrapsAndTheCardMakesRoom) {
     const std::string code = "0256688000012345678901234567890";
     canned.reply("/kdwgettransfernum", R"({"result":200,"transfernum":")" + code + "\"}");

@@ -541,8 +541,8 @@ TEST_F(ContactsScreens, EveryListsLastRowComesIntoSightOnEachScreenSize) {
     for (int i = 1; i <= 20; ++i) departments[std::to_string(100 + i)] = {"0", "部门" + std::to_string(i)};
     Json people = Json::object();
     for (int i = 1; i <= 30; ++i)
-        people["p" + std::to_string(i)] = {"101", "同事" + std::to_string(i), "1", "8001", "138", "", "m", "f",
-                                           "s", "w", "", "", "0", ""};
+        people["p" + std::to_string(i)] = {
+            "101", "同事" + std::to_string(i), "1", "8001", "138", "", "m", "f", "s", "w", "", "", "0", ""};
     const auto directory = contacts::Directory::read(Json{{"department", departments}, {"userInfo", people}});
     ASSERT_TRUE(directory);
     contacts::PersonalContacts handsetContacts;

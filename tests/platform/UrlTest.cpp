@@ -103,7 +103,8 @@ TEST_F(Desktop, TheAnswerIsKnownAheadKeptAndFollowsTheDesktop) {
     tap.start();
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(platform::url::canOpenURL("sms:10086")) << "not known yet";
     EXPECT_LT(tap.elapsed(), 500) << "asking never waits for the desktop";
-    ASSERT_TRUE(testsupport::waitUntil([] { return platform::url::canOpenURL("sms:10086"); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(
+        testsupport::waitUntil([] { return platform::url::canOpenURL("sms:10086"); }, std::chrono::seconds(10)));
     tap.restart();
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(platform::url::canOpenURL("sms:10086"));
     EXPECT_LT(tap.elapsed(), 500);
@@ -112,13 +113,15 @@ TEST_F(Desktop, TheAnswerIsKnownAheadKeptAndFollowsTheDesktop) {
     // The handler goes away: the desktop is asked again, and the old answer holds until the new one comes.
     std::filesystem::remove(root / "data/applications/smshandler.desktop");
     std::ofstream(root / "config/mimeapps.list") << "[Default Applications]\n";
-    EXPECT_TRUE(testsupport::waitUntil([] { return !platform::url::canOpenURL("sms:10086"); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(
+        testsupport::waitUntil([] { return !platform::url::canOpenURL("sms:10086"); }, std::chrono::seconds(10)));
 
     // It comes back.
     std::ofstream(root / "config/mimeapps.list") << "[Default Applications]\nx-scheme-handler/sms=smshandler.desktop\n";
     std::ofstream(root / "data/applications/smshandler.desktop")
         << "[Desktop Entry]\nType=Application\nName=SMS\nExec=/bin/true %u\nMimeType=x-scheme-handler/sms;\n";
-    EXPECT_TRUE(testsupport::waitUntil([] { return platform::url::canOpenURL("sms:10086"); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(
+        testsupport::waitUntil([] { return platform::url::canOpenURL("sms:10086"); }, std::chrono::seconds(10)));
     platform::url::installOpener(nullptr);
 }
 

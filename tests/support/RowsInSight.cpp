@@ -24,8 +24,8 @@ template <typename Bar>
         if (!bar->isVisible() || bar->isEffectivelyHidden()) continue;
         const QRect barRect = inWindow(*bar, bar->rect());
         if (barRect.intersects(row))
-            return ::testing::AssertionFailure() << "the last row " << text(row) << " lies under the " << name << " "
-                                                 << text(barRect);
+            return ::testing::AssertionFailure()
+                   << "the last row " << text(row) << " lies under the " << name << " " << text(barRect);
     }
     return ::testing::AssertionSuccess();
 }
@@ -36,14 +36,15 @@ template <typename Bar>
     if (table.rowCount() == 0) return ::testing::AssertionFailure() << "the table has no rows";
     table.setContentOffset(table.contentHeight());
     const ui::Rect content = table.rectForRow(table.rowCount() - 1);
-    const QRect row = inWindow(table, QRect(static_cast<int>(content.x), static_cast<int>(content.y - table.contentOffset()),
-                                            static_cast<int>(content.width), static_cast<int>(content.height)));
+    const QRect row =
+        inWindow(table, QRect(static_cast<int>(content.x), static_cast<int>(content.y - table.contentOffset()),
+                              static_cast<int>(content.width), static_cast<int>(content.height)));
     for (QWidget* holder = &table; holder; holder = holder->parentWidget()) {
         const QRect shown = inWindow(*holder, holder->rect());
         if (!shown.contains(row))
-            return ::testing::AssertionFailure() << "the last row " << text(row) << " reaches out of "
-                                                 << holder->metaObject()->className() << " "
-                                                 << holder->objectName().toStdString() << " " << text(shown);
+            return ::testing::AssertionFailure()
+                   << "the last row " << text(row) << " reaches out of " << holder->metaObject()->className() << " "
+                   << holder->objectName().toStdString() << " " << text(shown);
     }
     if (auto r = underNo<ui::TabBar>(row, table.window(), "tab bar"); !r) return r;
     return underNo<ui::NavigationBar>(row, table.window(), "navigation bar");
