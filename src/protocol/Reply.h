@@ -34,11 +34,6 @@ long long integerValue(const Json& value);
 // accepts nothing.
 bool accepted(const std::optional<Json>& reply);
 
-// Codes of the replies to password requests that the client answers with a message and nothing else: the form
-// stays as it is, and the user stays logged in.
-inline constexpr int kOldPasswordWrong = 123;  // "/kdwchangepwd": the old password is not the account's
-inline constexpr int kPasswordRefused = 124;   // the new password breaks the length rule (protocol/PasswordRule.h)
-
 enum class Action {
     Success,            // 200, or no "result" at all: the caller's success continuation
     AlreadyRegistered,  // 118
@@ -46,8 +41,8 @@ enum class Action {
     WrongPassword,      // 101: back to the login screen
     ServiceClosed,      // 122
     SignedInElsewhere,  // "wrong imsi!": back to the login screen
-    OldPasswordWrong,   // kOldPasswordWrong
-    PasswordRefused,    // kPasswordRefused
+    OldPasswordWrong,   // password_rule::kOldPasswordWrong: a message, the form stays, the user stays logged in
+    PasswordRefused,    // password_rule::kPasswordRefused: a message, the form stays
     Ignore,             // any other code
 };
 

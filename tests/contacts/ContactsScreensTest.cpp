@@ -584,7 +584,9 @@ TEST_F(ContactsScreens, EveryListsLastRowComesIntoSightOnEachScreenSize) {
         EXPECT_TRUE(testsupport::lastRowInSight(*results->tableView())) << "the search results";
         tabNav->popToRootViewController(false);
 
-        tabNav->pushViewController(PeopleViewController::forPerson(*directory.value()->people.front()), false);
+        auto* person = PeopleViewController::forPerson(*directory.value()->people.front());
+        person->hidesBottomBarWhenPushed = true;  // as every opener of it does
+        tabNav->pushViewController(person, false);
         testsupport::spin(20ms);
         auto* colleague = qobject_cast<PeopleViewController*>(tabNav->topViewController());
         ASSERT_NE(colleague, nullptr);
@@ -592,6 +594,7 @@ TEST_F(ContactsScreens, EveryListsLastRowComesIntoSightOnEachScreenSize) {
 
         auto* sales = new DepartMentViewController;
         sales->setTitle("部门1");
+        sales->hidesBottomBarWhenPushed = true;
         const contacts::DepartMent& first = *directory.value()->departments.front();
         sales->setLists(*directory, first.departArray, first.userArray);
         tabNav->pushViewController(sales, false);

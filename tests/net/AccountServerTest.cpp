@@ -17,7 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Settings.h"
-#include "protocol/Reply.h"
+#include "protocol/PasswordRule.h"
 #include "protocol/Signing.h"
 #include "support/AccountServer.h"
 #include "support/TestSupport.h"
@@ -277,12 +277,12 @@ TEST(AccountServer, ChangedPasswordsHoldSixToTwelveCharacters) {
         std::string old, fresh;
         int result;
     } cases[] = {
-        {"one character", AccountServer::kDemoPassword, "1", reply::kPasswordRefused},
-        {"five characters", AccountServer::kDemoPassword, "12345", reply::kPasswordRefused},
-        {"thirteen characters", AccountServer::kDemoPassword, "1234567890123", reply::kPasswordRefused},
-        {"empty", AccountServer::kDemoPassword, "", reply::kPasswordRefused},
-        {"three emoji, six UTF-16 units", AccountServer::kDemoPassword, "😀😀😀", reply::kPasswordRefused},
-        {"wrong old password", "wrong-one", "kelang456", reply::kOldPasswordWrong},
+        {"one character", AccountServer::kDemoPassword, "1", password_rule::kPasswordRefused},
+        {"five characters", AccountServer::kDemoPassword, "12345", password_rule::kPasswordRefused},
+        {"thirteen characters", AccountServer::kDemoPassword, "1234567890123", password_rule::kPasswordRefused},
+        {"empty", AccountServer::kDemoPassword, "", password_rule::kPasswordRefused},
+        {"three emoji, six UTF-16 units", AccountServer::kDemoPassword, "😀😀😀", password_rule::kPasswordRefused},
+        {"wrong old password", "wrong-one", "kelang456", password_rule::kOldPasswordWrong},
         {"twelve Chinese characters", AccountServer::kDemoPassword, "一二三四五六七八九十百千", 200},
         {"twelve emoji", "一二三四五六七八九十百千", "😀😀😀😀😀😀😀😀😀😀😀😀", 200},
         {"six with & and =", "😀😀😀😀😀😀😀😀😀😀😀😀", "a&b=c6", 200},

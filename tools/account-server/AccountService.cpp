@@ -7,7 +7,6 @@
 #include "PasswordHash.h"
 #include "Random.h"
 #include "protocol/PasswordRule.h"
-#include "protocol/Reply.h"
 #include "protocol/Signing.h"
 
 using Json = AccountService::Json;
@@ -264,7 +263,7 @@ std::optional<Verification> AccountService::usableVerification(const std::string
 Json AccountService::registerUser(const Request& r) {
     const std::string& number = r["user"];
     if (r["mobilenum"] != number) return reply(result::kBadRequest, "bad request");
-    if (!passwordAcceptable(r["pwd"])) return reply(reply::kPasswordRefused, "password of 6 to 12 characters");
+    if (!passwordAcceptable(r["pwd"])) return reply(password_rule::kPasswordRefused, "password of 6 to 12 characters");
     const auto existing = store_.user(number);
     if (existing && existing->passwordHash) return reply(result::kAlreadyRegistered, "number already registered");
     // The registration request names no verification: the newest verified one of this number counts.
@@ -281,7 +280,7 @@ Json AccountService::registerUser(const Request& r) {
 
 Json AccountService::resetPassword(const Request& r) {
     const std::string& number = r["User"];
-    if (!passwordAcceptable(r["Pwd"])) return reply(reply::kPasswordRefused, "password of 6 to 12 characters");
+    if (!passwordAcceptable(r["Pwd"])) return reply(password_rule::kPasswordRefused, "password of 6 to 12 characters");
     auto v = usableVerification(r["validid"], number, "forget");
     if (!v) return reply(result::kNotVerified, "number not verified");
     v->used = true;
@@ -293,8 +292,8 @@ Json AccountService::resetPassword(const Request& r) {
 Json AccountService::changePassword(const Request& r) {
     const auto user = store_.user(r["User"]);
     if (!user || !user->passwordHash || !passwords::verify(r["Pwd"], *user->passwordHash))
-        return reply(reply::kOldPasswordWrong, "wrong old password");
-    if (!passwordAcceptable(r["newpwd"])) return reply(reply::kPasswordRefused, "password of 6 to 12 characters");
+        return reply(password_rule::kOldPasswordWrong, "wrong old password");
+    if (!passwordAcceptable(r["newpwd"])) return reply(password_rule::kPasswordRefused, "password of 6 to 12 characters");
     store_.setPasswordHash(user->number, passwords::hash(r["newpwd"]));
     return reply(result::kOk, "success");
 }
