@@ -4,8 +4,10 @@
 #include <QFileSystemWatcher>
 #include <QProcess>
 #include <QStandardPaths>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
