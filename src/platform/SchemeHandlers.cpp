@@ -15,7 +15,8 @@
 namespace platform {
 namespace {
 
-constexpr int kQueryTimeoutMs = 3000;
+// Off the window's thread, a slow desktop costs no one a wait: it is given time to answer.
+constexpr int kQueryTimeoutMs = 15000;
 
 // The desktop's answer, on a worker thread: xdg-mime names a default handler of x-scheme-handler/SCHEME.
 bool queryDesktop(const std::string& scheme) {

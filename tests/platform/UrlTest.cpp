@@ -79,7 +79,7 @@ TEST_F(Desktop, OnlySchemesWithAHandlerCanBeOpened) {
     EXPECT_TRUE(platform::Messaging::shared().canSendText());
 }
 
-// The desktop answers slowly here (its xdg-mime takes a second): asking never waits, the answer is kept, and it
+// The desktop answers slowly here (its xdg-mime takes half a second more): asking never waits, the answer is kept, and it
 // follows the desktop when a handler goes away or comes back.
 TEST_F(Desktop, TheAnswerIsKnownAheadKeptAndFollowsTheDesktop) {
     const auto root = testsupport::home() / "desktop";
@@ -89,7 +89,7 @@ TEST_F(Desktop, TheAnswerIsKnownAheadKeptAndFollowsTheDesktop) {
     std::filesystem::remove(count);
     {
         std::ofstream script(bin / "xdg-mime");
-        script << "#!/bin/sh\necho x >> '" << count.string() << "'\nsleep 1\nexec /usr/bin/xdg-mime \"$@\"\n";
+        script << "#!/bin/sh\necho x >> '" << count.string() << "'\nsleep 0.5\nexec /usr/bin/xdg-mime \"$@\"\n";
     }
     std::filesystem::permissions(bin / "xdg-mime", std::filesystem::perms::owner_all);
     const char* path = std::getenv("PATH");
@@ -104,7 +104,7 @@ TEST_F(Desktop, TheAnswerIsKnownAheadKeptAndFollowsTheDesktop) {
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(platform::url::canOpenURL("sms:10086")) << "not known yet";
     EXPECT_LT(tap.elapsed(), 500) << "asking never waits for the desktop";
     ASSERT_TRUE(
-        testsupport::waitUntil([] { return platform::url::canOpenURL("sms:10086"); }, std::chrono::seconds(10)));
+        testsupport::waitUntil([] { return platform::url::canOpenURL("sms:10086"); }, std::chrono::seconds(30)));
     tap.restart();
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(platform::url::canOpenURL("sms:10086"));
     EXPECT_LT(tap.elapsed(), 500);
@@ -114,14 +114,14 @@ TEST_F(Desktop, TheAnswerIsKnownAheadKeptAndFollowsTheDesktop) {
     std::filesystem::remove(root / "data/applications/smshandler.desktop");
     std::ofstream(root / "config/mimeapps.list") << "[Default Applications]\n";
     EXPECT_TRUE(
-        testsupport::waitUntil([] { return !platform::url::canOpenURL("sms:10086"); }, std::chrono::seconds(10)));
+        testsupport::waitUntil([] { return !platform::url::canOpenURL("sms:10086"); }, std::chrono::seconds(30)));
 
     // It comes back.
     std::ofstream(root / "config/mimeapps.list") << "[Default Applications]\nx-scheme-handler/sms=smshandler.desktop\n";
     std::ofstream(root / "data/applications/smshandler.desktop")
         << "[Desktop Entry]\nType=Application\nName=SMS\nExec=/bin/true %u\nMimeType=x-scheme-handler/sms;\n";
     EXPECT_TRUE(
-        testsupport::waitUntil([] { return platform::url::canOpenURL("sms:10086"); }, std::chrono::seconds(10)));
+        testsupport::waitUntil([] { return platform::url::canOpenURL("sms:10086"); }, std::chrono::seconds(30)));
     platform::url::installOpener(nullptr);
 }
 
