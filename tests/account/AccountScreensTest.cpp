@@ -274,6 +274,7 @@ TEST_F(Screens, MismatchedOrShortPasswordsSendNothing) {
             screen->reSetField()->setText(c.second);
             screen->sureButton()->sendTouchUpInside();
             EXPECT_TRUE(testsupport::waitUntil([&] { return messageShown(c.message); })) << flow << " " << c.first;
+            advance(2);  // each message in its turn
         }
     }
     testsupport::spin(200ms);

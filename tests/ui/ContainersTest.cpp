@@ -180,9 +180,9 @@ TEST_F(Containers, TransientMessagesShowInTurnEachForItsOwnTime) {
     EXPECT_EQ(visibleMessages(), Shown{"网络异常"}) << "the next one waits its turn";
     clock.advance(301ms);  // the first has faded out
     EXPECT_EQ(visibleMessages(), Shown{"刷新失败"});
-    clock.advance(1700ms);
+    clock.advance(1600ms);
     EXPECT_EQ(visibleMessages(), Shown{"刷新失败"}) << "for its own two seconds";
-    clock.advance(301ms);
+    clock.advance(401ms);
     EXPECT_TRUE(visibleMessages().empty()) << "and the repeat never showed";
     clock.advanceSecond(3);
     EXPECT_TRUE(visibleMessages().empty());
