@@ -138,12 +138,8 @@ void NavigationBar::placeTitle() {
     const double w = frame().width;
     double inset = kMargin;
     if (left_) inset = std::max(inset, left_->frame().maxX() + kGap);
-    if (back_) {
-        // The back button's frame is wider than a short title of it; its text is what shows.
-        const double text =
-            QFontMetricsF(Font::system(17).toQFont()).horizontalAdvance(QString::fromStdString(back_->currentTitle()));
-        inset = std::max(inset, back_->frame().x + std::min(back_->frame().width, text + kGap) + kGap);
-    }
+    // The back button's title is centred in its frame, so its text may reach the frame's right edge.
+    if (back_) inset = std::max(inset, back_->frame().maxX() + kGap);
     if (right_) inset = std::max(inset, w - right_->frame().x + kGap);
     title_->setFrame(Rect{inset, 20, std::max(0.0, w - 2 * inset), 44});
 }
