@@ -381,7 +381,8 @@ void showForwardingNumbers(ui::ViewController* vc, std::vector<account::Forwardi
 }
 
 void storeCallerNumberShown(bool shown) {
-    platform::UserDefaults::standard().setBool(account::kCallerNumberKey, shown);
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setBool(account::switchKey(account::kCallerNumberKey, defaults.stringForKey("account")), shown);
 }
 
 account::RegisterViewController* registerScreen(const char* title) {

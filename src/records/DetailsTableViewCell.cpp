@@ -44,11 +44,6 @@ void DetailsTableViewCell::setModel(const store::DetailsModel& model) {
     layoutLabels();
 }
 
-void DetailsTableViewCell::resizeEvent(QResizeEvent* event) {
-    ui::TableViewCell::resizeEvent(event);
-    layoutLabels();
-}
-
 void DetailsTableViewCell::layoutLabels() {
     const ui::Rect b = contentView()->bounds();
     const double y = (b.height - kLabelHeight) / 2;

@@ -20,7 +20,7 @@ public:
     ui::Label* duration() const { return duration_; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void layoutContentSubviews() override { layoutLabels(); }
 
 private:
     void layoutLabels();

@@ -48,11 +48,6 @@ void RecordsTableViewCell::setModel(const store::RecordsModel& model) {
     layoutLabels();
 }
 
-void RecordsTableViewCell::resizeEvent(QResizeEvent* event) {
-    ui::TableViewCell::resizeEvent(event);
-    layoutLabels();
-}
-
 void RecordsTableViewCell::layoutLabels() {
     const ui::Rect b = contentView()->bounds();
     imageView_->setFrame(ui::Rect{kImageLeft, (b.height - kImageSide) / 2, kImageSide, kImageSide});

@@ -24,7 +24,7 @@ public:
 
 protected:
     RecordsTableViewCell(const char* identifier, double nameFontSize, QWidget* parent);
-    void resizeEvent(QResizeEvent* event) override;
+    void layoutContentSubviews() override { layoutLabels(); }
     // Places the labels by their texts.
     virtual void layoutLabels();
 

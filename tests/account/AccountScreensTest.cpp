@@ -255,6 +255,7 @@ TEST_F(Screens, MismatchedOrShortPasswordsSendNothing) {
         {"12345", "12345", "请设置6-12位密码"},
         {"1234567890123", "1234567890123", "请设置6-12位密码"},
         {"", "", "请设置6-12位密码"},
+        {"😀😀😀", "😀😀😀", "请设置6-12位密码"},
         {"kelang123", "kelang124", "两次输入的密码不一致"},
     };
     for (const char* flow : {"注册", "找回密码"}) {
@@ -266,11 +267,31 @@ TEST_F(Screens, MismatchedOrShortPasswordsSendNothing) {
             screen->reSetField()->setText(c.second);
             screen->sureButton()->sendTouchUpInside();
             EXPECT_TRUE(testsupport::waitUntil([&] { return messageShown(c.message); })) << flow << " " << c.first;
+            advance(2);  // each message in its turn
         }
     }
     testsupport::spin(200ms);
     EXPECT_TRUE(canned.bodies("/userregister").empty());
     EXPECT_TRUE(canned.bodies("/kdwresetpwd").empty());
+}
+
+// The server's own refusal of a new password is said on the screen, which stays.
+TEST_F(Screens, ARefusedPasswordIsSaid) {
+    canned.reply("/userregister", R"({"result":124,"msg":"password of 6 to 12 characters"})");
+    canned.reply("/kdwresetpwd", R"({"result":124,"msg":"password of 6 to 12 characters"})");
+    for (const char* flow : {"注册", "找回密码"}) {
+        auto* screen = new account::SetPasswordViewController;
+        screen->setIdentifier(flow);
+        push(screen);
+        screen->setField()->setText("😀😀😀😀😀😀");
+        screen->reSetField()->setText("😀😀😀😀😀😀");
+        screen->sureButton()->sendTouchUpInside();
+        EXPECT_TRUE(testsupport::waitUntil([] { return messageShown("请设置6-12位密码"); })) << flow;
+        EXPECT_EQ(stack()->topViewController(), screen) << flow;
+        advance(2);
+    }
+    EXPECT_EQ(canned.bodies("/userregister").size(), 1u);
+    EXPECT_EQ(canned.bodies("/kdwresetpwd").size(), 1u);
 }
 
 TEST_F(Screens, OnlyAnAcceptedRegistrationLogsIn) {

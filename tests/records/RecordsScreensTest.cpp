@@ -267,6 +267,36 @@ TEST_F(RecordsScreens, EditModeCancelAndClear) {
     EXPECT_EQ(shown()->tableView()->rowCount(), 1);
 }
 
+// Editing shifts the rows' contents and a delete in edit mode lays the table out again: through it all each row's time
+// stays whole at the right edge of its row.
+TEST_F(RecordsScreens, TimesStayWholeThroughEditingAndDeleting) {
+    for (const char* name : {"a", "b", "c"}) insertCall(name, "1", "1");
+    show();
+    const auto timesWhole = [&](const char* when) {
+        for (int row = 0; row < shown()->tableView()->rowCount(); ++row) {
+            ui::Label* time = cell(row)->endTimeLabel();
+            const double content = time->parentWidget()->width();
+            EXPECT_GE(time->frame().width, std::ceil(time->sizeThatFits({}).width)) << when << " row " << row;
+            EXPECT_EQ(time->frame().maxX(), content) << when << " row " << row;
+        }
+    };
+    timesWhole("before editing");
+    screen->startEdit();
+    timesWhole("editing");
+    ui::TableViewCell* first = shown()->tableView()->cellForRowAt(0);
+    ASSERT_TRUE(first->onEditingControlTapped);
+    first->onEditingControlTapped();
+    ASSERT_NE(first->deleteConfirmationButton(), nullptr);
+    first->deleteConfirmationButton()->sendTouchUpInside();
+    testsupport::spin(20ms);
+    ASSERT_EQ(shown()->tableView()->rowCount(), 2);
+    timesWhole("after the delete");
+    qobject_cast<ui::Button*>(nav->navigationBar()->rightView())->sendTouchUpInside();
+    testsupport::spin(20ms);
+    ASSERT_FALSE(shown()->tableView()->isEditing());
+    timesWhole("after editing");
+}
+
 TEST_F(RecordsScreens, ASegmentChangeLeavesEditModeAndQuickChangesEndAgreeing) {
     insertCall("a", "1", "0");
     show();
