@@ -51,6 +51,7 @@ struct PushClient::Impl {
     std::string appKey;
     std::string registrationId;
     std::string alias;
+    std::string user, password;
     std::string subscribedTopic;
     std::vector<std::uint8_t> token;
     std::atomic<bool> connected{false};
@@ -198,6 +199,7 @@ void PushClient::setupWithOption(const nlohmann::json&, const std::string& appKe
     mosquitto_reconnect_delay_set(mosq, 1, 5, false);
     {
         std::lock_guard lock(impl_->mutex);
+        if (!impl_->user.empty()) mosquitto_username_pw_set(mosq, impl_->user.c_str(), impl_->password.c_str());
         impl_->appKey = appKey;
         impl_->registrationId = id;
         impl_->mosq = mosq;
@@ -224,6 +226,18 @@ void PushClient::registrationIDCompletionHandler(std::function<void(int, const s
         id = impl_->registrationId;
     }
     dispatch::main_async([completion, id] { completion(id.empty() ? 1011 : 0, id); });
+}
+
+void PushClient::setCredentials(const std::string& user, const std::string& password) {
+    std::lock_guard lock(impl_->mutex);
+    if (user == impl_->user && password == impl_->password) return;
+    impl_->user = user;
+    impl_->password = password;
+    if (!impl_->mosq) return;
+    mosquitto_username_pw_set(impl_->mosq, user.empty() ? nullptr : user.c_str(),
+                              user.empty() ? nullptr : password.c_str());
+    // The library connects again by itself, with the new credentials; the alias is subscribed on connection.
+    if (impl_->connected) mosquitto_disconnect(impl_->mosq);
 }
 
 void PushClient::setAlias(const std::string& alias) {
