@@ -214,6 +214,8 @@ std::optional<Options> parse(int argc, char** argv, std::string& problem) {
         return problem = "--admin-listen needs --admin-token-file", std::nullopt;
     if (o.pushLogins.empty() != o.pushBrokerPid.empty())
         return problem = "--push-logins and --push-broker-pid go together", std::nullopt;
+    if (!o.pushLogins.empty() && (!o.push || o.pushUser.empty()))
+        return problem = "--push-logins needs --push-broker and --push-user", std::nullopt;
     if (o.push) {
         o.push->appKey = o.pushAppKey;
         o.push->user = o.pushUser;
