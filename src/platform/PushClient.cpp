@@ -55,6 +55,7 @@ struct PushClient::Impl {
     std::string subscribedTopic;
     std::vector<std::uint8_t> token;
     std::atomic<bool> connected{false};
+    std::atomic<int> refusal{0};  // the broker's last refusal of a connection, 0 after an accepted one
     // The client's own thread: connects (retrying while the broker is not there), then runs the library's loop,
     // which reconnects by itself after a lost connection.
     std::thread thread;
@@ -96,9 +97,11 @@ struct PushClient::Impl {
     static void onConnect(mosquitto*, void* obj, int rc) {
         auto* self = static_cast<Impl*>(obj);
         if (rc != 0) {
-            logf("推送连接被拒绝 %d", rc);
+            // The library tries again by itself: a broker that keeps refusing is logged once.
+            if (self->refusal.exchange(rc) != rc) logf("推送连接被拒绝 %d", rc);
             return;
         }
+        self->refusal = 0;
         {
             std::lock_guard lock(self->mutex);
             self->connected = true;
@@ -110,8 +113,8 @@ struct PushClient::Impl {
 
     static void onDisconnect(mosquitto*, void* obj, int rc) {
         auto* self = static_cast<Impl*>(obj);
-        self->connected = false;
-        if (rc != 0) log("推送连接断开，正在重连");
+        // Only a connection that was up is reported: attempts the broker refuses were logged once already.
+        if (self->connected.exchange(false) && rc != 0) log("推送连接断开，正在重连");
     }
 
     static void onMessage(mosquitto*, void* obj, const mosquitto_message* message) {
@@ -233,6 +236,7 @@ void PushClient::setCredentials(const std::string& user, const std::string& pass
     if (user == impl_->user && password == impl_->password) return;
     impl_->user = user;
     impl_->password = password;
+    impl_->refusal = 0;
     if (!impl_->mosq) return;
     mosquitto_username_pw_set(impl_->mosq, user.empty() ? nullptr : user.c_str(),
                               user.empty() ? nullptr : password.c_str());

@@ -202,20 +202,25 @@ struct GuardedServer::Connections {
 
 GuardedServer::GuardedServer(ServingLimits limits) : limits_(limits), connections_(std::make_shared<Connections>()) {
     new_task_queue = [] { return new ThreadPerConnection; };
-    set_keep_alive_max_count(1);
 }
 
 GuardedServer::~GuardedServer() = default;
 
 int GuardedServer::bind(const std::string& host, int port) {
     // The listening socket is not handed out: keep the last one the library sets up for binding.
+    // No port sharing (the library's default allows it): a second listener on the port fails to bind instead of
+    // taking a share of its connections.
     int listening = -1;
     set_socket_options([&listening](int fd) {
-        httplib::default_socket_options(fd);
+        const int on = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         listening = fd;
     });
     const int bound = port == 0 ? bind_to_any_port(host) : (bind_to_port(host, port) ? port : -1);
-    set_socket_options(httplib::default_socket_options);
+    set_socket_options([](int fd) {
+        const int on = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    });
     // The library listens with a backlog of 5; listening again on the socket only changes the backlog.
     if (bound > 0 && ::listen(listening, SOMAXCONN) != 0) return -1;
     return bound;
