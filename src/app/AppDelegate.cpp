@@ -32,16 +32,6 @@ namespace {
 constexpr int kNotificationTypes = platform::kPushTypeBadge | platform::kPushTypeSound | platform::kPushTypeAlert;
 constexpr const char* kAppTitle = "柯朗";
 
-std::string hex(const std::vector<std::uint8_t>& bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string text;
-    for (std::uint8_t b : bytes) {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
-}
-
 }  // namespace
 
 AppDelegate::AppDelegate(platform::PushClient& push, sip::CallEngine& engine)
@@ -119,7 +109,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
         platform::ObserverToken(platform::kPushDidReceiveMessageNotification,
                                 [this](const platform::Notification& n) { networkDidReceiveMessage(n); });
     push_.registrationIDCompletionHandler([](int resCode, const std::string& registrationID) {
-        platform::logf("resCode : %d,registrationID: %s", resCode, registrationID.c_str());
+        // The identifier is this device's id: the log tells only whether there is one.
+        platform::logf("resCode : %d,registrationID: %s", resCode, registrationID.empty() ? "无" : "有");
     });
     return true;
 }
@@ -245,8 +236,8 @@ void AppDelegate::applicationWillTerminate() {
 
 void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<std::uint8_t>& token) {
     platform::log("注册成功");
+    // The token identifies this installation: it stays out of the log.
     push_.registerDeviceToken(token);
-    platform::log("设备令牌 " + hex(token));
 }
 
 void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(const std::string& error) {

@@ -159,6 +159,7 @@ struct SettingsAgainstServer : SettingsScreens {
     }
     nlohmann::json stored(const std::string& number) {
         httplib::Client admin("127.0.0.1", server.adminPort());
+        admin.set_bearer_token_auth(server.adminToken());
         auto res = admin.Get(("/user/" + number).c_str());
         return res ? nlohmann::json::parse(res->body, nullptr, false) : nlohmann::json();
     }

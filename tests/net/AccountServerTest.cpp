@@ -221,6 +221,7 @@ namespace {
 // The server's record of a user's call settings, read on its administration port.
 nlohmann::json callSettings(const AccountServer& server, const std::string& number) {
     httplib::Client admin("127.0.0.1", server.adminPort());
+    admin.set_bearer_token_auth(server.adminToken());
     auto res = admin.Get(("/user/" + number).c_str());
     if (!res) return {};
     return res->status == 200 ? nlohmann::json::parse(res->body, nullptr, false) : nlohmann::json(res->status);
