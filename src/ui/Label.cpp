@@ -4,10 +4,20 @@
 #include <QPainter>
 #include <limits>
 
+#include "common/VisibleText.h"
 #include "ui/AttributedTextLayout.h"
 #include "ui/Qt.h"
 
 namespace ui {
+namespace {
+
+// What of a text is laid out: a text from outside may be far longer than a screen can show.
+QString visible(const std::string& text) {
+    const std::string_view part = text::visiblePart(text);
+    return QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size()));
+}
+
+}  // namespace
 
 Qt::Alignment toQtAlignment(TextAlignment alignment) {
     switch (alignment) {
@@ -57,7 +67,7 @@ void Label::setNumberOfLines(int lines) {
 Size Label::sizeThatFits(Size limit) const {
     if (attributed_) return AttributedTextLayout(*attributed_, font_, lines_ == 1 ? 0 : limit.width).size();
     const QFontMetricsF metrics(font_.toQFont());
-    const QString text = QString::fromStdString(text_);
+    const QString text = visible(text_);
     if (lines_ == 1) return Size{metrics.horizontalAdvance(text), metrics.height()};
     const double width = limit.width > 0 ? limit.width : 1e6;
     const QRectF r = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text);
@@ -70,7 +80,7 @@ void Label::sizeToFit() {
 }
 
 void Label::changeAlignmentRightandLeft() {
-    const QString text = QString::fromStdString(text_);
+    const QString text = visible(text_);
     const auto n = text.size();
     if (n < 2) return;
     const double width = frame().width;
@@ -78,7 +88,7 @@ void Label::changeAlignmentRightandLeft() {
     const QRectF bound(0, 0, width, std::numeric_limits<float>::max());
     const double used = QFontMetricsF(font_.toQFont()).boundingRect(bound, Qt::TextWordWrap, text).width();
     const auto kern = static_cast<float>((width - used) / static_cast<double>(n - 1));
-    AttributedText spread{text_, {}, 0, {}};
+    AttributedText spread{std::string(text::visiblePart(text_)), {}, 0, {}};
     if (attributed_) spread = *attributed_;
     spread.kerns = {KernRange{0, static_cast<std::size_t>(n - 1), kern}};
     setAttributedText(spread);
@@ -90,7 +100,7 @@ void Label::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font_.toQFont());
     painter.setPen(toQColor(textColor_));
-    const QString text = QString::fromStdString(text_);
+    const QString text = visible(text_);
     const QRectF area(rect());
     if (attributed_) {
         const AttributedTextLayout layout(*attributed_, font_, lines_ == 1 ? 0 : area.width());
