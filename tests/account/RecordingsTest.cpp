@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <fstream>
 
@@ -17,6 +19,7 @@
 #include "screens/Layout.h"
 #include "sip/FilePlayback.h"
 #include "sip/SoundCard.h"
+#include "support/MainThreadWatch.h"
 #include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
 #include "support/ToneFile.h"
@@ -243,25 +246,30 @@ TEST_F(RecordingsScreen, ASecondTapStopsAndTwoRecordingsMayPlayAtOnce) {
     EXPECT_LT(sip::soundcard::takePlaybackLevel(), -60);
 }
 
-TEST_F(RecordingsScreen, ARecordingThatCannotBePlayedResetsTheButtonAndSaysSo) {
-    writeEntry("missing", kEntry, 30);
+TEST_F(RecordingsScreen, ARecordingThatCannotBePlayedResetsTheButtonAndSaysSoWithoutHoldingTheWindow) {
+    writeEntry("missing", kEntry, 40);
+    writeEntry("pipe", kEntry, 30);
     writeEntry("empty", kEntry, 20);
     writeEntry("text", kEntry, 10);
     writeEntry("emptied", kEntry, 0);
+    // A pipe with no writer: opening it to read would wait for one for good.
+    ASSERT_EQ(::mkfifo((platform::folders::caches() / "pipe.aiff").c_str(), 0600), 0);
     std::ofstream(platform::folders::caches() / "empty.aiff").close();
     std::ofstream(platform::folders::caches() / "text.aiff") << "not audio";
     writeAudio("emptied", 2);
     open();
-    for (int row : {3, 2, 1, 0}) {                                  // missing, empty, text, and then
+    for (int row : {4, 3, 2, 1, 0}) {                               // missing, pipe, empty, text, and then
         if (row == 0) fs::remove_all(platform::folders::caches());  // the Caches folder emptied while open
         SCOPED_TRACE(labelText(cell(row), "dateLable"));
+        testsupport::MainThreadWatch watch;
         tap(row);
-        EXPECT_FALSE(selected(row));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !selected(row); }));
         EXPECT_FALSE(screen->isPlaying(cell(row)->model().date));
         EXPECT_TRUE(testsupport::waitUntil([] {
             const auto messages = ui::visibleMessages();
             return std::find(messages.begin(), messages.end(), account::kRecordingUnplayable) != messages.end();
         }));
+        EXPECT_LT(watch.longestTurnMs(), 100) << "the window froze";
     }
 }
 
