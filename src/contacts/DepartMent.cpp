@@ -88,8 +88,8 @@ std::optional<std::shared_ptr<const Directory>> Directory::read(const std::optio
         directory->people.shrinkToFit();
     }
     // The reply runs to megabytes: its size and counts stand in for it in the log.
-    platform::log("通讯录回复: " + std::to_string(text.size()) + " 字节, " + std::to_string(directory->departments.size()) +
-                  " 个部门, " + std::to_string(entries) + " 人");
+    platform::log("通讯录回复: " + std::to_string(text.size()) + " 字节, " +
+                  std::to_string(directory->departments.size()) + " 个部门, " + std::to_string(entries) + " 人");
 
     // One pass over each list through maps from a key to its department, instead of a scan per department.
     std::unordered_map<std::string_view, DepartMent*> byKey;

@@ -2,10 +2,10 @@
 // The company directory: the department tree and the people of one "/downenterprisephonebook" reply.
 //
 // One Directory owns every department and every person of a reply; the lists inside departments only point into
-// it (a person by its place in `people`). So a department that names itself as its parent, or a ring of parents, is a graph and never an ownership
-// cycle: a directory is freed whole when its last holder lets go. Nothing here walks the tree recursively.
-// A directory is not changed after it is read, so it can be handed between threads and shared by the screens
-// that show parts of it (a page keeps showing its departments after a refresh replaced the directory).
+// it (a person by its place in `people`). So a department that names itself as its parent, or a ring of parents, is a
+// graph and never an ownership cycle: a directory is freed whole when its last holder lets go. Nothing here walks the
+// tree recursively. A directory is not changed after it is read, so it can be handed between threads and shared by the
+// screens that show parts of it (a page keeps showing its departments after a refresh replaced the directory).
 
 #include <memory>
 #include <optional>
@@ -19,17 +19,17 @@
 namespace contacts {
 
 struct DepartMent {
-    std::string key;                                     // its own key in the reply's `department` map
-    std::string departID;                                // the key of its parent
-    std::string departName;                              // its name
-    std::vector<const DepartMent*> departArray;          // sub-departments, in reply order
-    std::vector<std::size_t> userArray;                  // its people (places in the directory's `people`), in reply order
+    std::string key;                             // its own key in the reply's `department` map
+    std::string departID;                        // the key of its parent
+    std::string departName;                      // its name
+    std::vector<const DepartMent*> departArray;  // sub-departments, in reply order
+    std::vector<std::size_t> userArray;          // its people (places in the directory's `people`), in reply order
 };
 
 struct Directory {
-    std::vector<std::unique_ptr<DepartMent>> departments;       // every department, in reply order
-    std::vector<const DepartMent*> topLevel;                    // those whose parent key is one character long
-    People people;                                              // every person, in reply order (`userList`)
+    std::vector<std::unique_ptr<DepartMent>> departments;  // every department, in reply order
+    std::vector<const DepartMent*> topLevel;               // those whose parent key is one character long
+    People people;                                         // every person, in reply order (`userList`)
 
     // The directory of a reply. `reply` is the reply read without its people (reply::read(text, store::kPeopleMember)),
     // `text` the whole reply, from which the people are read one at a time: a reply of a million people is never

@@ -10,8 +10,8 @@ bool nameMatches(std::string_view name, const std::string& text) {
 
 }  // namespace
 
-std::vector<SearchResult> searchByName(const People& people,
-                                       const std::vector<HandsetEntry>& handset, const std::string& text) {
+std::vector<SearchResult> searchByName(const People& people, const std::vector<HandsetEntry>& handset,
+                                       const std::string& text) {
     std::vector<SearchResult> results;
     if (text.empty()) return results;
     for (std::size_t i = 0; i < people.size(); ++i)

@@ -22,7 +22,7 @@ struct HandsetEntry {
 
 using SearchResult = std::variant<store::UserInfoModel, HandsetEntry>;
 
-std::vector<SearchResult> searchByName(const People& people,
-                                       const std::vector<HandsetEntry>& handset, const std::string& text);
+std::vector<SearchResult> searchByName(const People& people, const std::vector<HandsetEntry>& handset,
+                                       const std::string& text);
 
 }  // namespace contacts

@@ -38,8 +38,8 @@ struct UserInfoModel {
 private:
     template <typename Model>
     static auto textsOf(Model& m) {
-        return std::array{&m.departmentID, &m.name, &m.sex,   &m.cornet,   &m.phoneNum,   &m.fixedLine, &m.mail,
-                          &m.fax,          &m.social, &m.web, &m.other, &m.position, &m.boolLeader, &m.number};
+        return std::array{&m.departmentID, &m.name,   &m.sex, &m.cornet, &m.phoneNum, &m.fixedLine,  &m.mail,
+                          &m.fax,          &m.social, &m.web, &m.other,  &m.position, &m.boolLeader, &m.number};
     }
 };
 

@@ -75,8 +75,7 @@ QImage Image::decode(const std::filesystem::path& path) {
         header.setDecideFormatFromContent(true);
         if (!header.canRead()) return {};
         const QSize size = header.size();
-        if (largest > 0 && size.isValid() && static_cast<qint64>(size.width()) * size.height() * 4 > largest)
-            return {};
+        if (largest > 0 && size.isValid() && static_cast<qint64>(size.width()) * size.height() * 4 > largest) return {};
     }
     if (!file.seek(0)) return {};
     return decodeBytes(file.readAll());

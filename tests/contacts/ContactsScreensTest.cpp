@@ -481,7 +481,8 @@ TEST_F(AgainstCannedServer, AHugeDirectoryStreamsInWithoutFreezingTheWindowAndOn
     EXPECT_EQ(screen->userList()[kPeople - 1].number, "139" + std::to_string(kPeople - 1));
 
     // A small reply replaces it; the pages and the search have nothing left of the old one.
-    refreshWith(R"({"result":200,"department":{"1":["0","销售部"]},"userInfo":{"a":["1","张三","1","","","","","","","","","","",""]}})");
+    refreshWith(
+        R"({"result":200,"department":{"1":["0","销售部"]},"userInfo":{"a":["1","张三","1","","","","","","","","","","",""]}})");
     EXPECT_EQ(screen->userList().size(), 1u);
     EXPECT_LT(watch.longestTurnMs(), 100) << "the window froze";
 
@@ -502,7 +503,8 @@ TEST_F(AgainstCannedServer, AHugeDirectoryStreamsInWithoutFreezingTheWindowAndOn
 // Names and titles of ten megabytes: each screen lays out what it can show of them, and no more.
 TEST_F(AgainstCannedServer, TenMegabyteNamesCostTheMainThreadNoMoreThanAShortOne) {
     const std::string longName = "长" + std::string(10 << 20, 'W');
-    Json reply = Json::parse(R"({"result":200,"department":{"1":["0","x"],"2":["1","y"]},"userInfo":{"a":["1","z","1","","","","","","","","","","",""]}})");
+    Json reply = Json::parse(
+        R"({"result":200,"department":{"1":["0","x"],"2":["1","y"]},"userInfo":{"a":["1","z","1","","","","","","","","","","",""]}})");
     reply["department"]["1"][1] = longName;
     reply["department"]["2"][1] = longName;
     reply["userInfo"]["a"][1] = longName;

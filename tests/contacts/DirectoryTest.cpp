@@ -112,7 +112,8 @@ TEST(Directory, RepliesThatCannotBeADirectoryFailAndBrokenEntriesAreSkipped) {
         {"userInfo is a text", R"({"department": {}, "userInfo": "x"})"},
         {"userInfo is an array", R"({"userInfo": []})"},
         {"department is null", R"({"department": null})"},
-        {"people cut short", R"({"userInfo": {"p1": ["1", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m"], "p2": [)"},
+        {"people cut short",
+         R"({"userInfo": {"p1": ["1", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m"], "p2": [)"},
     };
     for (const Case& c : unreadable) {
         SCOPED_TRACE(c.name);
