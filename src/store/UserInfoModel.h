@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "protocol/Json.h"
 
@@ -36,10 +37,11 @@ struct UserInfoModel {
     static std::optional<UserInfoModel> fromEntry(const Json& entry);
 
 private:
-    template <typename Model>
-    static auto textsOf(Model& m) {
-        return std::array{&m.departmentID, &m.name,   &m.sex, &m.cornet, &m.phoneNum, &m.fixedLine,  &m.mail,
-                          &m.fax,          &m.social, &m.web, &m.other,  &m.position, &m.boolLeader, &m.number};
+    template <typename Model,
+              typename Text = std::conditional_t<std::is_const_v<Model>, const std::string, std::string>>
+    static std::array<Text*, 14> textsOf(Model& m) {
+        return {&m.departmentID, &m.name,   &m.sex, &m.cornet, &m.phoneNum, &m.fixedLine,  &m.mail,
+                &m.fax,          &m.social, &m.web, &m.other,  &m.position, &m.boolLeader, &m.number};
     }
 };
 

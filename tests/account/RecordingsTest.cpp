@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <fstream>
 
 #include "account/MyRecordCell.h"
@@ -20,11 +21,13 @@
 #include "sip/FilePlayback.h"
 #include "sip/SoundCard.h"
 #include "support/MainThreadWatch.h"
+#include "support/ManualClock.h"
 #include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
 #include "support/ToneFile.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 #include "ui/TableView.h"
 #include "ui/Toast.h"
 
@@ -271,6 +274,41 @@ TEST_F(RecordingsScreen, ARecordingThatCannotBePlayedResetsTheButtonAndSaysSoWit
         }));
         EXPECT_LT(watch.longestTurnMs(), 100) << "the window froze";
     }
+}
+
+// The screen may be left at any time: "返回" right after a play tap goes back at once and stops what plays.
+TEST_F(RecordingsScreen, BackRightAfterAPlayTapGoesBackAtOnceAndStopsThePlaying) {
+    writeEntry("05-12 10:30");
+    writeAudio("05-12 10:30", 5);
+    testsupport::ManualClock clock;
+    auto* me = new ui::ViewController;
+    me->setTitle("我");
+    auto* nav = new screens::BaseNavigationController(me);
+    window.setRootViewController(nav);
+    screen = new MyRecordingViewController;
+    screen->setTitle("我的录音");
+    nav->pushViewController(screen, true);
+    clock.advance(400ms);
+    ASSERT_EQ(nav->topViewController(), screen);
+    const QPointer<MyRecordingViewController> recordings(screen);
+
+    testsupport::MainThreadWatch watch;
+    tap(0);
+    ASSERT_TRUE(selected(0));
+    ui::Button* back = nav->navigationBar()->backButton();
+    ASSERT_NE(back, nullptr);
+    testsupport::tapAt(&window, back->mapTo(&window, back->rect().center()));
+    EXPECT_EQ(nav->topViewController(), me) << "back at once";
+    clock.advance(400ms);
+    EXPECT_TRUE(recordings.isNull() || recordings->view()->isHidden()) << "the recordings are gone from sight";
+    EXPECT_TRUE(recordings.isNull() || !recordings->isPlaying("05-12 10:30"));
+    EXPECT_LT(watch.longestTurnMs(), 100) << "the window froze";
+
+    // Nothing plays once the screen is left, whenever the file's opening ends.
+    testsupport::spin(300ms);
+    sip::soundcard::takePlaybackLevel();
+    testsupport::spin(300ms);
+    EXPECT_LT(sip::soundcard::takePlaybackLevel(), -60);
 }
 
 TEST_F(RecordingsScreen, APlayingRowScrolledAwayAndBackStillShowsPlayingAndNoOtherRowDoes) {
