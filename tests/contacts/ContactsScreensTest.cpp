@@ -493,7 +493,8 @@ TEST_F(AgainstCannedServer, AHugeDirectoryStreamsInWithoutFreezingTheWindowAndOn
 #endif
     bool counted = false;
     for (const std::string& line : log.lines()) {
-        EXPECT_LT(line.size(), 1000u) << "a long line in the log: " << line.substr(0, 200);
+        EXPECT_EQ(line.find("员工" + std::to_string(kPeople - 1)), std::string::npos)
+            << "people in the log: " << line.substr(0, 200);
         counted = counted || line.find("通讯录回复: " + std::to_string(reply.size()) + " 字节, 50 个部门, " +
                                        std::to_string(kPeople) + " 人") != std::string::npos;
     }
