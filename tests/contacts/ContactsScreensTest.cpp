@@ -488,8 +488,8 @@ TEST_F(AgainstCannedServer, AHugeDirectoryStreamsInWithoutFreezingTheWindowAndOn
 
     const double replyMb = static_cast<double>(reply.size()) / (1 << 20);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    // The reply's text arrives whole; the people read from it take less than it does.
-    EXPECT_LT(peakMb, 5 * replyMb) << "a reply of " << replyMb << " MB";
+    // The reply's text is served, received and read here, a few copies of it; held as a JSON value it took 25 times.
+    EXPECT_LT(peakMb, 8 * replyMb) << "a reply of " << replyMb << " MB";
 #endif
     bool counted = false;
     for (const std::string& line : log.lines()) {
