@@ -125,7 +125,9 @@ TEST_F(Picker, AFileThatIsNoPictureShowsAMessageAndThePickerGoesWithoutReadingIt
             QFile file(QString::fromStdString(path.string()));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write(c.start);
-            if (c.size > 0) ASSERT_TRUE(file.resize(c.size));  // sparse: no disk taken
+            if (c.size > 0) {
+                ASSERT_TRUE(file.resize(c.size));  // sparse: no disk taken
+            }
         }
         answers = {path.string()};
         asked = 0;
