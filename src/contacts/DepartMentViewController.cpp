@@ -106,7 +106,7 @@ ui::TableViewCell* DepartMentViewController::cellFor(ui::IndexPath path) {
                                 sy(20),         tableView_->frame().width};
     if (section == Section::Departments) return directoryCell("icon_head_2@2x", departArray_.at(row)->departName, look);
     const std::size_t place = userArray_.at(row);
-    return directoryCell(personIcon(owner_->people.sex(place)), std::string(owner_->people.name(place)), look);
+    return directoryCell(personIcon(owner_->people.sex(place)), owner_->people.name(place), look);
 }
 
 void DepartMentViewController::didSelect(ui::IndexPath path) {

@@ -33,7 +33,7 @@ ControlState Button::state() const {
 }
 
 void Button::setTitle(const std::string& title, ControlState state) {
-    titles_[static_cast<size_t>(state)] = title;
+    titles_[static_cast<size_t>(state)] = text::visiblePart(title);  // a title from outside may run to megabytes
     update();
 }
 

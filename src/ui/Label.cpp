@@ -30,17 +30,18 @@ Qt::Alignment toQtAlignment(TextAlignment alignment) {
 
 Label::Label(QWidget* parent) : View(parent) {}
 
-Label::Label(const std::string& text, QWidget* parent) : View(parent), text_(text) {}
+Label::Label(const std::string& text, QWidget* parent) : View(parent), text_(text::visiblePart(text)) {}
 
 void Label::setText(const std::string& text) {
-    text_ = text;
+    text_ = text::visiblePart(text);
     attributed_.reset();
     update();
 }
 
 void Label::setAttributedText(const AttributedText& text) {
-    text_ = text.text;
+    text_ = text::visiblePart(text.text);
     attributed_ = text;
+    attributed_->text = text_;
     update();
 }
 
