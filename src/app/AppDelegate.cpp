@@ -17,6 +17,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "platform/Url.h"
 #include "platform/UserDefaults.h"
 #include "push/ForcedLogout.h"
 #include "screens/LaunchViewController.h"
@@ -89,6 +90,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
     // A new user is logged in as a login would, so the dial pad can call at once.
     account::setRegistrationCompletion(login::completeLogin);
     account::setLoginStackFactory(login::makeLoginStack);
+    // The message buttons then know at once whether the desktop takes a text message.
+    platform::url::prepare("sms");
 
     window_->setRootViewController(new screens::LaunchViewController);
     window_->makeKeyAndVisible();

@@ -34,6 +34,7 @@
 #include "account/SettingsRules.h"
 #include "account/UserProtocolViewController.h"
 #include "account/VerifyViewController.h"
+#include "account/WebPages.h"
 #include "app/BaseTabBarController.h"
 #include "calls/callscreens/CallInViewController.h"
 #include "calls/callscreens/CallOutViewController.h"
@@ -60,7 +61,6 @@
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "push/PushMessageHandler.h"
-#include "push/ReminderRecord.h"
 #include "records/CallDetailsViewController.h"
 #include "records/CallRecordsViewController.h"
 #include "screens/BaseNavigationController.h"
@@ -68,6 +68,7 @@
 #include "sip/CallEngine.h"
 #include "sip/CallState.h"
 #include "store/Database.h"
+#include "store/Records.h"
 #include "ui/AlertView.h"
 #include "ui/ImagePickerController.h"
 #include "ui/MessageComposeViewController.h"
@@ -382,7 +383,8 @@ void showForwardingNumbers(ui::ViewController* vc, std::vector<account::Forwardi
 }
 
 void storeCallerNumberShown(bool shown) {
-    platform::UserDefaults::standard().setBool(account::kCallerNumberKey, shown);
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setBool(account::switchKey(account::kCallerNumberKey, defaults.stringForKey("account")), shown);
 }
 
 account::RegisterViewController* registerScreen(const char* title) {
@@ -404,12 +406,19 @@ std::function<ui::ViewController*()> verifyScreen(int ticks) {
 }
 
 // A web page as the web site serves it: the local stack's copy in dev/web when the site does not answer.
+// The page is shown once the engine has drawn it after its load ended; from then on every rendering is the same.
 void showPage(ui::WebView* view, const char* file) {
-    waitUntil([&] { return !view || !view->isLoading(); }, 1500);
+    if (!view) return;
+    // The first page starts the browser engine.
+    constexpr int kPageMs = 10000;
+    waitUntil([&] { return !view->isLoading(); }, kPageMs);
+    if (view->plainText().empty()) {
+        QFile page(QString(KELANG_DEV_WEB_DIR) + "/" + file);
+        if (!page.open(QIODevice::ReadOnly)) return;
+        view->loadHTMLString(page.readAll().toStdString(), account::webPageUrl(std::string("/") + file));
+        waitUntil([&] { return !view->isLoading(); }, kPageMs);
+    }
     settle();
-    if (!view || !view->plainText().empty()) return;
-    QFile page(QString(KELANG_DEV_WEB_DIR) + "/" + file);
-    if (page.open(QIODevice::ReadOnly)) view->browser()->setHtml(QString::fromUtf8(page.readAll()));
 }
 
 // Recording entries as the outgoing-call screen writes them, newest first, and a player that plays silently.
@@ -491,9 +500,9 @@ void seedData() {
 // A few calls and a reminder in the records, the same for every records shot.
 void seedRecords() {
     seedData();
+    store::dropRecords();
     store::inDatabase([](store::Database& db) {
-        db.executeUpdate("drop table if exists t_records");
-        db.executeUpdate(store::kCreateRecords);
+        store::createRecords(db);
         const char* calls[][6] = {{"张三", "13800138000", "09:12", "1", "00:03:25", "中国移动"},
                                   {"未知", "13912345678", "10:40", "0", "00:00:00", ""},
                                   {"李四", "13812345678", "11:05", "1", "00:00:48", "中国移动"},
@@ -501,16 +510,10 @@ void seedRecords() {
                                   {"王五", "13855556666", "15:30", "", "", "中国移动"}};
         for (const auto& c : calls) {
             const store::SqlValue op = *c[5] ? store::SqlValue(c[5]) : std::nullopt;
-            db.executeUpdate(
-                "insert into t_records (name,number,startTime,callState,duration,operator,stype) values "
-                "(?,?,?,?,?,?,?)",
-                {c[0], c[1], c[2], c[3], c[4], op, "call"});
+            store::insertRecord(db, {c[0], c[1], c[2], c[3], c[4], op, "call", std::nullopt});
         }
-        db.executeUpdate(push::kInsertReminder,
-                         {"13700001234", "4008008000", "16:05", "1", "35", "中国联通", "remind", "13800138000"});
-        db.executeUpdate(
-            "insert into t_records (name,number,startTime,callState,duration,operator,stype) values (?,?,?,?,?,?,?)",
-            {"张三", "13800138000", "17:48", "1", "00:12:09", "中国移动", "call"});
+        store::insertRecord(db, {"13700001234", "4008008000", "16:05", "1", "35", "中国联通", "remind", "13800138000"});
+        store::insertRecord(db, {"张三", "13800138000", "17:48", "1", "00:12:09", "中国移动", "call", std::nullopt});
     });
 }
 

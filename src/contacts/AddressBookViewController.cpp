@@ -33,7 +33,6 @@ constexpr int kScrollViewTag = 999;
 constexpr double kBarTop = 64;
 constexpr double kBarHeight = 44;         // times sy
 constexpr double kPagesBottomInset = 49;  // the tab bar
-constexpr double kPageHeightInset = 113;  // the pages are the screen's height less this
 constexpr double kSegmentSeconds = 0.5;
 constexpr double kFailureSeconds = 1;
 
@@ -81,8 +80,9 @@ void AddressBookViewController::viewDidLoad() {
 }
 
 void AddressBookViewController::buildPersonalPage() {
-    const double width = screenSize().width, height = screenSize().height;
-    personalView_ = new ui::View(ui::Rect{width, 0, width, height - kPageHeightInset});
+    // Each page is as tall as the scroll view shows, so that its last rows can come into sight.
+    const double width = screenSize().width, height = scrollView_->frame().height;
+    personalView_ = new ui::View(ui::Rect{width, 0, width, height});
     personalView_->setObjectName("personalView");
     personalView_->setBackgroundColor(palette::white);
     scrollView_->addSubview(personalView_);
@@ -107,10 +107,10 @@ void AddressBookViewController::buildPersonalPage() {
 }
 
 void AddressBookViewController::buildCompanyPage() {
-    const double width = screenSize().width, height = screenSize().height;
+    const double width = screenSize().width, height = scrollView_->frame().height;
     companyTableView_ = new CompanyTableView;
     companyTableView_->setObjectName("companyTableView");
-    companyTableView_->setFrame(ui::Rect{0, 0, width, height - kPageHeightInset});
+    companyTableView_->setFrame(ui::Rect{0, 0, width, height});
     companyTableView_->setTableFooterView(new ui::View);
     companyTableView_->setSectionIndexColor(palette::theme);
     scrollView_->addSubview(companyTableView_);

@@ -65,13 +65,22 @@ void Label::setNumberOfLines(int lines) {
     update();
 }
 
+int Label::wrapFlag() const {
+    return wrapsAnywhere_ ? Qt::TextWrapAnywhere : Qt::TextWordWrap;
+}
+
+void Label::setWrapsAnywhere(bool anywhere) {
+    wrapsAnywhere_ = anywhere;
+    update();
+}
+
 Size Label::sizeThatFits(Size limit) const {
     if (attributed_) return AttributedTextLayout(*attributed_, font_, lines_ == 1 ? 0 : limit.width).size();
     const QFontMetricsF metrics(font_.toQFont());
     const QString text = visible(text_);
     if (lines_ == 1) return Size{metrics.horizontalAdvance(text), metrics.height()};
     const double width = limit.width > 0 ? limit.width : 1e6;
-    const QRectF r = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text);
+    const QRectF r = metrics.boundingRect(QRectF(0, 0, width, 1e6), wrapFlag(), text);
     return Size{r.width(), r.height()};
 }
 
@@ -120,7 +129,7 @@ void Label::paintEvent(QPaintEvent*) {
                                   : metrics.elidedText(text, Qt::ElideRight, area.width());
         painter.drawText(area, toQtAlignment(alignment_) | Qt::AlignVCenter, shown);
     } else {
-        painter.drawText(area, toQtAlignment(alignment_) | Qt::AlignVCenter | Qt::TextWordWrap, text);
+        painter.drawText(area, toQtAlignment(alignment_) | Qt::AlignVCenter | wrapFlag(), text);
     }
 }
 

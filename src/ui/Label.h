@@ -34,6 +34,8 @@ public:
     // 1 (the default) keeps one line; 0 wraps over as many lines as needed.
     void setNumberOfLines(int lines);
     int numberOfLines() const { return lines_; }
+    // Wrapping lines break between words (the default), or anywhere: a long code or number keeps to the width.
+    void setWrapsAnywhere(bool anywhere);
 
     // The size the text needs, at most `limit` wide.
     Size sizeThatFits(Size limit) const;
@@ -48,11 +50,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int wrapFlag() const;
     std::string text_;
     std::optional<AttributedText> attributed_;
     Font font_ = Font::system(17);
     Color textColor_ = palette::black;
     TextAlignment alignment_ = TextAlignment::Left;
+    bool wrapsAnywhere_ = false;
     int lines_ = 1;
 };
 

@@ -52,6 +52,7 @@ protected:
 private:
     View* makeItemView(BarButtonItem& item);
     void clearItems();
+    void placeTitle();
 
     Color barTint_ = palette::barBackground;
     Color titleColor_ = palette::black;

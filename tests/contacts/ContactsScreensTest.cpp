@@ -12,6 +12,7 @@
 #include "contacts/CompanyTableView.h"
 #include "contacts/DepartMentViewController.h"
 #include "contacts/PeopleViewController.h"
+#include "contacts/PersonalView.h"
 #include "contacts/SearchViewController.h"
 #include "net/Endpoints.h"
 #include "net/NetManager.h"
@@ -26,6 +27,7 @@
 #include "support/CannedServer.h"
 #include "support/MainThreadWatch.h"
 #include "support/ManualClock.h"
+#include "support/RowsInSight.h"
 #include "support/TestSupport.h"
 #include "support/doubles/FakeCallEngine.h"
 #include "ui/Button.h"
@@ -589,4 +591,95 @@ TEST_F(AgainstCannedServer, SegmentScrollsInHalfASecondSwipesTurnPagesAndPullsRe
         15s));
     EXPECT_EQ(peer.bodies(std::string(endpoints::kDirectory)).size(), before + 1);
     EXPECT_EQ(nav->topViewController(), screen);
+}
+
+namespace {
+
+// A screen size for one case: the setting, and the scale factors computed from it.
+struct ScreenSize {
+    ScreenSize(int w, int h) {
+        platform::Settings::set(platform::Setting::ScreenWidth, std::to_string(w));
+        platform::Settings::set(platform::Setting::ScreenHeight, std::to_string(h));
+        forgetFactors();
+    }
+    ~ScreenSize() {
+        platform::Settings::reload();
+        forgetFactors();
+    }
+    static void forgetFactors() {
+        platform::UserDefaults::standard().removeObjectForKey("autoSizeScaleX");
+        platform::UserDefaults::standard().removeObjectForKey("autoSizeScaleY");
+    }
+};
+
+}  // namespace
+
+// Twenty top-level departments and forty handset contacts: the last row of each page, the colleague page's last
+// row, and the search results' last row come wholly into sight on the small, middle and large screens.
+TEST_F(ContactsScreens, EveryListsLastRowComesIntoSightOnEachScreenSize) {
+    Json departments = Json::object();
+    for (int i = 1; i <= 20; ++i) departments[std::to_string(100 + i)] = {"0", "部门" + std::to_string(i)};
+    Json people = Json::object();
+    for (int i = 1; i <= 30; ++i)
+        people["p" + std::to_string(i)] = {
+            "101", "同事" + std::to_string(i), "1", "8001", "138", "", "m", "f", "s", "w", "", "", "0", ""};
+    const auto directory = contacts::Directory::read(Json{{"department", departments}, {"userInfo", people}});
+    ASSERT_TRUE(directory);
+    contacts::PersonalContacts handsetContacts;
+    handsetContacts.sortSetArray = {"A", "B"};
+    handsetContacts.array.resize(2);
+    for (int i = 0; i < 40; ++i) {
+        const contacts::PersonalModel contact{"联系人" + std::to_string(i), "1390000" + std::to_string(1000 + i)};
+        handsetContacts.name.push_back(contact);
+        handsetContacts.nameArray.push_back(i < 20 ? "A" : "B");
+        handsetContacts.array[i < 20 ? 0 : 1].push_back(contact);
+    }
+
+    for (const auto& [w, h] : {std::pair{320, 568}, std::pair{375, 667}, std::pair{414, 736}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        ScreenSize size(w, h);
+        ui::Window shown{ui::Size{static_cast<double>(w), static_cast<double>(h)}};
+        shown.makeKeyAndVisible();
+        auto* tab = new AddressBookViewController;
+        auto* tabNav = new screens::BaseNavigationController(tab);
+        auto* tabs = new ui::TabBarController;
+        tabs->setViewControllers({tabNav});
+        shown.setRootViewController(tabs);
+        testsupport::spin(20ms);
+        tab->replaceDirectory(*directory);
+        auto* handsetPage = tab->personalView()->findChild<contacts::PersonalView*>();
+        ASSERT_NE(handsetPage, nullptr);
+        handsetPage->setContacts(handsetContacts);
+
+        EXPECT_TRUE(testsupport::lastRowInSight(*tab->companyTableView())) << "the company page";
+        tab->seg()->tapSegment(1);
+        testsupport::spin(20ms);
+        EXPECT_TRUE(testsupport::lastRowInSight(*handsetPage)) << "the handset page";
+        tab->seg()->tapSegment(0);
+
+        tab->bar()->setText("同事");
+        tab->searchBarSearchButtonClicked();
+        auto* results = qobject_cast<SearchViewController*>(tabNav->topViewController());
+        ASSERT_NE(results, nullptr);
+        EXPECT_TRUE(testsupport::lastRowInSight(*results->tableView())) << "the search results";
+        tabNav->popToRootViewController(false);
+
+        auto* person = PeopleViewController::forPerson(*directory.value()->people.front());
+        person->hidesBottomBarWhenPushed = true;  // as every opener of it does
+        tabNav->pushViewController(person, false);
+        testsupport::spin(20ms);
+        auto* colleague = qobject_cast<PeopleViewController*>(tabNav->topViewController());
+        ASSERT_NE(colleague, nullptr);
+        EXPECT_TRUE(testsupport::lastRowInSight(*colleague->tableView())) << "the colleague page";
+
+        auto* sales = new DepartMentViewController;
+        sales->setTitle("部门1");
+        sales->hidesBottomBarWhenPushed = true;
+        const contacts::DepartMent& first = *directory.value()->departments.front();
+        sales->setLists(*directory, first.departArray, first.userArray);
+        tabNav->pushViewController(sales, false);
+        testsupport::spin(20ms);
+        EXPECT_TRUE(testsupport::lastRowInSight(*sales->tableView())) << "a department page";
+        shown.setRootViewController(nullptr);
+    }
 }

@@ -1,6 +1,10 @@
 // Reading the company directory from a "/downenterprisephonebook" reply, and the search by name.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "contacts/DepartMent.h"
 #include "contacts/DirectorySearch.h"
 #include "support/TestSupport.h"
@@ -185,4 +189,19 @@ TEST(DirectorySearch, CompanyPeopleThenHandsetContactsByPlainCaseSensitiveSubstr
     const auto results = contacts::searchByName(directory->people, handset, "李");
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(std::get<store::UserInfoModel>(results[0]).cornet, "李四-3") << "the whole person is kept";
+}
+
+// The feature page the web site serves tells of the search as it works: by the text of a name, in both lists; not
+// by transliteration or by number.
+TEST(DirectorySearch, TheFeaturePageDescribesTheSearchAsItIs) {
+    std::ifstream in(std::filesystem::path(KELANG_SOURCE_DIR) / "dev/web/iOS.html");
+    ASSERT_TRUE(in);
+    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto start = page.find("<h3>通讯录</h3>");
+    ASSERT_NE(start, std::string::npos);
+    const std::string section = page.substr(start, page.find("<h3>", start + 1) - start);
+    EXPECT_NE(section.find("姓名"), std::string::npos) << section;
+    EXPECT_NE(section.find("手机通讯录"), std::string::npos) << "both lists are searched";
+    for (const char* promise : {"拼音", "号码搜索", "或号码"})
+        EXPECT_EQ(section.find(promise), std::string::npos) << promise;
 }

@@ -94,6 +94,33 @@ TEST_F(Picker, TheSquareMovesOverThePictureAndItsPartComesOutAtMost1024Wide) {
     EXPECT_TRUE(picker) << "the picker stays until its delegate dismisses it";
 }
 
+// Wherever the square is dragged to, by fractions of a point too, the part handed over is an exact square.
+TEST_F(Picker, ThePartHandedOverIsAnExactSquare) {
+    for (const QSize size : {QSize(901, 600), QSize(600, 901), QSize(1003, 777)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        const auto path = std::filesystem::temp_directory_path() / "odd.png";
+        ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "PNG"));
+        answers = {path.string()};
+        asked = 0;
+        QImage picked;
+        auto picker = present();
+        picker->didFinishPickingImage = [&](ImagePickerController& p, const QImage& chosen) {
+            picked = chosen;
+            p.dismissViewController(false);
+        };
+        ASSERT_TRUE(testsupport::waitUntil([&] { return picker->isEditing(); }));
+        picker->moveCrop(13.3, 7.7);
+        picker->moveCrop(0.37, 0.41);
+        picker->chooseButton()->sendTouchUpInside();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !picked.isNull(); }));
+        EXPECT_EQ(picked.width(), picked.height());
+        EXPECT_EQ(picked.width(), std::min(size.width(), size.height()));
+        testsupport::spin(std::chrono::milliseconds(20));
+    }
+}
+
 TEST_F(Picker, CancelInTheEditStepAsksForAnotherFileAndLeavingTheChooserCancels) {
     answers = {halvesPicture()};
     bool cancelled = false;

@@ -6,6 +6,7 @@
 
 #include "PasswordHash.h"
 #include "Random.h"
+#include "protocol/PasswordRule.h"
 #include "protocol/Signing.h"
 
 using Json = AccountService::Json;
@@ -55,10 +56,7 @@ Json noTransferCode() {
 
 // Passwords hold 6 to 12 characters, the rule the app's password fields state.
 bool passwordAcceptable(const std::string& password) {
-    size_t characters = 0;
-    for (unsigned char c : password)
-        if ((c & 0xC0) != 0x80) ++characters;
-    return characters >= 6 && characters <= 12;
+    return password_rule::lengthAcceptable(password);
 }
 
 }  // namespace
@@ -264,7 +262,8 @@ std::optional<Verification> AccountService::usableVerification(const std::string
 
 Json AccountService::registerUser(const Request& r) {
     const std::string& number = r["user"];
-    if (!passwordAcceptable(r["pwd"]) || r["mobilenum"] != number) return reply(result::kBadRequest, "bad request");
+    if (r["mobilenum"] != number) return reply(result::kBadRequest, "bad request");
+    if (!passwordAcceptable(r["pwd"])) return reply(password_rule::kPasswordRefused, "password of 6 to 12 characters");
     const auto existing = store_.user(number);
     if (existing && existing->passwordHash) return reply(result::kAlreadyRegistered, "number already registered");
     // The registration request names no verification: the newest verified one of this number counts.
@@ -281,7 +280,7 @@ Json AccountService::registerUser(const Request& r) {
 
 Json AccountService::resetPassword(const Request& r) {
     const std::string& number = r["User"];
-    if (!passwordAcceptable(r["Pwd"])) return reply(result::kBadRequest, "bad request");
+    if (!passwordAcceptable(r["Pwd"])) return reply(password_rule::kPasswordRefused, "password of 6 to 12 characters");
     auto v = usableVerification(r["validid"], number, "forget");
     if (!v) return reply(result::kNotVerified, "number not verified");
     v->used = true;
@@ -293,8 +292,8 @@ Json AccountService::resetPassword(const Request& r) {
 Json AccountService::changePassword(const Request& r) {
     const auto user = store_.user(r["User"]);
     if (!user || !user->passwordHash || !passwords::verify(r["Pwd"], *user->passwordHash))
-        return reply(result::kWrongPassword, "wrong password");
-    if (!passwordAcceptable(r["newpwd"])) return reply(result::kBadRequest, "bad request");
+        return reply(password_rule::kOldPasswordWrong, "wrong old password");
+    if (!passwordAcceptable(r["newpwd"])) return reply(password_rule::kPasswordRefused, "password of 6 to 12 characters");
     store_.setPasswordHash(user->number, passwords::hash(r["newpwd"]));
     return reply(result::kOk, "success");
 }
