@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <thread>
@@ -26,6 +27,7 @@
 #include "account/MySetViewController.h"
 #include "account/PasswordView.h"
 #include "account/PersonalViewController.h"
+#include "account/RecordingList.h"
 #include "account/RegisterViewController.h"
 #include "account/RemindViewController.h"
 #include "account/SetPasswordViewController.h"
@@ -446,6 +448,9 @@ ui::ViewController* seededRecordings() {
     for (const auto& e : entries) {
         const auto path = platform::folders::documents() / (std::string(e.name) + ".aiff");
         calls::writeRecordingEntry(path, e.texts);
+        // An audio file of its own beside each (the silent backend plays any regular file).
+        std::filesystem::create_directories(platform::folders::caches());
+        std::ofstream(account::recordingAudioFile(platform::folders::caches(), e.name)).close();
         std::error_code ec;
         std::filesystem::last_write_time(path, age -= std::chrono::minutes(1), ec);
     }
@@ -579,7 +584,7 @@ std::shared_ptr<const contacts::Directory> galleryDirectory() {
           {"u5", person("10201", "刘洋", "1", "8004", "13800000004")},
           {"u6", person("10201", "张敏", "0", "8005", "13800000005")}}},
     };
-    return contacts::Directory::read(reply).value_or(nullptr);
+    return contacts::Directory::read(reply.dump()).value_or(nullptr);
 }
 
 // The contacts tab showing the gallery's directory; no request leaves (no network), so no message shows.
@@ -789,7 +794,7 @@ std::vector<Shot> shots() {
         {"colleague", tabs,
          [](ui::ViewController* vc) {
              auto* screen = contactsTab(vc);
-             auto* page = contacts::PeopleViewController::forPerson(*screen->userList().front());
+             auto* page = contacts::PeopleViewController::forPerson(screen->userList()[0]);
              page->hidesBottomBarWhenPushed = true;
              screen->navigationController()->pushViewController(page, false);
          }},

@@ -14,6 +14,7 @@
 #include "platform/UserDefaults.h"
 #include "screens/Layout.h"
 #include "screens/TitleSegment.h"
+#include "store/DirectoryImport.h"
 #include "ui/DragTracker.h"
 #include "ui/NavigationController.h"
 #include "ui/RefreshHeader.h"
@@ -35,10 +36,10 @@ constexpr double kPagesBottomInset = 49;  // the tab bar
 constexpr double kSegmentSeconds = 0.5;
 constexpr double kFailureSeconds = 1;
 
-const std::vector<std::unique_ptr<store::UserInfoModel>> kNobody;
+const People kNobody;
 }  // namespace
 
-const std::vector<std::unique_ptr<store::UserInfoModel>>& AddressBookViewController::userList() const {
+const People& AddressBookViewController::userList() const {
     return directory_ ? directory_->people : kNobody;
 }
 
@@ -132,11 +133,13 @@ void AddressBookViewController::followDrags() {
 void AddressBookViewController::accessCompanyAddressBook() {
     const std::string account = platform::UserDefaults::standard().stringForKey("account");
     QPointer<AddressBookViewController> self(this);
-    NetManager::requestWithURLString(
+    NetManager::requestWithBulkReply(
         endpoints::url(endpoints::kDirectory), {"user", "token"}, {account, UserData::sharedInstance().token()},
-        [self](std::optional<Json> reply) {
-            // On the request's own queue: the whole new directory is read here and handed over in one step.
-            auto directory = Directory::read(reply);
+        store::kPeopleMember,
+        [self](std::optional<Json> reply, std::string_view text) {
+            // On the request's own queue: the whole new directory is read here, its people one at a time from the
+            // reply's text, and handed over in one step.
+            auto directory = Directory::read(reply, text);
             dispatch::main_async([self, directory = std::move(directory)] {
                 if (!self) return;
                 if (directory)

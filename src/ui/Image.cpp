@@ -65,6 +65,19 @@ QImage Image::decode(const std::filesystem::path& path) {
     QFile file(QString::fromStdString(path.string()));
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec) || !file.open(QIODevice::ReadOnly)) return {};
+    // The decoder refuses a picture larger than its allocation limit, and a picture's file is not larger than the
+    // picture: a file beyond the limit, or whose header says it is no picture or one beyond the limit, is refused
+    // before it is read.
+    const qint64 largest = static_cast<qint64>(QImageReader::allocationLimit()) << 20;
+    if (largest > 0 && file.size() > largest) return {};
+    {
+        QImageReader header(&file);
+        header.setDecideFormatFromContent(true);
+        if (!header.canRead()) return {};
+        const QSize size = header.size();
+        if (largest > 0 && size.isValid() && static_cast<qint64>(size.width()) * size.height() * 4 > largest) return {};
+    }
+    if (!file.seek(0)) return {};
     return decodeBytes(file.readAll());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A text label: one line by default (cut with "..." at the end), or wrapped over several lines. An attributed text
-// (colour ranges, line spacing) takes the place of the plain text until a plain text is set again.
+// (colour ranges, line spacing) takes the place of the plain text until a plain text is set again. A label keeps only
+// the visible start of a text (common/VisibleText.h): a text from outside may run to megabytes.
 
 #include <optional>
 #include <string>

@@ -7,6 +7,7 @@
 #include <deque>
 #include <optional>
 
+#include "common/VisibleText.h"
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "ui/Font.h"
@@ -54,7 +55,8 @@ protected:
         }
         const QFont font = Font::boldSystem(16).toQFont();
         const QFontMetricsF metrics(font);
-        const QString text = QString::fromStdString(text_);
+        const std::string_view visible = text::visiblePart(text_);
+        const QString text = QString::fromUtf8(visible.data(), static_cast<qsizetype>(visible.size()));
         const double maxText = width() - 4 * kMargin;
         const QRectF textBox = text.isEmpty() ? QRectF()
                                               : metrics.boundingRect(QRectF(0, 0, maxText, 1000),

@@ -25,6 +25,7 @@
 #include "screens/BaseNavigationController.h"
 #include "support/AccountServer.h"
 #include "support/CannedServer.h"
+#include "support/MainThreadWatch.h"
 #include "support/ManualClock.h"
 #include "support/RowsInSight.h"
 #include "support/TestSupport.h"
@@ -293,7 +294,7 @@ TEST_F(AgainstServer, APageKeepsShowingItsDepartmentAfterARefresh) {
     EXPECT_FALSE(screen->refreshHeader()->isRefreshing());
     east->tableView()->reloadData();
     EXPECT_EQ(rows(east), before);
-    EXPECT_EQ(east->userArray().front()->name, "李四") << "the page's people outlive the directory they came from";
+    EXPECT_EQ(east->person(0).name, "李四") << "the page's people outlive the directory they came from";
 }
 
 TEST_F(AgainstServer, SearchListsCompanyPeopleThenHandsetContacts) {
@@ -453,6 +454,85 @@ TEST_F(AgainstCannedServer, FailedOrBrokenRepliesKeepTheOldDirectoryAndSayRefres
     refreshWith(R"({"result":200})");
     EXPECT_TRUE(companyRows().empty());
     EXPECT_TRUE(screen->userList().empty());
+}
+
+// A directory reply of `people` people, "员工0" on, spread over `departments` top-level departments.
+std::string generatedDirectory(int people, int departments) {
+    std::string text = R"({"result":200,"department":{)";
+    for (int d = 0; d < departments; ++d)
+        text += (d ? "," : "") + ("\"d" + std::to_string(d) + "\":[\"0\",\"部门" + std::to_string(d) + "\"]");
+    text += R"(},"userInfo":{)";
+    for (int p = 0; p < people; ++p) {
+        const std::string n = std::to_string(p);
+        text += (p ? ",\"" : "\"") + n + "\":[\"d" + std::to_string(p % departments) + "\",\"员工" + n +
+                "\",\"1\",\"8" + n + "\",\"138" + n + "\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"0\",\"139" + n + "\"]";
+    }
+    return text + "}}";
+}
+
+TEST_F(AgainstCannedServer, AHugeDirectoryStreamsInWithoutFreezingTheWindowAndOnlyItsCountsAreLogged) {
+    constexpr int kPeople = 200000;
+    const std::string reply = generatedDirectory(kPeople, 50);
+    peer.reply(std::string(endpoints::kDirectory), reply);
+    testsupport::LogCapture log;
+    testsupport::MainThreadWatch watch;
+    show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->userList().size() == size_t(kPeople); }, 60s));
+    const double peakMb = watch.peakGrowthMb();
+    EXPECT_EQ(companyRows().size(), 50u);
+    EXPECT_EQ(screen->userList()[kPeople - 1].number, "139" + std::to_string(kPeople - 1));
+
+    // A small reply replaces it; the pages and the search have nothing left of the old one.
+    refreshWith(
+        R"({"result":200,"department":{"1":["0","销售部"]},"userInfo":{"a":["1","张三","1","","","","","","","","","","",""]}})");
+    EXPECT_EQ(screen->userList().size(), 1u);
+    EXPECT_LT(watch.longestTurnMs(), 100) << "the window froze";
+
+    const double replyMb = static_cast<double>(reply.size()) / (1 << 20);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // The reply's text is served, received and read here, a few copies of it; held as a JSON value it took 25 times.
+    EXPECT_LT(peakMb, 8 * replyMb) << "a reply of " << replyMb << " MB";
+#endif
+    bool counted = false;
+    for (const std::string& line : log.lines()) {
+        EXPECT_EQ(line.find("员工" + std::to_string(kPeople - 1)), std::string::npos)
+            << "people in the log: " << line.substr(0, 200);
+        counted = counted || line.find("通讯录回复: " + std::to_string(reply.size()) + " 字节, 50 个部门, " +
+                                       std::to_string(kPeople) + " 人") != std::string::npos;
+    }
+    EXPECT_TRUE(counted) << "the reply's size and counts are logged";
+}
+
+// Names and titles of ten megabytes: each screen lays out what it can show of them, and no more.
+TEST_F(AgainstCannedServer, TenMegabyteNamesCostTheMainThreadNoMoreThanAShortOne) {
+    const std::string longName = "长" + std::string(10 << 20, 'W');
+    Json reply = Json::parse(
+        R"({"result":200,"department":{"10":["0","x"],"20":["10","y"]},"userInfo":{"a":["10","z","1","","","","","","","","","","",""]}})");
+    reply["department"]["10"][1] = longName;
+    reply["department"]["20"][1] = longName;
+    reply["userInfo"]["a"][1] = longName;
+    peer.reply(std::string(endpoints::kDirectory), reply.dump());
+    show();
+    // Counted, not copied: copying the names is no part of what the screens do.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->companyTableView()->dataArr().size() == 1; }, 15s));
+    testsupport::MainThreadWatch watch;
+    testsupport::spin(50ms);
+    EXPECT_LT(watch.longestTurnMs(), 100) << "the company page";
+
+    watch.restart();
+    tapRow(screen->companyTableView(), {0, 0});
+    auto* page = top<DepartMentViewController>();
+    ASSERT_NE(page, nullptr);
+    testsupport::spin(50ms);
+    EXPECT_LT(watch.longestTurnMs(), 100) << "a department page and its title";
+
+    watch.restart();
+    nav->popViewController(false);
+    search("长");
+    ASSERT_NE(top<SearchViewController>(), nullptr);
+    testsupport::spin(50ms);
+    EXPECT_LT(watch.longestTurnMs(), 250) << "the search results (the department page's leaving included)";
+    EXPECT_EQ(top<SearchViewController>()->searchList.size(), 1u);
 }
 
 TEST_F(AgainstCannedServer, SegmentScrollsInHalfASecondSwipesTurnPagesAndPullsRefresh) {
