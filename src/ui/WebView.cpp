@@ -1,12 +1,14 @@
 #include "ui/WebView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
 
 #include <QImage>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStringDecoder>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -18,6 +20,7 @@
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/Url.h"
+#include "ui/DragTracker.h"
 #include "ui/Qt.h"
 
 namespace ui {
@@ -139,6 +142,28 @@ WebView::WebView(QWidget* parent) : View(parent), browser_(new QTextBrowser(this
     browser_->setStyleSheet("QTextBrowser { background: transparent; }");
     connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) { followLink(link); });
     browser_->show();
+    followDrags();
+}
+
+void WebView::followDrags() {
+    auto* tracker = new DragTracker(this, DragTracker::Axis::Vertical);
+    auto start = std::make_shared<int>(0);
+    tracker->onBegan = [this, start](QWidget*) { *start = browser_->verticalScrollBar()->value(); };
+    tracker->onMoved = [this, start](double distance) {
+        browser_->verticalScrollBar()->setValue(*start - static_cast<int>(std::lround(distance)));
+    };
+}
+
+bool WebView::scrollWithKey(ScrollKey key) {
+    QScrollBar* bar = browser_->verticalScrollBar();
+    if (bar->maximum() <= bar->minimum()) return false;
+    const double visible = bar->pageStep(), content = bar->maximum() + visible;
+    bar->setValue(static_cast<int>(std::lround(offsetAfterKey(key, bar->value(), visible, content))));
+    return true;
+}
+
+double WebView::scrollOffset() const {
+    return browser_->verticalScrollBar()->value();
 }
 
 void WebView::resizeEvent(QResizeEvent* event) {
