@@ -74,11 +74,18 @@ DesktopKeys::~DesktopKeys() {
 }
 
 std::vector<ViewController*> DesktopKeys::screensInSight(const Window& window) {
-    ViewController* top = window.rootViewController();
-    if (!top) return {};
-    while (top->presentedViewController()) top = top->presentedViewController();
-    std::vector<ViewController*> chain{top};
-    while (ViewController* child = chain.back()->childViewControllerInSight()) chain.push_back(child);
+    std::vector<ViewController*> chain;
+    // Down the containers from the root; a screen presented by any of them covers the window, and the chain
+    // starts again at it.
+    for (ViewController* screen = window.rootViewController(); screen;) {
+        if (ViewController* presented = screen->presentedViewController()) {
+            chain.clear();
+            screen = presented;
+            continue;
+        }
+        chain.push_back(screen);
+        screen = screen->childViewControllerInSight();
+    }
     std::reverse(chain.begin(), chain.end());
     return chain;
 }

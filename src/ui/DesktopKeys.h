@@ -30,7 +30,8 @@ public:
     // A key press or release that reached the window: nothing inside took it.
     void keyReachedWindow(QKeyEvent* event);
 
-    // The screens in sight, the deepest first, up to the screen presented over the rest (or the window's root).
+    // The screens in sight, the deepest first, up to the screen presented over the rest (by whichever screen) or
+    // the window's root.
     static std::vector<ViewController*> screensInSight(const Window& window);
 
 protected:

@@ -123,12 +123,19 @@ TEST_F(Keyboard, EscapeGoesBackOneScreenInSightAndOnlyWhereThereIsAWayBack) {
     key(Qt::Key_Escape);
     EXPECT_EQ(nav->viewControllers().size(), 2u);
 
-    // A screen presented over the tabs without a way out of its own (a call) stays, and nothing below moves.
+    // A screen presented by a screen in a tab, without a way out of its own (a call), stays; nothing below it
+    // moves or hears the keys.
     auto* call = new Screen("call");
-    tabs->presentViewController(call, false);
+    auto* presenter = static_cast<Screen*>(nav->topViewController());
+    presenter->heard.clear();
+    if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();  // no field keeps the keyboard
+    presenter->presentViewController(call, false);
     key(Qt::Key_Escape);
-    EXPECT_EQ(tabs->presentedViewController(), call);
+    key(Qt::Key_5);
+    EXPECT_EQ(presenter->presentedViewController(), call);
     EXPECT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_EQ(call->heard, (std::vector<int>{Qt::Key_Escape, Qt::Key_5}));
+    EXPECT_TRUE(presenter->heard.empty());
 
     // A sheet over it is cancelled: its cancel action runs and it goes; the screen below stays.
     std::vector<std::string> ran;
@@ -140,7 +147,7 @@ TEST_F(Keyboard, EscapeGoesBackOneScreenInSightAndOnlyWhereThereIsAWayBack) {
     EXPECT_TRUE(testsupport::waitUntil([&] { return !ran.empty(); }));
     EXPECT_EQ(ran, std::vector<std::string>{"cancel"});
     EXPECT_EQ(call->presentedViewController(), nullptr);
-    EXPECT_EQ(tabs->presentedViewController(), call);
+    EXPECT_EQ(presenter->presentedViewController(), call);
 }
 
 TEST_F(Keyboard, WhileAnAlertShowsItTakesEveryKeyEscapeCancelsAndReturnPressesTheDefault) {
