@@ -142,6 +142,12 @@ std::string ImagePickerController::imageFilter() {
     return "图片 (" + patterns + ")";
 }
 
+bool ImagePickerController::accessibilityPerformEscape() {
+    if (!isEditing()) return false;
+    cancel_->sendTouchUpInside();
+    return true;
+}
+
 bool ImagePickerController::isEditing() const {
     return crop_ != nullptr;
 }

@@ -192,6 +192,13 @@ void NavigationController::updateBar() {
     bar_->raise();
 }
 
+bool NavigationController::accessibilityPerformEscape() {
+    Button* back = bar_ ? bar_->backButton() : nullptr;
+    if (stack_.size() < 2 || !back || back->isEffectivelyHidden()) return false;
+    back->sendTouchUpInside();
+    return true;
+}
+
 bool NavigationController::hidesBottomBar(const ViewController* screen) const {
     for (size_t i = 1; i < stack_.size(); ++i) {
         if (stack_[i]->hidesBottomBarWhenPushed) return true;

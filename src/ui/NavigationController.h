@@ -89,6 +89,10 @@ public:
     // for every screen pushed over that one.
     bool hidesBottomBar(const ViewController* screen) const;
 
+    // Escape presses the back button while the bar shows it.
+    bool accessibilityPerformEscape() override;
+    ViewController* childViewControllerInSight() const override { return topViewController(); }
+
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
