@@ -54,6 +54,7 @@
 #include "platform/Log.h"
 #include "platform/Messaging.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ProgramFolders.h"
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
@@ -401,12 +402,13 @@ std::function<ui::ViewController*()> verifyScreen(int ticks) {
     };
 }
 
-// A web page as the web site serves it: the local stack's copy in dev/web when the site does not answer.
+// A web page as the web site serves it: the local stack's copy when the site does not answer (in a build folder
+// only; an installed program shows the page as the site left it).
 void showPage(ui::WebView* view, const char* file) {
     waitUntil([&] { return !view || !view->isLoading(); }, 1500);
     settle();
     if (!view || !view->plainText().empty()) return;
-    QFile page(QString(KELANG_DEV_WEB_DIR) + "/" + file);
+    QFile page(QString::fromStdString((platform::programFolders::data() / "dev-web" / file).string()));
     if (page.open(QIODevice::ReadOnly)) view->browser()->setHtml(QString::fromUtf8(page.readAll()));
 }
 
@@ -606,9 +608,8 @@ void pushDepartment(ui::ViewController* root, const char* key) {
 ui::ViewController* tabsWithHandsetContacts(platform::ContactStore::AuthorizationStatus access) {
     auto& store = platform::ContactStore::shared();
     std::error_code ec;
-    std::filesystem::copy_file(std::filesystem::path(platform::Settings::value(platform::Setting::ResourcesDir)) /
-                                   "samples" / "handset-contacts.vcf",
-                               store.file(), std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::copy_file(platform::programFolders::data() / "samples" / "handset-contacts.vcf", store.file(),
+                               std::filesystem::copy_options::overwrite_existing, ec);
     store.setAuthorizationStatus(access);
     return tabs();
 }

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setFont(ui::Font::system(14).toQFont());
     QApplication::setApplicationName("kelang");
+    QGuiApplication::setDesktopFileName("kelang");  // the menu entry's, for the desktop's name and icon of the window
 
     const QStringList args = QApplication::arguments();
     if (args.size() == 3 && args[1] == "--gallery") return gallery::render(args[2].toStdString());
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
     ui::installContactsAccessPrompt();
     // The SIP engine's library is loaded by the first login or relogin, after the first frame: a relogin answered
     // before it waits.
-    sip::ModuleEngine engine(sip::ModuleEngine::besideProgram());
+    sip::ModuleEngine engine(sip::ModuleEngine::shipped());
     engine.holdLoads(std::chrono::seconds(2));
     app::afterFirstPaint([&engine] { engine.releaseLoads(); });
     platform::AudioPlayer::setBackend(engine.playbackBackend());

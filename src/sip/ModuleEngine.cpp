@@ -2,20 +2,18 @@
 
 #include <dlfcn.h>
 
-#include <system_error>
 #include <utility>
 
 #include "platform/Log.h"
+#include "platform/ProgramFolders.h"
 #include "sip/EngineModule.h"
 
 namespace sip {
 
 ModuleEngine::ModuleEngine(std::filesystem::path library) : library_(std::move(library)) {}
 
-std::filesystem::path ModuleEngine::besideProgram() {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (error ? std::filesystem::path() : program.parent_path()) / kEngineLibraryFile;
+std::filesystem::path ModuleEngine::shipped() {
+    return platform::programFolders::firstUseLibrary(kEngineLibraryFile);
 }
 
 void ModuleEngine::holdLoads(std::chrono::milliseconds longest) {

@@ -23,8 +23,8 @@ class ModuleEngine : public CallEngine {
 public:
     explicit ModuleEngine(std::filesystem::path library);
 
-    // The engine library beside the running program.
-    static std::filesystem::path besideProgram();
+    // The engine library among the running program's first-use libraries (platform/ProgramFolders.h).
+    static std::filesystem::path shipped();
 
     // Loads the library unless that was done (or failed) before; the library's engine, or null without one.
     CallEngine* load();
