@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path installedPrefix(const fs::path& programFolder) {
-    return (programFolder / KELANG_PROGRAM_TO_PREFIX).lexically_normal();
+    const fs::path prefix = (programFolder / KELANG_PROGRAM_TO_PREFIX).lexically_normal();
+    return prefix.has_filename() ? prefix : prefix.parent_path();  // "usr/", as "usr/bin/.." normalises, is "usr"
 }
 
 }  // namespace
