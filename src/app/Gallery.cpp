@@ -57,6 +57,7 @@
 #include "platform/Log.h"
 #include "platform/Messaging.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ProgramFolders.h"
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
@@ -405,15 +406,16 @@ std::function<ui::ViewController*()> verifyScreen(int ticks) {
     };
 }
 
-// A web page as the web site serves it: the local stack's copy in dev/web when the site does not answer.
-// The page is shown once the engine has drawn it after its load ended; from then on every rendering is the same.
+// A web page as the web site serves it: the local stack's copy when the site does not answer (in a build folder
+// only; an installed program shows the page as the site left it). The page is shown once the engine has drawn it
+// after its load ended; from then on every rendering is the same.
 void showPage(ui::WebView* view, const char* file) {
     if (!view) return;
     // The first page starts the browser engine.
     constexpr int kPageMs = 10000;
     waitUntil([&] { return !view->isLoading(); }, kPageMs);
     if (view->plainText().empty()) {
-        QFile page(QString(KELANG_DEV_WEB_DIR) + "/" + file);
+        QFile page(QString::fromStdString((platform::programFolders::data() / "dev-web" / file).string()));
         if (!page.open(QIODevice::ReadOnly)) return;
         view->loadHTMLString(page.readAll().toStdString(), account::webPageUrl(std::string("/") + file));
         waitUntil([&] { return !view->isLoading(); }, kPageMs);
@@ -614,9 +616,8 @@ void pushDepartment(ui::ViewController* root, const char* key) {
 ui::ViewController* tabsWithHandsetContacts(platform::ContactStore::AuthorizationStatus access) {
     auto& store = platform::ContactStore::shared();
     std::error_code ec;
-    std::filesystem::copy_file(std::filesystem::path(platform::Settings::value(platform::Setting::ResourcesDir)) /
-                                   "samples" / "handset-contacts.vcf",
-                               store.file(), std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::copy_file(platform::programFolders::data() / "samples" / "handset-contacts.vcf", store.file(),
+                               std::filesystem::copy_options::overwrite_existing, ec);
     store.setAuthorizationStatus(access);
     return tabs();
 }

@@ -49,10 +49,4 @@ std::filesystem::path config() {
     return ensure(xdg("XDG_CONFIG_HOME", ".config") / "kelang");
 }
 
-std::filesystem::path program() {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path() : self.parent_path();
-}
-
 }  // namespace platform::folders

@@ -16,8 +16,4 @@ std::filesystem::path documents();
 std::filesystem::path caches();
 std::filesystem::path config();
 
-// The folder of the running program, where the libraries the app loads on first use lie beside it; empty when it
-// cannot be told.
-std::filesystem::path program();
-
 }  // namespace platform::folders

@@ -6,6 +6,7 @@
 
 #include "platform/Folders.h"
 #include "platform/Log.h"
+#include "platform/ProgramFolders.h"
 #include "sip/EngineModule.h"
 
 namespace sip {
@@ -16,8 +17,8 @@ ModuleEngine::~ModuleEngine() {
     if (warming_.joinable()) warming_.join();
 }
 
-std::filesystem::path ModuleEngine::besideProgram() {
-    return platform::folders::program() / kEngineLibraryFile;
+std::filesystem::path ModuleEngine::shipped() {
+    return platform::programFolders::firstUseLibrary(kEngineLibraryFile);
 }
 
 void ModuleEngine::holdLoads(std::chrono::milliseconds longest) {

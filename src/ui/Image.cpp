@@ -11,7 +11,7 @@
 #include <set>
 
 #include "platform/Log.h"
-#include "platform/Settings.h"
+#include "platform/ProgramFolders.h"
 #include "ui/Qt.h"
 
 namespace ui {
@@ -97,9 +97,7 @@ Image Image::fromData(const QByteArray& data) {
 
 std::string Image::pathFor(std::string_view name) {
     if (name.empty()) return {};
-    const std::filesystem::path dir =
-        std::filesystem::path(platform::Settings::value(platform::Setting::ResourcesDir)) / "images";
-    const auto path = dir / (fileStem(name) + ".png");
+    const auto path = platform::programFolders::data() / "images" / (fileStem(name) + ".png");
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec) ? path.string() : std::string();
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/Dispatch.h"
-#include "platform/Folders.h"
+#include "platform/ProgramFolders.h"
 #include "platform/Log.h"
 
 // Qt's GUI library keeps the context its modules share; the engine asks for it when it starts.
@@ -73,7 +73,7 @@ void whenLoaded(std::function<void(const WebEngineModule*)> ready) {
     state.started = true;
     standInShareContext();
     const std::filesystem::path library =
-        state.library.empty() ? platform::folders::program() / kWebEngineLibraryFile : state.library;
+        state.library.empty() ? platform::programFolders::firstUseLibrary(kWebEngineLibraryFile) : state.library;
     dispatch::global_async([library] {
         std::string why;
         const WebEngineModule* module = open(library, why);

@@ -96,8 +96,9 @@ TEST_F(AppProgram, WithoutTheEngineLibraryTheAppRunsOnAndSaysWhy) {
     fs::copy_file(KELANG_APP_PROGRAM, program, fs::copy_options::overwrite_existing);
     const int before = stack->switchProcess()->count("kelang: registered");
     auto app = startApp(program, testsupport::home());
-    ASSERT_TRUE(
-        app->waitFor("sip: no calls: the engine library " + (folder / "libkelang_sipengine.so").string(), 1, 30s));
+    // Copied alone, away from a build folder: it looks where an installed program's library would be, and only there.
+    const fs::path library = folder.parent_path() / "lib" / "kelang" / "libkelang_sipengine.so";
+    ASSERT_TRUE(app->waitFor("sip: no calls: the engine library " + library.string(), 1, 30s));
     testsupport::spin(500ms);
     EXPECT_TRUE(app->running());
     EXPECT_EQ(stack->switchProcess()->count("kelang: registered"), before);
