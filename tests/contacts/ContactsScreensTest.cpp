@@ -623,7 +623,7 @@ TEST_F(ContactsScreens, EveryListsLastRowComesIntoSightOnEachScreenSize) {
     for (int i = 1; i <= 30; ++i)
         people["p" + std::to_string(i)] = {
             "101", "同事" + std::to_string(i), "1", "8001", "138", "", "m", "f", "s", "w", "", "", "0", ""};
-    const auto directory = contacts::Directory::read(Json{{"department", departments}, {"userInfo", people}});
+    const auto directory = contacts::Directory::read(Json{{"department", departments}, {"userInfo", people}}.dump());
     ASSERT_TRUE(directory);
     contacts::PersonalContacts handsetContacts;
     handsetContacts.sortSetArray = {"A", "B"};
@@ -664,7 +664,7 @@ TEST_F(ContactsScreens, EveryListsLastRowComesIntoSightOnEachScreenSize) {
         EXPECT_TRUE(testsupport::lastRowInSight(*results->tableView())) << "the search results";
         tabNav->popToRootViewController(false);
 
-        auto* person = PeopleViewController::forPerson(*directory.value()->people.front());
+        auto* person = PeopleViewController::forPerson(directory.value()->people[0]);
         person->hidesBottomBarWhenPushed = true;  // as every opener of it does
         tabNav->pushViewController(person, false);
         testsupport::spin(20ms);
