@@ -64,7 +64,10 @@ int probe(int argc, char** argv) {
     });
     sip::ModuleEngine engine(KELANG_ENGINE_LIBRARY);
     engine.holdLoads(std::chrono::seconds(2));
-    app::afterFirstPaint([&engine] { engine.releaseLoads(); });
+    app::afterFirstPaint([&engine] {
+        engine.releaseLoads();
+        engine.warmUp();
+    });
     platform::AudioPlayer::setBackend(engine.playbackBackend());
     app::AppDelegate delegate(platform::PushClient::shared(), engine);
     delegate.didFinishLaunchingWithOptions(nlohmann::json::object());

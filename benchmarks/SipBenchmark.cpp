@@ -1,8 +1,9 @@
-// How long registerOnServer takes until the switch has accepted the account (with the engine started by it, and with
-// the engine already running), how long a call from the app's engine to a SIP test peer takes until it is connected,
-// and what an idle registered engine and the idle test peer cost in CPU, each beside its goal. Starts its own kamailio
-// and peer on loopback through the tests' local stack. Where baresip is installed, the same figures of baresip through
-// the same switch to the same peer follow, for comparison.
+// What the engine warmed up without a login costs; how long registerOnServer takes until the switch has accepted
+// the account (with the engine started by it, and with the engine already running), how long a call from the app's
+// engine to a SIP test peer takes until it is connected, and what an idle registered engine and the idle test peer
+// cost in CPU, each beside its goal. Starts its own kamailio and peer on loopback through the tests' local stack.
+// Where baresip is installed, the same figures of baresip through the same switch to the same peer are taken too,
+// and each figure of both is printed side by side at the end.
 //
 //   build/benchmarks/sip_benchmark [cycles]
 #include <sys/resource.h>
@@ -137,12 +138,65 @@ double timeUntilLine(testsupport::ChildProcess& process, const std::vector<std::
     return msSince(start);
 }
 
+// One figure of both agents: the median over the runs that got there, and how many did.
+struct Figure {
+    Summary app, baresip;
+    size_t appRuns = 0, baresipRuns = 0;
+};
+
+struct Figures {
+    Figure start, reregister, call;
+    double appIdle = -1, baresipIdle = -1;  // percent of a core; negative: not measured
+    std::string baresipMissing;             // why baresip has no figures, if it has none
+};
+
+Figure& withApp(Figure& figure, const std::vector<double>& samples) {
+    figure.app = summarize(samples);
+    figure.appRuns = samples.size();
+    return figure;
+}
+
+Figure& withBaresip(Figure& figure, const std::vector<double>& samples) {
+    figure.baresip = summarize(samples);
+    figure.baresipRuns = samples.size();
+    return figure;
+}
+
+// "median 4.5 ms, worst 6.0 ms (10 runs)", or why there is none.
+std::string describe(const Summary& s, size_t runs) {
+    if (runs == 0) return "no figure";
+    char text[96];
+    std::snprintf(text, sizeof text, "median %.1f ms, worst %.1f ms (%zu runs)", s.median, s.worst, runs);
+    return text;
+}
+
+// Each figure of the app's engine beside baresip's, one line each.
+void printSideBySide(const Figures& f) {
+    std::printf("\nside by side, kelang | baresip (%s):\n",
+                f.baresipMissing.empty() ? "user 1003, same switch and peer" : f.baresipMissing.c_str());
+    const auto line = [](const char* what, const Figure& figure) {
+        std::printf("  %-48s %-46s | %s\n", what, describe(figure.app, figure.appRuns).c_str(),
+                    describe(figure.baresip, figure.baresipRuns).c_str());
+    };
+    line("register, engine started by it (process start)", f.start);
+    line("register, engine running (new account)", f.reregister);
+    line("call setup -> sip-peer connected", f.call);
+    const auto cpu = [](double percent) {
+        char text[48];
+        if (percent < 0) return std::string("no figure");
+        std::snprintf(text, sizeof text, "%.3f %% of a core", percent);
+        return std::string(text);
+    };
+    std::printf("  %-48s %-46s | %s\n", "idle registered, CPU", cpu(f.appIdle).c_str(), cpu(f.baresipIdle).c_str());
+}
+
 // The same registration, call and idle figures of baresip, as user 1003 through the same switch, calling the same
-// peer. Its times include the pipes its commands and reports travel through.
-void compareWithBaresip(int switchPort, int cycles) {
+// peer. Its times include the pipes its commands and reports travel through. Its process start stands beside the
+// app's engine start.
+void measureBaresip(int switchPort, int cycles, Figures& figures) {
     const char* program = "/usr/bin/baresip";
     if (!std::filesystem::exists(program)) {
-        std::printf("baresip: not installed, no comparison\n");
+        figures.baresipMissing = "baresip not installed";
         return;
     }
     const std::filesystem::path folder =
@@ -152,8 +206,11 @@ void compareWithBaresip(int switchPort, int cycles) {
                                 std::to_string(switchPort) + ";transport=tcp>;auth_pass=secret3;regint=60";
     std::ofstream(folder / "accounts") << account << "\n";
     // Opus: the peer offers it, and the tone source runs at 48 kHz only.
+    // Its local address is the one it listens on: left to look for one itself, baresip passes over loopback, and in
+    // a network namespace with nothing else (where benchmarks may run) it registers nowhere.
     std::ofstream(folder / "config") << "poll_method epoll\n"
                                         "sip_listen 127.0.0.4:0\n"
+                                        "net_interface 127.0.0.4\n"
                                         "audio_player aufile,/dev/null\n"
                                         "audio_source ausine,440\n"
                                         "audio_alert aufile,/dev/null\n"
@@ -173,7 +230,7 @@ void compareWithBaresip(int switchPort, int cycles) {
         const auto start = Clock::now();
         baresip = std::make_unique<testsupport::ChildProcess>(program, std::vector<std::string>{"-f", folder.string()});
         if (!testsupport::waitUntil([&] { return countLines(*baresip, registered) > 0; }, std::chrono::seconds(10))) {
-            std::printf("baresip: did not register\n");
+            figures.baresipMissing = "baresip did not register";
             baresip.reset();
             break;
         }
@@ -195,14 +252,10 @@ void compareWithBaresip(int switchPort, int cycles) {
         timeUntilLine(*baresip, {"terminated"}, [&] { baresip->writeLine("/hangup"); });
         testsupport::spin(std::chrono::milliseconds(200));
     }
-    const Summary start = summarize(starts), rereg = summarize(reregisters), call = summarize(setups);
-    std::printf("baresip, process start -> registered: median %.1f ms, worst %.1f ms (%zu runs)\n", start.median,
-                start.worst, starts.size());
-    std::printf("baresip, new account on the running agent -> registered: median %.1f ms, worst %.1f ms (%zu runs)\n",
-                rereg.median, rereg.worst, reregisters.size());
-    std::printf("baresip, call setup -> sip-peer established: median %.1f ms, worst %.1f ms (%zu calls)\n", call.median,
-                call.worst, setups.size());
-    std::printf("baresip, idle registered, CPU: %.3f %% of a core\n", idle);
+    withBaresip(figures.start, starts);
+    withBaresip(figures.reregister, reregisters);
+    withBaresip(figures.call, setups);
+    if (baresip) figures.baresipIdle = idle;
     baresip.reset();
     std::filesystem::remove_all(folder);
 }
@@ -220,6 +273,7 @@ int main(int argc, char** argv) {
     platform::Settings::set(platform::Setting::SipBindAddress, "127.0.0.1");
 
     int status = 0;
+    Figures figures;
     {
         testsupport::LocalStack stack;
         if (!stack.startSwitch({{"1001", "secret1"}, {"1002", "secret2"}, {"1003", "secret3"}})) {
@@ -233,8 +287,16 @@ int main(int argc, char** argv) {
         sip.setPort_(text::cStringFromNSString(std::to_string(stack.switchPort())));
         sip.setPort(stack.switchPort());
 
-        // registerOnServer starting the engine each time (the first start of the process is the slowest).
+        // What a user who never logs in pays: the engine warmed up as after the app's first frame, then idle.
         const long before = benchmarks::residentKilobytes();
+        sip.warmUp();
+        testsupport::spin(std::chrono::seconds(2));
+        const double warmedIdle = idleCpuPercent({})[0];
+        std::printf("warmed-up engine, no login: RSS %.1f MB (process before it %.1f MB)\n",
+                    benchmarks::residentKilobytes() / 1024.0, before / 1024.0);
+        benchmarks::printGoal({"warmed-up engine, no login, CPU", warmedIdle, "% of a core", 0.1});
+
+        // registerOnServer starting the engine each time, the first on the warmed-up thread.
         std::vector<double> cold, starting;
         for (int i = 0; i < cycles; ++i) {
             const auto start = Clock::now();
@@ -255,7 +317,7 @@ int main(int argc, char** argv) {
             sip.destory();
         }
         if (status == 0 && !cold.empty()) {
-            const Summary all = summarize(cold), start = summarize(starting);
+            const Summary all = withApp(figures.start, cold).app, start = summarize(starting);
             std::printf(
                 "registerOnServer starting the engine -> registered over %zu cycles: first %.1f ms, median %.1f "
                 "ms, worst %.1f ms; engine start alone: first %.1f ms, median %.1f ms\n",
@@ -277,7 +339,7 @@ int main(int argc, char** argv) {
                 if (!testsupport::waitUntil([&] { return sip.registered(); }, std::chrono::seconds(10))) break;
                 warm.push_back(msSince(start));
             }
-            const Summary again = summarize(warm);
+            const Summary again = withApp(figures.reregister, warm).app;
             std::printf(
                 "registerOnServer on a running engine -> registered over %zu cycles: median %.1f ms, worst "
                 "%.1f ms\n",
@@ -287,23 +349,25 @@ int main(int argc, char** argv) {
 
             testsupport::spin(std::chrono::seconds(1));
             const auto idle = idleCpuPercent({peer->pid()});
+            figures.appIdle = idle[0];
             benchmarks::printGoal({"idle registered engine, CPU", idle[0], "% of a core", 0.5});
             benchmarks::printGoal({"idle registered sip-peer, CPU", idle[1], "% of a core", 0.5});
 
             const auto setups = callSetups(sip, "1002", cycles);
             if (!setups.empty()) {
-                const Summary call = summarize(setups);
+                const Summary call = withApp(figures.call, setups).app;
                 std::printf("call setup, app engine -> sip-peer over %zu calls: median %.1f ms, worst %.1f ms\n",
                             setups.size(), call.median, call.worst);
                 benchmarks::printGoal(
                     {"call setup, app engine -> sip-peer, loopback TCP, median", call.median, "ms", 15});
             }
-            compareWithBaresip(stack.switchPort(), cycles);
+            measureBaresip(stack.switchPort(), cycles, figures);
         } else {
             std::fprintf(stderr, "sip_benchmark: the peer or the engine did not register\n");
             status = 1;
         }
         sip.destory();
     }
+    printSideBySide(figures);
     return status;
 }

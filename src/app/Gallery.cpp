@@ -58,7 +58,6 @@
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "push/PushMessageHandler.h"
-#include "push/ReminderRecord.h"
 #include "records/CallDetailsViewController.h"
 #include "records/CallRecordsViewController.h"
 #include "screens/BaseNavigationController.h"
@@ -66,6 +65,7 @@
 #include "sip/CallEngine.h"
 #include "sip/CallState.h"
 #include "store/Database.h"
+#include "store/Records.h"
 #include "ui/AlertView.h"
 #include "ui/ImagePickerController.h"
 #include "ui/MessageComposeViewController.h"
@@ -486,9 +486,9 @@ void seedData() {
 // A few calls and a reminder in the records, the same for every records shot.
 void seedRecords() {
     seedData();
+    store::dropRecords();
     store::inDatabase([](store::Database& db) {
-        db.executeUpdate("drop table if exists t_records");
-        db.executeUpdate(store::kCreateRecords);
+        store::createRecords(db);
         const char* calls[][6] = {{"张三", "13800138000", "09:12", "1", "00:03:25", "中国移动"},
                                   {"未知", "13912345678", "10:40", "0", "00:00:00", ""},
                                   {"李四", "13812345678", "11:05", "1", "00:00:48", "中国移动"},
@@ -496,16 +496,10 @@ void seedRecords() {
                                   {"王五", "13855556666", "15:30", "", "", "中国移动"}};
         for (const auto& c : calls) {
             const store::SqlValue op = *c[5] ? store::SqlValue(c[5]) : std::nullopt;
-            db.executeUpdate(
-                "insert into t_records (name,number,startTime,callState,duration,operator,stype) values "
-                "(?,?,?,?,?,?,?)",
-                {c[0], c[1], c[2], c[3], c[4], op, "call"});
+            store::insertRecord(db, {c[0], c[1], c[2], c[3], c[4], op, "call", std::nullopt});
         }
-        db.executeUpdate(push::kInsertReminder,
-                         {"13700001234", "4008008000", "16:05", "1", "35", "中国联通", "remind", "13800138000"});
-        db.executeUpdate(
-            "insert into t_records (name,number,startTime,callState,duration,operator,stype) values (?,?,?,?,?,?,?)",
-            {"张三", "13800138000", "17:48", "1", "00:12:09", "中国移动", "call"});
+        store::insertRecord(db, {"13700001234", "4008008000", "16:05", "1", "35", "中国联通", "remind", "13800138000"});
+        store::insertRecord(db, {"张三", "13800138000", "17:48", "1", "00:12:09", "中国移动", "call", std::nullopt});
     });
 }
 

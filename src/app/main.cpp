@@ -33,11 +33,15 @@ int main(int argc, char** argv) {
     if (args.size() != 1) return usage();
 
     ui::installContactsAccessPrompt();
-    // The SIP engine's library is loaded by the first login or relogin, after the first frame: a relogin answered
-    // before it waits.
+    // The SIP engine's library is loaded after the first frame, never before: a relogin answered sooner waits. Then
+    // it warms up in the background while the user reads the guide or types, so that the login (or the relogin)
+    // finds the engine set up.
     sip::ModuleEngine engine(sip::ModuleEngine::besideProgram());
     engine.holdLoads(std::chrono::seconds(2));
-    app::afterFirstPaint([&engine] { engine.releaseLoads(); });
+    app::afterFirstPaint([&engine] {
+        engine.releaseLoads();
+        engine.warmUp();
+    });
     platform::AudioPlayer::setBackend(engine.playbackBackend());
     app::AppDelegate delegate(platform::PushClient::shared(), engine);
     QObject::connect(&app, &QApplication::aboutToQuit, [&delegate] {

@@ -30,8 +30,8 @@ DetailsTableViewCell::DetailsTableViewCell(QWidget* parent) : ui::TableViewCell(
     duration_->setObjectName("duration");
 }
 
-void DetailsTableViewCell::setModel(const DetailsModel& model) {
-    if (isConnected(model.state)) {
+void DetailsTableViewCell::setModel(const store::DetailsModel& model) {
+    if (store::isConnected(model.state)) {
         callState_->setText("呼出电话");
         callState_->setTextColor(palette::white);
         duration_->setText(model.duration);

@@ -25,6 +25,9 @@ public:
     virtual void setPort_(char* port) = 0;
     virtual void setPort(int port) = 0;
 
+    // Does the engine's first-time set-up ahead of the first login, away from the calling thread, and returns at
+    // once; the first registerOnServer then finds it done. What it sets up stays idle until then.
+    virtual void warmUp() {}
     // Starts the engine and adds the account, or only re-adds the account when the engine already runs.
     virtual void registerOnServer() = 0;
     // Replaces the account: a short registration for 0 (foreground), a long one otherwise.
@@ -35,6 +38,9 @@ public:
     virtual void destory() = 0;
     // Whether an account was added (and not removed since).
     virtual bool registe() const = 0;
+    // Whether the switch has accepted the account's registration (diagnostics and benchmarks; nothing in the app
+    // waits on it).
+    virtual bool registered() const { return false; }
     // Whether a call arrived while the app was in the background (the next return to the foreground clears it
     // instead of registering again).
     virtual bool lost() const = 0;

@@ -154,7 +154,7 @@ LinphoneCore* createCore(const CoreOptions& options, CoreFailure& failure) {
 
     LinphoneTransports* transports = linphone_factory_create_transports(factory);
     linphone_transports_set_udp_port(transports, LC_SIP_TRANSPORT_DISABLED);
-    linphone_transports_set_tcp_port(transports, options.tcpPort);
+    linphone_transports_set_tcp_port(transports, options.listen ? options.tcpPort : LC_SIP_TRANSPORT_DISABLED);
     linphone_transports_set_tls_port(transports, LC_SIP_TRANSPORT_DISABLED);
     linphone_transports_set_dtls_port(transports, LC_SIP_TRANSPORT_DISABLED);
     const LinphoneStatus transportStatus = linphone_core_set_transports(core, transports);
@@ -183,13 +183,24 @@ LinphoneCore* createCore(const CoreOptions& options, CoreFailure& failure) {
             linphone_core_set_media_device(core, id);
         }
     }
-    if (boundTcpPort(core) == 0) {
+    if (options.listen && boundTcpPort(core) == 0) {
         failure = CoreFailure::Transport;
         linphone_core_stop(core);
         linphone_core_unref(core);
         return nullptr;
     }
     return core;
+}
+
+void warmUpEngine(const std::filesystem::path& folder) {
+    CoreOptions options;
+    options.folder = folder;
+    options.listen = false;
+    CoreFailure failure = CoreFailure::None;
+    LinphoneCore* core = createCore(options, failure);
+    if (!core) return;  // the login's own start reports what fails
+    linphone_core_stop(core);
+    linphone_core_unref(core);
 }
 
 int boundTcpPort(LinphoneCore* core) {

@@ -25,6 +25,8 @@ struct CoreOptions {
     LinphoneCoreCbs* callbacks = nullptr;
     // Use our own sound card even when the machine has hardware (tests, the test peer).
     bool ownSoundCard = false;
+    // Off: no SIP transport at all (tcpPort unused), for a core that is only made to be dropped.
+    bool listen = true;
 };
 
 // The step that failed, for the caller's report.
@@ -32,6 +34,11 @@ enum class CoreFailure { None, Create, Init, Transport, Start };
 
 // A started core, or null with `failure` set.
 LinphoneCore* createCore(const CoreOptions& options, CoreFailure& failure);
+
+// Makes a core without transports and drops it at once: what the engine's libraries set up the first time a core is
+// made in the process (crypto self-tests, sound cards, grammars) is then done, and the next core starts in a few
+// milliseconds. Call on the thread that will make the cores.
+void warmUpEngine(const std::filesystem::path& folder);
 
 // The TCP port the core listens on (0 when it could not bind).
 int boundTcpPort(LinphoneCore* core);

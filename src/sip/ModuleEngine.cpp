@@ -12,6 +12,10 @@ namespace sip {
 
 ModuleEngine::ModuleEngine(std::filesystem::path library) : library_(std::move(library)) {}
 
+ModuleEngine::~ModuleEngine() {
+    if (warming_.joinable()) warming_.join();
+}
+
 std::filesystem::path ModuleEngine::besideProgram() {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -54,6 +58,19 @@ CallEngine* ModuleEngine::load() {
         engine_ = module->engine;
     });
     return engine_.load();
+}
+
+void ModuleEngine::warmUp() {
+    // Loading takes a while (the library brings many others): not on the caller's thread, which draws the screens.
+    std::call_once(warmOnce_, [this] {
+        try {
+            warming_ = std::thread([this] {
+                if (CallEngine* engine = load()) engine->warmUp();
+            });
+        } catch (const std::system_error& e) {
+            platform::logf("sip: no warm-up of the engine: %s", e.what());
+        }
+    });
 }
 
 platform::AudioPlayer::Backend ModuleEngine::playbackBackend() {
@@ -112,6 +129,9 @@ void ModuleEngine::destory() {
 }
 bool ModuleEngine::registe() const {
     return current().registe();
+}
+bool ModuleEngine::registered() const {
+    return current().registered();
 }
 bool ModuleEngine::lost() const {
     return current().lost();

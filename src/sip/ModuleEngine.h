@@ -1,10 +1,10 @@
 #pragma once
-// The app's call engine: the engine library (sip/EngineModule.h), loaded the first time the engine is needed,
-// that is when a login or relogin hands over the SIP credentials or registers. Until then nothing of it is in the
-// process, so the first screen comes up without it, and what needs no engine answers as sip::NoCallEngine does (no
-// account, no call). A library that is missing or cannot be loaded leaves the app without calls: one diagnostic line
-// says why, and the engine stays NoCallEngine. Any thread; the load runs on the thread that needs it first, and
-// others needing it meanwhile wait for it.
+// The app's call engine: the engine library (sip/EngineModule.h), loaded when the app warms the engine up after its
+// first frame, or else the first time the engine is needed, that is when a login or relogin hands over the SIP
+// credentials or registers. Until then nothing of it is in the process, so the first screen comes up without it,
+// and what needs no engine answers as sip::NoCallEngine does (no account, no call). A library that is missing or cannot
+// be loaded leaves the app without calls: one diagnostic line says why, and the engine stays NoCallEngine. Any thread;
+// the load runs on the thread that needs it first, and others needing it meanwhile wait for it.
 
 #include <atomic>
 #include <chrono>
@@ -13,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/AudioPlayer.h"
 #include "sip/CallEngine.h"
@@ -22,6 +23,8 @@ namespace sip {
 class ModuleEngine : public CallEngine {
 public:
     explicit ModuleEngine(std::filesystem::path library);
+    // Waits for a warm-up under way.
+    ~ModuleEngine() override;
 
     // The engine library beside the running program.
     static std::filesystem::path besideProgram();
@@ -38,6 +41,9 @@ public:
     // The audio player's backend: the library's, loaded at the first file played when no login loaded it before.
     platform::AudioPlayer::Backend playbackBackend();
 
+    // Loads the library and lets its engine warm up, on a thread of its own (held loads wait as ever); once.
+    void warmUp() override;
+
     // Load the library.
     void setCode(char* code) override;
     void setPassWord(char* password) override;
@@ -51,6 +57,7 @@ public:
     bool deleteSip() override;
     void destory() override;
     bool registe() const override;
+    bool registered() const override;
     bool lost() const override;
     void setLost(bool lost) override;
     bool callOutWithNumber(const std::string& number) override;
@@ -82,6 +89,8 @@ private:
     std::function<void(int, const std::string&)> presenter_;
     platform::AudioPlayer::Backend playback_;  // set once, before engine_
     std::atomic<CallEngine*> engine_{nullptr};
+    std::once_flag warmOnce_;
+    std::thread warming_;
 };
 
 }  // namespace sip

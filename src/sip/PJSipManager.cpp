@@ -31,6 +31,8 @@
 namespace {
 
 constexpr auto kIteratePeriod = std::chrono::milliseconds(20);
+// Without a core the thread has nothing to tick: it sleeps until a task comes.
+constexpr auto kNoCoreSleep = std::chrono::hours(1);
 constexpr int kForegroundExpiry = 60;
 constexpr int kBackgroundExpiry = 700;
 constexpr auto kUnregisterWait = std::chrono::milliseconds(800);
@@ -112,6 +114,23 @@ struct PJSipManager::Impl {
 
     std::shared_ptr<sip::EngineThread> currentEngine() {
         std::lock_guard lock(engineMutex);
+        return engine;
+    }
+
+    // The running engine thread, or a new one; null (with `error` set) when no thread can be made.
+    std::shared_ptr<sip::EngineThread> engineThread(int& error) {
+        std::lock_guard lock(engineMutex);
+        if (!engine) {
+            try {
+                engine = std::make_shared<sip::EngineThread>([this] {
+                    if (!core) return std::chrono::duration_cast<std::chrono::milliseconds>(kNoCoreSleep);
+                    linphone_core_iterate(core);
+                    return sip::iterateDelay(core);
+                });
+            } catch (const std::system_error& e) {
+                error = e.code().value();
+            }
+        }
         return engine;
     }
 
@@ -351,39 +370,39 @@ void PJSipManager::setPort(int port) {
     impl_->port = port;
 }
 
+void PJSipManager::warmUp() {
+    static std::once_flag once;
+    std::call_once(once, [this] {
+        int error = 0;
+        const auto thread = impl_->engineThread(error);
+        if (!thread) {
+            platform::logf("PJSipManager: no warm-up, the engine thread could not be made (%d)", error);
+            return;
+        }
+        thread->post([impl = impl_.get()] {
+            // A login that came first has done it already.
+            if (impl->core) return;
+            routeEngineLogsOnce();
+            sip::warmUpEngine(platform::folders::caches() / "sip");
+        });
+    });
+}
+
 void PJSipManager::registerOnServer() {
     {
         std::lock_guard lock(impl_->credentialsMutex);
         impl_->sport = "tcp";
     }
-    std::shared_ptr<sip::EngineThread> thread;
     int threadError = 0;
-    {
-        std::lock_guard lock(impl_->engineMutex);
-        if (!impl_->engine) {
-            try {
-                impl_->engine = std::make_shared<sip::EngineThread>([impl = impl_.get()] {
-                    if (!impl->core) return kIteratePeriod;
-                    linphone_core_iterate(impl->core);
-                    return sip::iterateDelay(impl->core);
-                });
-                thread = impl_->engine;
-            } catch (const std::system_error& e) {
-                threadError = e.code().value();
-            }
-        }
-    }
-    if (threadError) {
+    const std::shared_ptr<sip::EngineThread> thread = impl_->engineThread(threadError);
+    if (!thread) {
         sip::fatalExit("Error creating the SIP engine", threadError);
         return;
     }
-    if (!thread) {
-        registerAccountWithState(0);
-        return;
-    }
+    // The thread may run without a core: warmed up, or left by a start that failed.
     bool started = false;
     thread->sync([&] {
-        impl_->startCore(*thread);
+        if (!impl_->core) impl_->startCore(*thread);
         started = impl_->core != nullptr;
     });
     if (!started) {

@@ -21,6 +21,10 @@ public:
     void setPort_(char* port) override;
     void setPort(int port) override;
 
+    // Starts the engine thread, on which a core is made and dropped at once: the engine's libraries do their
+    // first-time set-up (crypto self-tests, sound cards, grammars) there, so the first login starts the engine
+    // without it. The thread then sleeps until a login; once per process.
+    void warmUp() override;
     // Starts the engine and adds the account, or only re-adds the account (60 s) when the engine already runs.
     void registerOnServer() override;
     // Replaces the account: registration lifetime 60 s for 0 (foreground), 700 s otherwise.
@@ -46,7 +50,7 @@ public:
 
     // Whether the switch has accepted the account's registration (diagnostics and tests; nothing in the app waits
     // on it).
-    bool registered() const;
+    bool registered() const override;
 
     // The call screens install the incoming-call screen here.
     void setIncomingCallPresenter(std::function<void(int callId, const std::string& number)> presenter) override;

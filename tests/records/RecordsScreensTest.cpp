@@ -9,16 +9,15 @@
 #include "common/Palette.h"
 #include "platform/Messaging.h"
 #include "platform/UserDefaults.h"
-#include "push/ReminderRecord.h"
 #include "records/AllCallsViewController.h"
 #include "records/CallDetailsViewController.h"
 #include "records/CallRecordsViewController.h"
 #include "records/DetailsTableViewCell.h"
 #include "records/NotCallsViewController.h"
-#include "records/RecordsStore.h"
 #include "records/RecordsTableViewCell.h"
 #include "screens/BaseNavigationController.h"
 #include "store/Database.h"
+#include "store/Records.h"
 #include "support/TestSupport.h"
 #include "support/doubles/FakeCallEngine.h"
 #include "ui/AlertView.h"
@@ -46,13 +45,13 @@ void insertCall(const std::string& name, const std::string& number, std::optiona
 void insertReminder(const std::string& name, const std::string& number, const std::string& code) {
     store::inDatabase([&](store::Database& db) {
         db.executeUpdate(store::kCreateRecords);
-        db.executeUpdate(push::kInsertReminder, {name, number, "16:05", "1", "35", "中国联通", "remind", code});
+        store::insertRecord(db, {name, number, "16:05", "1", "35", "中国联通", "remind", code});
     });
 }
 
 std::vector<std::string> storedNames() {
     std::vector<std::string> out;
-    for (const auto& m : records::readAllRecords()) out.push_back(m.name);
+    for (const auto& m : store::readAllRecords()) out.push_back(m.name);
     return out;
 }
 
@@ -324,7 +323,7 @@ TEST_F(RecordsScreens, CallDetailsShowTheNumbersHistoryAndCarrier) {
     auto check = [&](int row) {
         auto* c = dynamic_cast<records::DetailsTableViewCell*>(details->tableView()->cellForRowAt(row));
         ASSERT_NE(c, nullptr) << row;
-        const bool connected = records::isConnected(details->dataArr()[static_cast<size_t>(row)].state);
+        const bool connected = store::isConnected(details->dataArr()[static_cast<size_t>(row)].state);
         EXPECT_EQ(c->callState()->text(), connected ? "呼出电话" : "未接电话") << row;
         EXPECT_EQ(c->callState()->textColor(), connected ? palette::white : palette::missedCall) << row;
         EXPECT_EQ(c->duration()->text(), connected ? "00:01:05" : "") << row;

@@ -1,6 +1,7 @@
 // An engine library for the loader's tests: its engine writes down what it is asked, and callOperator() reads the
 // list back. Built for the current module version, or for another one (FAKE_MODULE_VERSION).
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include "sip/EngineModule.h"
@@ -14,6 +15,7 @@ public:
     void setSipSever(char* address) override { take("setSipSever", address); }
     void setPort_(char* port) override { take("setPort_", port); }
     void setPort(int port) override { note("setPort " + std::to_string(port)); }
+    void warmUp() override { note("warmUp"); }
     void registerOnServer() override {
         registered_ = true;
         note("registerOnServer");
@@ -35,7 +37,10 @@ public:
     void hangupCall() override { note("hangupCall"); }
     void mutethecall() override {}
     void unmutethecall() override {}
-    std::string callOperator() const override { return notes_; }
+    std::string callOperator() const override {
+        std::lock_guard lock(mutex_);
+        return notes_;
+    }
     bool startRecording(const std::string&) override { return false; }
     void stopRecording() override {}
     void setIncomingCallPresenter(std::function<void(int, const std::string&)> presenter) override {
@@ -49,8 +54,13 @@ private:
         note(what + " " + (text ? text : ""));
         std::free(text);
     }
-    void note(const std::string& what) { notes_ += (notes_.empty() ? "" : "; ") + what; }
+    // The warm-up notes from a thread of its own.
+    void note(const std::string& what) {
+        std::lock_guard lock(mutex_);
+        notes_ += (notes_.empty() ? "" : "; ") + what;
+    }
 
+    mutable std::mutex mutex_;
     std::string notes_;
     bool registered_ = false;
 };

@@ -107,4 +107,26 @@ TEST(ModuleEngine, ALibraryThatCannotBeUsedLeavesNoEngineAndSaysWhy) {
     }
 }
 
+// The app warms the engine up once its first frame is painted: the load and the engine's own set-up run on a thread
+// of their own, never while loads are held, and once however often it is asked.
+TEST(ModuleEngine, AWarmUpLoadsInTheBackgroundOnceTheHoldIsReleased) {
+    using namespace std::chrono_literals;
+    sip::ModuleEngine engine(KELANG_FAKE_ENGINE_MODULE);
+    engine.holdLoads(60s);
+    engine.warmUp();  // returns at once, although the load waits
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(engine.loaded());
+    engine.releaseLoads();
+    engine.warmUp();
+    const auto warmUps = [&] {
+        const std::string notes = engine.callOperator();
+        size_t n = 0;
+        for (size_t at = notes.find("warmUp"); at != std::string::npos; at = notes.find("warmUp", at + 1)) ++n;
+        return n;
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return warmUps() > 0; }));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(warmUps(), 1u);
+}
+
 }  // namespace

@@ -198,6 +198,15 @@ TEST_F(SipEngineTest, RegistersWithDigestAuthAndTheLifetimeOfTheAppState) {
     EXPECT_TRUE(sip().registe());
 }
 
+// The app warms the engine up before any login (a core made and dropped on the engine's thread, which then sleeps):
+// the login finds that thread without an engine and starts one there.
+TEST_F(SipEngineTest, ALoginAfterTheWarmUpStartsTheEngineAndRegisters) {
+    sip().warmUp();
+    EXPECT_FALSE(sip().registe());
+    ASSERT_TRUE(registerAndWait());
+    EXPECT_TRUE(sip().registe());
+}
+
 TEST_F(SipEngineTest, WrongPasswordOrUnknownLongUserNeverRegisters) {
     for (const std::string& user : {std::string("1001"), std::string(60, '9')}) {
         const int challenged = stack->switchProcess()->count("challenge REGISTER from " + user);
