@@ -15,7 +15,9 @@ constexpr double kHeaderHeight = 44;
 }  // namespace
 
 ActionSheet::ActionSheet(std::string title, std::string message)
-    : title_(std::move(title)), message_(std::move(message)) {}
+    : title_(std::move(title)), message_(std::move(message)) {
+    modalPresentationStyle = ModalPresentationStyle::OverFullScreen;  // the screen below shows through the dimming
+}
 
 void ActionSheet::addAction(std::string title, ActionStyle style, std::function<void()> handler) {
     actions_.push_back(Action{std::move(title), style, std::move(handler)});

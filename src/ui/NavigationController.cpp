@@ -7,6 +7,7 @@
 #include "ui/Button.h"
 #include "ui/Qt.h"
 #include "ui/TabBarController.h"
+#include "ui/Window.h"
 
 namespace ui {
 
@@ -162,6 +163,7 @@ void NavigationController::viewDidLoad() {
     for (ViewController* vc : stack_) place(vc);
     for (size_t i = 0; i + 1 < stack_.size(); ++i) stack_[i]->view()->hide();
     updateBar();
+    updateTabBar();  // screens pushed before the view was made
 }
 
 void NavigationController::place(ViewController* screen) {
@@ -208,10 +210,11 @@ bool NavigationController::hidesBottomBar(const ViewController* screen) const {
 }
 
 void NavigationController::updateTabBar() {
-    if (auto* tabs = tabBarController()) {
-        ViewController* top = topViewController();
-        tabs->setTabBarHidden(top && hidesBottomBar(top));
-    }
+    // Only the stack of the tab on screen decides; a screen pushed into another tab waits for it.
+    auto* tabs = tabBarController();
+    if (!tabs || tabs->selectedViewController() != this) return;
+    ViewController* top = topViewController();
+    tabs->setTabBarHidden(top && hidesBottomBar(top));
 }
 
 void NavigationController::pushViewController(ViewController* screen, bool animated) {
@@ -222,8 +225,11 @@ void NavigationController::pushViewController(ViewController* screen, bool anima
     if (!isViewLoaded()) return;
 
     place(screen);
+    // Callbacks follow whether this stack is on screen as far as the screens know (also in a hidden window); the
+    // slide only where it can be seen.
+    const bool shown = isAppearing();
     const bool visible = view()->isVisible();
-    if (visible) {
+    if (shown) {
         if (previous) previous->beginAppearance(false, animated);
         screen->beginAppearance(true, animated);
     }
@@ -231,9 +237,9 @@ void NavigationController::pushViewController(ViewController* screen, bool anima
     updateTabBar();
     const Size s = screenSize();
     auto finish = [this, previous = QPointer<ViewController>(previous), screen = QPointer<ViewController>(screen),
-                   visible] {
+                   shown] {
         if (previous && previous != topViewController()) previous->view()->hide();
-        if (visible) {
+        if (shown) {
             if (previous) previous->endAppearance();
             if (screen) screen->endAppearance();
         }
@@ -243,8 +249,13 @@ void NavigationController::pushViewController(ViewController* screen, bool anima
         View* v = screen->view();
         const Rect placed = v->frame();
         v->setFrame(Rect{s.width, placed.y, placed.width, placed.height});
+        auto release = holdClicks();
         animate(
-            0.3, [&] { v->setFrame(placed); }, finish);
+            0.3, [&] { v->setFrame(placed); },
+            [finish, release] {
+                release();
+                finish();
+            });
     } else {
         finish();
     }
@@ -256,17 +267,18 @@ ViewController* NavigationController::popViewController(bool animated) {
     ViewController* leaving = stack_.back();
     stack_.pop_back();
     ViewController* top = topViewController();
+    const bool shown = isAppearing();
     const bool visible = view()->isVisible();
     top->view()->show();
-    if (visible) {
+    if (shown) {
         leaving->beginAppearance(false, animated);
         top->beginAppearance(true, animated);
     }
     updateBar();
     updateTabBar();
     const Size s = screenSize();
-    auto finish = [leaving = QPointer<ViewController>(leaving), top = QPointer<ViewController>(top), visible] {
-        if (visible) {
+    auto finish = [leaving = QPointer<ViewController>(leaving), top = QPointer<ViewController>(top), shown] {
+        if (shown) {
             if (leaving) leaving->endAppearance();
             if (top) top->endAppearance();
         }
@@ -276,17 +288,26 @@ ViewController* NavigationController::popViewController(bool animated) {
         }
     };
     if (animated && visible) {
+        auto release = holdClicks();
         animate(
             0.3,
             [&] {
                 const Rect f = leaving->view()->frame();
                 leaving->view()->setFrame(Rect{s.width, f.y, f.width, f.height});
             },
-            finish);
+            [finish, release] {
+                release();
+                finish();
+            });
     } else {
         finish();
     }
     return leaving;
+}
+
+std::function<void()> NavigationController::holdClicks() {
+    if (Window* w = window()) return w->ignoreInteraction();
+    return [] {};
 }
 
 void NavigationController::popToRootViewController(bool animated) {
@@ -308,8 +329,8 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
 }
 
 void NavigationController::viewWillAppear(bool animated) {
+    // The tab bar stays as the screens left it: coming back from under a presented screen changes nothing there.
     if (auto* top = topViewController()) top->beginAppearance(true, animated);
-    updateTabBar();
 }
 
 void NavigationController::viewDidAppear(bool) {

@@ -103,6 +103,8 @@ protected:
 private:
     void place(ViewController* screen);
     void updateTabBar();
+    // While a screen slides in or out the window takes no clicks: a double click pushes one screen.
+    std::function<void()> holdClicks();
 
     std::vector<ViewController*> stack_;
     NavigationBar* bar_ = nullptr;

@@ -133,17 +133,17 @@ void TabBarController::setSelectedIndex(int index) {
     selected_ = index;
     if (!bar_) return;
     ViewController* now = selectedViewController();
-    const bool visible = view()->isVisible();
-    if (visible && old) old->beginAppearance(false, false);
+    const bool shown = isAppearing();
+    if (shown && old) old->beginAppearance(false, false);
     if (old) old->view()->hide();
     if (now->view()->parentWidget() != content_) {
         content_->addSubview(now->view());
         now->view()->setFrame(content_->bounds());
     }
     now->view()->show();
-    if (visible) now->beginAppearance(true, false);
+    if (shown) now->beginAppearance(true, false);
     bar_->setSelectedIndex(index);
-    if (visible) {
+    if (shown) {
         if (old) old->endAppearance();
         now->endAppearance();
     }
@@ -159,6 +159,14 @@ void TabBarController::viewWillAppear(bool animated) {
 }
 
 void TabBarController::viewDidAppear(bool) {
+    if (auto* vc = selectedViewController()) vc->endAppearance();
+}
+
+void TabBarController::viewWillDisappear(bool animated) {
+    if (auto* vc = selectedViewController()) vc->beginAppearance(false, animated);
+}
+
+void TabBarController::viewDidDisappear(bool) {
     if (auto* vc = selectedViewController()) vc->endAppearance();
 }
 

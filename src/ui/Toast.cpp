@@ -204,9 +204,14 @@ std::shared_ptr<LoadingOverlay> LoadingOverlay::show(const std::string& text) {
     std::shared_ptr<LoadingOverlay> overlay(new LoadingOverlay);
     overlay->widget_ = std::make_shared<Widget>();
     auto widget = overlay->widget_;
-    dispatch::main_async([widget, text] {
+    auto shown = [widget, text] {
         if (!widget->removed) widget->hud = present(text, Image(), true, true);
-    });
+    };
+    // Asked for on the main thread (a click that sends a request), it is there at once and takes the next click.
+    if (dispatch::is_main_thread())
+        shown();
+    else
+        dispatch::main_async(shown);
     return overlay;
 }
 

@@ -14,7 +14,8 @@ void showImageMessage(const std::string& imageName, double seconds = 1.0);
 
 class LoadingOverlay {
 public:
-    // Shows the overlay on the key window (on the main thread, in turn with other main-thread work).
+    // Shows the overlay on the key window: at once on the main thread (it takes the clicks from then on), from
+    // another thread in turn with other main-thread work.
     static std::shared_ptr<LoadingOverlay> show(const std::string& text = "正在加载");
     ~LoadingOverlay();
     // Removes it (main thread or not); a second call does nothing.

@@ -321,6 +321,15 @@ void View::paintEvent(QPaintEvent*) {
     paintBackground(painter);
 }
 
+void View::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A view put out of sight drops the focus held inside it. Left there, Qt would hand it on to the next field of
+    // the window, which would start editing by itself (and lift its screen). A hidden window keeps its focus.
+    if (!isHidden()) return;
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && (focused == this || isAncestorOf(focused))) focused->clearFocus();
+}
+
 void View::mousePressEvent(QMouseEvent* event) {
     if (onTouchesBegan_) {
         onTouchesBegan_();

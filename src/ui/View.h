@@ -82,6 +82,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     // Fills the background and draws the border, within the corner radius; subclasses draw their content after.
     void paintBackground(QPainter& painter);
     void paintFill(QPainter& painter);

@@ -59,19 +59,26 @@ void ViewController::setTitle(const std::string& title) {
 }
 
 ViewController* ViewController::parentViewController() const {
+    if (presenting_) return nullptr;  // a presented screen's object parent is its presenter, not a container
     return qobject_cast<ViewController*>(parent());
 }
 
 NavigationController* ViewController::navigationController() const {
-    for (QObject* p = parent(); p; p = p->parent())
-        if (auto* nav = qobject_cast<NavigationController*>(p)) return nav;
+    for (const ViewController* s = this; s; s = s->parentViewController())
+        if (auto* nav = qobject_cast<NavigationController*>(s->parentViewController())) return nav;
     return nullptr;
 }
 
 TabBarController* ViewController::tabBarController() const {
-    for (QObject* p = parent(); p; p = p->parent())
-        if (auto* tab = qobject_cast<TabBarController*>(p)) return tab;
+    for (const ViewController* s = this; s; s = s->parentViewController())
+        if (auto* tabs = qobject_cast<TabBarController*>(s->parentViewController())) return tabs;
     return nullptr;
+}
+
+ViewController* ViewController::presentationRoot() {
+    ViewController* s = this;
+    while (ViewController* parent = s->parentViewController()) s = parent;
+    return s;
 }
 
 Window* ViewController::window() const {
@@ -105,6 +112,7 @@ void ViewController::beginAppearance(bool appearing, bool animated) {
         viewWillAppear(animated);
     } else if (!appearing && appearance_ != Appearance::Gone && appearance_ != Appearance::Disappearing) {
         appearance_ = Appearance::Disappearing;
+        if (view_) view_->endEditing();
         viewWillDisappear(animated);
     }
 }
@@ -127,30 +135,52 @@ void ViewController::presentViewController(ViewController* screen, bool animated
     if (!win) win = Window::keyWindow();
     if (!win) return;
 
+    // What lies on the window under the new screen: it keeps no keyboard, and a full-screen presentation takes it
+    // off screen.
+    ViewController* covered = host->presentationRoot();
+    const bool fullScreen = screen->modalPresentationStyle == ModalPresentationStyle::FullScreen;
+    if (covered->isViewLoaded()) covered->view()->endEditing();
+
     screen->setParent(host);
     host->presented_ = screen;
     screen->presenting_ = host;
     View* v = screen->view();
     const Size size = screenSize();
     win->addPresentedView(v);
+    if (fullScreen) covered->beginAppearance(false, animated);
     screen->beginAppearance(true, animated);
+    auto finish = [screen = QPointer<ViewController>(screen), covered = QPointer<ViewController>(covered), fullScreen,
+                   completion] {
+        if (screen) screen->endAppearance();
+        // Still covered (the new screen was not dismissed meanwhile): the screens below leave the window.
+        if (fullScreen && covered && screen && screen->presentingViewController()) {
+            covered->endAppearance();
+            if (covered->isViewLoaded()) covered->view()->hide();
+        }
+        if (completion) completion();
+    };
     if (animated) {
         const bool fade = screen->modalTransitionStyle == ModalTransitionStyle::CrossDissolve;
         v->setFrame(Rect{0, fade ? 0 : size.height, size.width, size.height});
         if (fade) v->setAlpha(0);
+        auto release = win->ignoreInteraction();
         animate(
             0.3,
             [&] {
                 v->setFrame(Rect{0, 0, size.width, size.height});
                 if (fade) v->setAlpha(1);
             },
-            [screen = QPointer<ViewController>(screen), completion] {
-                if (screen) screen->endAppearance();
-                if (completion) completion();
+            [finish, release] {
+                release();
+                finish();
             });
     } else {
         v->setFrame(Rect{0, 0, size.width, size.height});
         screen->endAppearance();
+        if (fullScreen) {
+            covered->endAppearance();
+            if (covered->isViewLoaded()) covered->view()->hide();
+        }
         if (completion) dispatch::main_async(completion);
     }
 }
@@ -160,30 +190,47 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     ViewController* screen = presented_ ? presented_.data() : this;
     ViewController* presenter = screen->presenting_;
     if (!presenter) return;
+    // Whatever the screen presented goes with it; the one on top is the one on screen.
+    std::vector<QPointer<ViewController>> leaving;
+    for (ViewController* s = screen; s; s = s->presented_) leaving.emplace_back(s);
     presenter->presented_ = nullptr;
     screen->presenting_ = nullptr;
-    screen->beginAppearance(false, animated);
+
+    ViewController* uncovered = presenter->presentationRoot();
+    const bool fullScreen = screen->modalPresentationStyle == ModalPresentationStyle::FullScreen;
+    if (fullScreen && uncovered->isViewLoaded()) uncovered->view()->show();
+    for (auto& s : leaving) s->beginAppearance(false, animated);
+    if (fullScreen) uncovered->beginAppearance(true, animated);
     const Size size = screenSize();
-    auto finish = [screen = QPointer<ViewController>(screen), completion] {
+    auto finish = [screen = QPointer<ViewController>(screen), leaving,
+                   uncovered = QPointer<ViewController>(fullScreen ? uncovered : nullptr), completion] {
+        if (uncovered) uncovered->endAppearance();
+        for (const auto& s : leaving)
+            if (s) s->endAppearance();
         if (screen) {
-            screen->endAppearance();
             screen->view()->hide();
             screen->deleteLater();
         }
         if (completion) completion();
     };
-    if (animated) {
+    Window* win = screen->window();
+    if (animated && win) {
         View* v = screen->view();
+        auto release = win->ignoreInteraction();
+        auto done = [finish, release] {
+            release();
+            finish();
+        };
         if (screen->modalTransitionStyle == ModalTransitionStyle::CrossDissolve)
             animate(
-                0.3, [&] { v->setAlpha(0); }, finish);
+                0.3, [&] { v->setAlpha(0); }, done);
         else
             animate(
                 0.3,
                 [&] {
                     v->setFrame(Rect{0, size.height, size.width, size.height});
                 },
-                finish);
+                done);
     } else {
         finish();
     }

@@ -43,6 +43,11 @@ struct TabBarItem {
 
 enum class ModalTransitionStyle { CoverVertical = 0, FlipHorizontal = 1, CrossDissolve = 2 };
 
+// What a presented screen covers. FullScreen: the screens below disappear (their views leave the window once the
+// presentation is over) and appear again when it is dismissed. OverFullScreen: they stay on screen under it, as
+// under an action sheet, and hear nothing.
+enum class ModalPresentationStyle { FullScreen, OverFullScreen };
+
 // Which edges of the screen a screen's view reaches under the containers' bars.
 enum class RectEdge { None, All };
 
@@ -64,10 +69,13 @@ public:
     bool hidesBottomBarWhenPushed = false;
     // How an animated presentation and its dismissal look: sliding up and down, or fading in and out.
     ModalTransitionStyle modalTransitionStyle = ModalTransitionStyle::CoverVertical;
+    ModalPresentationStyle modalPresentationStyle = ModalPresentationStyle::FullScreen;
     // All: a navigation container lays the view over the whole screen, under its bars; None: between the navigation
     // bar and the tab bar (when they show).
     RectEdge edgesForExtendedLayout = RectEdge::All;
 
+    // The container that holds this screen; null for a window's root and for a presented screen, which belong to
+    // no container of the screens below them.
     ViewController* parentViewController() const;
     NavigationController* navigationController() const;
     TabBarController* tabBarController() const;
@@ -80,9 +88,13 @@ public:
     // Dismisses the screen this one presented, or, when it presents none, this screen itself.
     void dismissViewController(bool animated, std::function<void()> completion = {});
 
-    // Containers call these around changes of what is shown.
+    // Containers call these around changes of what is shown. Each screen hears each change once: a call that does
+    // not change whether it shows does nothing. A screen about to disappear ends editing in its view first (the
+    // keyboard goes with it).
     void beginAppearance(bool appearing, bool animated);
     void endAppearance();
+    // Shown, or on its way to it.
+    bool isAppearing() const { return appearance_ == Appearance::Appearing || appearance_ == Appearance::Shown; }
 
     // The screen that shows `view`: starting at the view's container, the first view up the chain that is a
     // screen's own view gives that screen; null when the chain ends without one.
@@ -123,6 +135,9 @@ protected:
     friend class TabBarController;
 
 private:
+    // The screen whose view lies on the window for this one: up the containers to a root or a presented screen.
+    ViewController* presentationRoot();
+
     QPointer<View> view_;
     std::string title_;
     NavigationItem navigationItem_;

@@ -1,5 +1,8 @@
 #include "ui/Window.h"
 
+#include <memory>
+#include <vector>
+
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -14,9 +17,14 @@ namespace {
 QPointer<Window> gKeyWindow;
 }
 
-Window::Window(Size size) : size_(size), keys_(new DesktopKeys(this)) {
+Window::Window(Size size) : size_(size), keys_(new DesktopKeys(this)), shield_(new QWidget(this)) {
     setFixedSize(static_cast<int>(size.width), static_cast<int>(size.height));
     setWindowTitle("柯朗");
+    // A clear widget over the whole window that takes the clicks and passes them to nobody.
+    shield_->setObjectName("interactionShield");
+    shield_->setAttribute(Qt::WA_NoSystemBackground);
+    shield_->setGeometry(0, 0, width(), height());
+    shield_->hide();
 }
 
 Window::~Window() {
@@ -38,9 +46,13 @@ void Window::setRootViewController(ViewController* root) {
     ViewController* old = root_;
     root_ = root;
     if (old && old != root) {
-        old->beginAppearance(false, false);
-        if (old->isViewLoaded()) old->view()->hide();
-        old->endAppearance();
+        // The old root goes with everything it presented; whichever of them is on screen disappears.
+        std::vector<ViewController*> leaving;
+        for (ViewController* s = old; s; s = s->presentedViewController()) leaving.push_back(s);
+        for (ViewController* s : leaving) s->beginAppearance(false, false);
+        for (ViewController* s : leaving)
+            if (s->isViewLoaded()) s->view()->hide();
+        for (ViewController* s : leaving) s->endAppearance();
         old->deleteLater();
     }
     if (!root) return;
@@ -74,6 +86,21 @@ void Window::addOverlay(QWidget* overlay, OverlayLevel level) {
     restackOverlays();
 }
 
+std::function<void()> Window::ignoreInteraction() {
+    if (ignoring_++ == 0) shield_->show();
+    shield_->raise();
+    auto held = std::make_shared<bool>(true);
+    return [self = QPointer<Window>(this), held] {
+        if (!*held) return;
+        *held = false;
+        if (self) self->endIgnoringInteraction();
+    };
+}
+
+void Window::endIgnoringInteraction() {
+    if (ignoring_ > 0 && --ignoring_ == 0) shield_->hide();
+}
+
 void Window::restackOverlays() {
     // Raising moves a widget to the end of the children, so each level is raised in its present order.
     const QObjectList stack = children();
@@ -82,6 +109,7 @@ void Window::restackOverlays() {
             if (auto* w = qobject_cast<QWidget*>(child);
                 w && w->property("overlay").toBool() && w->property("overlayLevel").toInt() == level)
                 w->raise();
+    if (ignoring_ > 0) shield_->raise();
 }
 
 QWidget* Window::modalOverlay() const {

@@ -3,6 +3,8 @@
 // screens presented by others and the overlays (transient messages, loading). The desktop's keys act on what it shows
 // (DesktopKeys).
 
+#include <functional>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -43,6 +45,11 @@ public:
 
     Size size() const { return size_; }
 
+    // Clicks and the wheel on the window go nowhere until the returned function runs (a second call of it does
+    // nothing): screens sliding in or out take no clicks, so a double click does not act twice. Holds nest.
+    std::function<void()> ignoreInteraction();
+    bool isIgnoringInteraction() const { return ignoring_ > 0; }
+
     // Marks the window as wanting the user's attention (the desktop highlights it) until it is activated; an active
     // window needs none.
     void requestAttention();
@@ -57,12 +64,15 @@ protected:
 
 private:
     void restackOverlays();
+    void endIgnoringInteraction();
 
     Size size_;
     Color background_ = palette::white;
     QPointer<ViewController> root_;
     bool wantsAttention_ = false;
     DesktopKeys* keys_;
+    QWidget* shield_;  // over everything while interaction is ignored
+    int ignoring_ = 0;
 };
 
 }  // namespace ui

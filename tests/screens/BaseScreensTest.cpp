@@ -57,3 +57,28 @@ TEST_F(Shell, AccountScreenLiftsForTheKeyboardAndDropsOnATouch) {
     EXPECT_EQ(form->view()->geometry().y(), 0);
     EXPECT_EQ(form->view()->frame(), (ui::Rect{0, 0, 375, 667}));
 }
+
+TEST_F(Shell, AnAccountScreenRisesOnlyWhenOneOfItsFieldsIsChosen) {
+    auto* first = new FormScreen;
+    auto* nav = new screens::BaseNavigationController(first);
+    window.setRootViewController(nav);
+    first->field->becomeFirstResponder();
+    clock.advance(300ms);
+    ASSERT_EQ(first->view()->frame().y, -93);
+
+    // The field being edited leaves with its screen; its focus goes to no field of the next one.
+    auto* second = new FormScreen;
+    nav->pushViewController(second, true);
+    clock.advance(300ms);
+    EXPECT_FALSE(second->field->isEditing());
+    EXPECT_EQ(second->view()->geometry().y(), 0);
+
+    second->field->becomeFirstResponder();
+    clock.advance(300ms);
+    ASSERT_EQ(second->view()->frame().y, -93);
+    nav->popToRootViewController(true);
+    clock.advance(300ms);
+    EXPECT_FALSE(first->field->isEditing()) << "the screen comes back as it rests";
+    EXPECT_EQ(first->view()->geometry().y(), 0);
+    EXPECT_EQ(first->view()->frame().y, 0);
+}

@@ -21,6 +21,7 @@ public:
     explicit Probe(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) {
         setTitle(name_);
     }
+    std::vector<std::string>* log() const { return log_; }
 
 protected:
     void viewDidLoad() override { log_->push_back(name_ + ".load"); }
@@ -210,4 +211,214 @@ TEST_F(Containers, LoadingOverlayStaysUntilRemovedFromAnyThread) {
     std::thread([overlay] { overlay->remove(); }).join();
     EXPECT_TRUE(testsupport::waitUntil([] { return !isLoadingShown(); }));
     overlay->remove();  // a second removal does nothing
+}
+
+namespace {
+
+// A tab shell: a navigation stack on the first tab with `details` pushed over its list (the tab bar hidden for it),
+// and a screen of its own on the second tab.
+struct TabShell {
+    TabBarController* tabs = new TabBarController;
+    Probe* list;
+    Probe* details;
+    Probe* other;
+    NavigationController* nav;
+
+    explicit TabShell(std::vector<std::string>* log)
+        : list(new Probe("list", log)),
+          details(new Probe("details", log)),
+          other(new Probe("other", log)),
+          nav(new NavigationController(list)) {
+        tabs->setViewControllers({nav, other});
+        details->hidesBottomBarWhenPushed = true;
+    }
+};
+
+}  // namespace
+
+TEST_F(Containers, EveryWayOfCoveringAScreenGivesItsCallbacksOnceInOrder) {
+    struct Case {
+        const char* name;
+        std::function<void(TabShell&)> cover, uncover;
+        std::vector<std::string> covering, uncovering;
+    };
+    std::vector<Case> cases{
+        {"present and dismiss",
+         [](TabShell& s) { s.details->presentViewController(new Probe("sheet", s.details->log()), true); },
+         [](TabShell& s) { s.details->dismissViewController(true); },
+         {"sheet.load", "details.willDisappear", "sheet.willAppear", "sheet.didAppear", "details.didDisappear"},
+         {"sheet.willDisappear", "details.willAppear", "details.didAppear", "sheet.didDisappear"}},
+        {"present over a presented screen",
+         [](TabShell& s) {
+             s.details->presentViewController(new Probe("first", s.details->log()), false);
+             s.details->log()->clear();
+             s.details->presentViewController(new Probe("second", s.details->log()), true);
+         },
+         [](TabShell& s) { s.details->presentedViewController()->dismissViewController(true); },
+         {"second.load", "first.willDisappear", "second.willAppear", "second.didAppear", "first.didDisappear"},
+         {"second.willDisappear", "first.willAppear", "first.didAppear", "second.didDisappear"}},
+        {"push and pop",
+         [](TabShell& s) { s.nav->pushViewController(new Probe("next", s.details->log()), true); },
+         [](TabShell& s) { s.nav->popViewController(true); },
+         {"next.load", "details.willDisappear", "next.willAppear", "details.didDisappear", "next.didAppear"},
+         {"next.willDisappear", "details.willAppear", "next.didDisappear", "details.didAppear"}},
+        {"tab switch",
+         [](TabShell& s) { s.tabs->setSelectedIndex(1); },
+         [](TabShell& s) { s.tabs->setSelectedIndex(0); },
+         {"details.willDisappear", "other.load", "other.willAppear", "details.didDisappear", "other.didAppear"},
+         {"other.willDisappear", "details.willAppear", "other.didDisappear", "details.didAppear"}},
+        {"root replaced and put back",
+         [](TabShell& s) { s.tabs->window()->setRootViewController(nullptr); },
+         {},
+         {"details.willDisappear", "details.didDisappear"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        TabShell shell(&log);
+        window.setRootViewController(shell.tabs);
+        shell.nav->pushViewController(shell.details, false);
+        clock.settle();
+        log.clear();
+        c.cover(shell);
+        clock.advance(300ms);
+        EXPECT_EQ(log, c.covering);
+        if (!c.uncover) continue;
+        log.clear();
+        c.uncover(shell);
+        clock.advance(300ms);
+        EXPECT_EQ(log, c.uncovering);
+    }
+    window.setRootViewController(nullptr);
+}
+
+TEST_F(Containers, ScreensKeepTheirCallbacksWhileTheWindowIsHidden) {
+    TabShell shell(&log);
+    window.setRootViewController(shell.tabs);
+    clock.settle();
+    window.hide();
+    log.clear();
+    shell.nav->pushViewController(shell.details, true);
+    clock.advance(300ms);
+    EXPECT_EQ(log, (std::vector<std::string>{"details.load", "list.willDisappear", "details.willAppear",
+                                             "list.didDisappear", "details.didAppear"}));
+    log.clear();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    clock.settle();
+    EXPECT_TRUE(log.empty()) << "showing the window again is no appearance, as a return from the background";
+    shell.nav->popViewController(true);
+    clock.advance(300ms);
+    EXPECT_EQ(log, (std::vector<std::string>{"details.willDisappear", "list.willAppear", "details.didDisappear",
+                                             "list.didAppear"}));
+}
+
+TEST_F(Containers, AFullScreenPresentationTakesTheScreensBelowOffTheWindowAndASheetDoesNot) {
+    TabShell shell(&log);
+    window.setRootViewController(shell.tabs);
+    shell.nav->pushViewController(shell.details, false);
+
+    auto* sheet = new Probe("sheet", &log);
+    sheet->modalPresentationStyle = ModalPresentationStyle::OverFullScreen;
+    log.clear();
+    shell.details->presentViewController(sheet, true);
+    clock.advance(300ms);
+    EXPECT_TRUE(shell.details->view()->isVisible()) << "a sheet leaves the screen below in sight";
+    EXPECT_EQ(log, (std::vector<std::string>{"sheet.load", "sheet.willAppear", "sheet.didAppear"}));
+    sheet->dismissViewController(true);
+    clock.advance(300ms);
+
+    shell.details->presentViewController(new NavigationController(new Probe("login", &log)), true);
+    EXPECT_TRUE(shell.tabs->view()->isVisible()) << "under the presentation while it slides in";
+    clock.advance(300ms);
+    EXPECT_FALSE(shell.tabs->view()->isVisible()) << "nothing of the tab shell shows under a full-screen stack";
+    EXPECT_FALSE(shell.tabs->tabBar()->isVisible());
+    shell.details->dismissViewController(true);
+    EXPECT_TRUE(shell.tabs->view()->isVisible()) << "back under the presentation as it slides out";
+    clock.advance(300ms);
+    EXPECT_TRUE(shell.details->view()->isVisible());
+}
+
+TEST_F(Containers, APresentedScreenNeverChangesTheTabBarBelowIt) {
+    // A pushed screen that hides the bar, and a tab's root that hides it by itself.
+    for (bool pushed : {true, false}) {
+        SCOPED_TRACE(pushed ? "pushed screen" : "tab root");
+        TabShell shell(&log);
+        window.setRootViewController(shell.tabs);
+        ViewController* below = shell.list;
+        if (pushed) {
+            shell.nav->pushViewController(shell.details, false);
+            below = shell.details;
+        } else {
+            shell.tabs->setTabBarHidden(true);
+        }
+        ASSERT_TRUE(shell.tabs->isTabBarHidden());
+        auto* editorRoot = new Probe("editor", &log);
+        auto* editor = new NavigationController(editorRoot);
+        below->presentViewController(editor, true);
+        clock.advance(300ms);
+        EXPECT_EQ(editorRoot->tabBarController(), nullptr) << "a presented screen is in no tab";
+        EXPECT_EQ(editorRoot->navigationController(), editor);
+        EXPECT_EQ(editor->parentViewController(), nullptr);
+        EXPECT_TRUE(shell.tabs->isTabBarHidden());
+        editorRoot->dismissViewController(true);
+        clock.advance(300ms);
+        EXPECT_TRUE(shell.tabs->isTabBarHidden());
+        EXPECT_EQ(shell.tabs->tabBar()->alpha(), 0) << "and it takes no clicks";
+    }
+}
+
+TEST_F(Containers, AScreenPushedIntoAnotherTabLeavesTheTabBarOfTheOneOnScreen) {
+    TabShell shell(&log);
+    window.setRootViewController(shell.tabs);
+    shell.tabs->setSelectedIndex(1);
+    shell.nav->pushViewController(shell.details, true);
+    clock.advance(300ms);
+    EXPECT_FALSE(shell.tabs->isTabBarHidden());
+}
+
+TEST_F(Containers, ADoubleClickPushesOrPresentsOneScreen) {
+    setAnimationsEnabled(true);
+    for (bool present : {false, true}) {
+        SCOPED_TRACE(present ? "present" : "push");
+        auto* root = new Probe("root", &log);
+        auto* nav = new NavigationController(root);
+        window.setRootViewController(nav);
+        int opened = 0;
+        auto* button = new Button(root->view());
+        button->setFrame(Rect{20, 300, 335, 44});
+        button->addTouchUpInside([&, root, nav] {
+            ++opened;
+            if (present)
+                root->presentViewController(new Probe("next", &log), true);
+            else
+                nav->pushViewController(new Probe("next", &log), true);
+        });
+        testsupport::tapAt(&window, QPoint(100, 320));
+        clock.advance(100ms);
+        testsupport::tapAt(&window, QPoint(100, 320));
+        EXPECT_EQ(opened, 1);
+        clock.advance(300ms);
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(present ? 1u : 2u, nav->viewControllers().size());
+        EXPECT_FALSE(window.isIgnoringInteraction()) << "clicks reach the window again once the screen is in";
+    }
+}
+
+TEST_F(Containers, TheLoadingOverlayTakesTheClicksFromTheMomentItIsAskedFor) {
+    auto* root = new Probe("root", &log);
+    window.setRootViewController(root);
+    int clicks = 0;
+    auto* button = new Button(root->view());
+    button->setFrame(Rect{20, 300, 335, 44});
+    button->addTouchUpInside([&] { ++clicks; });
+
+    auto overlay = LoadingOverlay::show();
+    testsupport::tapAt(&window, QPoint(100, 320));
+    EXPECT_EQ(clicks, 0);
+    overlay->remove();
+    clock.settle();
+    testsupport::tapAt(&window, QPoint(100, 320));
+    EXPECT_EQ(clicks, 1);
 }
