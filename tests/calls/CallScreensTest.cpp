@@ -477,6 +477,9 @@ TEST_F(CallScreens, ACallTheEngineCannotPlaceIsToldToTheUserAndItsScreenStillCom
         for (const auto& p : paths) {
             SCOPED_TRACE(std::string(p.path) + (placed ? ", placed" : ", not placed"));
             engine->placesCalls = placed;
+            // The same message is not queued twice while it shows: each case starts with none on show.
+            clock.advanceSecond(4);
+            ASSERT_EQ(unsteadyMessages(), 0);
             const auto before = unsteadyMessages();
             p.call();
             ASSERT_TRUE(testsupport::waitUntil([&] { return root->presentedViewController() != nullptr; }));

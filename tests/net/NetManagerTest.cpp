@@ -109,10 +109,11 @@ TEST_F(AgainstServer, LoginHandsOutTheSessionAndTheSipAccountWithoutLoggingSecre
 }
 
 TEST_F(AgainstServer, ASessionBelongsToOneDevice) {
-    const std::string tokenA = login(kDemo, kDemoPassword, kDeviceA).value("token", "");
+    login(kDemo, kDemoPassword, kDeviceA);
     const std::vector<std::string> relogin{"user", "appver", "imsi", "ip", "token"};
-    EXPECT_EQ(ok("/kdwrelogin", relogin, {kDemo, "1.0.0", kDeviceA, "", S()}).value("token", ""), tokenA)
-        << "the relogin of the same device keeps its session";
+    // A relogin of the same device goes on with a session under a new token (the push login follows the token).
+    const std::string tokenA = ok("/kdwrelogin", relogin, {kDemo, "1.0.0", kDeviceA, "", S()}).value("token", "");
+    ASSERT_FALSE(tokenA.empty());
     EXPECT_EQ(ok("/getAppCallconfig", {"user", "token"}, {kDemo, tokenA}).value("result", 0), 200);
 
     login(kDemo, kDemoPassword, kDeviceB);
