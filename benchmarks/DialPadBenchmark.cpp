@@ -30,11 +30,12 @@ namespace {
 
 constexpr int kRows = 100000;
 
-// The worst keystroke allowed for a prefix of `length` digits, in milliseconds.
+// The worst keystroke allowed for a prefix of `length` digits, in milliseconds: 2 ms for any, and less where the
+// search alone is quicker.
 double worstKeystrokeGoal(size_t length) {
     switch (length) {
-        case 1: return 10;
-        case 2: return 5;
+        case 1:
+        case 2: return 2;
         case 3: return 1;
         default: return 0.5;
     }

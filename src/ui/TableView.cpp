@@ -283,7 +283,10 @@ void TableView::layoutRows() {
         const Rect r = rectForRow(row);
         // The last pixel of a row is left to its separator line.
         cell->setFrame(Rect{0, r.y - offset_, width, r.height - (lineBelow(row) ? 1 : 0)});
-        if (fresh) cell->layoutSubviews();
+        if (fresh) {
+            cell->adoptParts();
+            cell->layoutSubviews();
+        }
         cell->show();
     }
     if (footer_) {
