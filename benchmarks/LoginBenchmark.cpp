@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -31,6 +32,7 @@
 #include "login/CustomTextField.h"
 #include "login/LoginForm.h"
 #include "login/LoginStacks.h"
+#include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "sip/CallEngine.h"
 #include "sip/ModuleEngine.h"
@@ -68,7 +70,7 @@ void typeAndClick(sip::ModuleEngine& engine) {
         std::fprintf(stderr, "login_benchmark: no login screen\n");
         std::_Exit(3);
     }
-    QTest::keyClicks(password, QString::fromStdString(kPassword));
+    QTest::keyClicks(password->editor(), QString::fromStdString(kPassword));
     const QPoint centre = button->rect().center();
     QTest::mousePress(button, Qt::LeftButton, {}, centre);
     std::thread([&engine, start = Clock::now()] {
@@ -146,8 +148,11 @@ double launch(bool warmUp) {
     const size_t at = text.rfind("registered ");
     double ms = -1;
     if (at == std::string::npos || (at > 0 && text[at - 1] == 'n') ||
-        std::sscanf(text.c_str() + at, "registered %lf", &ms) != 1)
+        std::sscanf(text.c_str() + at, "registered %lf", &ms) != 1) {
+        // What the app said last, to see why.
+        std::fprintf(stderr, "%s\n", text.substr(text.size() > 3000 ? text.size() - 3000 : 0).c_str());
         return -1;
+    }
     return ms;
 }
 
@@ -170,6 +175,8 @@ int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::setenv("MS_AUDIO_PRIO", "NORMAL", 1);
     QCoreApplication events(argc, argv);  // the local stack's programs report through the event loop
+    // The engine listens on the switch's port, on its own address.
+    platform::Settings::set(platform::Setting::SipBindAddress, "127.0.0.1");
     testsupport::LocalStack stack;
     if (!stack.startAccountServer()) {
         std::fprintf(stderr, "login_benchmark: the account server did not start\n");
