@@ -77,6 +77,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool paintsOpaque() const override { return fillsBounds(); }
 
 private:
     // Whether `view` and everything inside it are drawn by the cell from now on.

@@ -152,7 +152,22 @@ View* View::superview() const {
 
 void View::setBackgroundColor(std::optional<Color> color) {
     background_ = color;
+    updateOpaque();
     setNeedsDisplay();
+}
+
+bool View::fillsBounds() const {
+    return background_ && background_->alpha >= 1 && cornerRadius_ <= 0 &&
+           (borderWidth_ <= 0 || borderColor_.alpha >= 1) && !drawer_;
+}
+
+bool View::paintsOpaque() const {
+    return metaObject() == &View::staticMetaObject && fillsBounds();
+}
+
+void View::updateOpaque() {
+    // Qt then paints neither the parent nor the siblings below where the view lies.
+    setAttribute(Qt::WA_OpaquePaintEvent, paintsOpaque());
 }
 
 void View::setAlpha(double alpha) {
@@ -207,6 +222,7 @@ void View::setDrawnBy(View* drawer, bool alone) {
     if (drawer_) drawer_->update();
     drawer_ = drawer;
     drawnAlone_ = alone;
+    updateOpaque();
     updateEffect();
     setVisible(shown);
     if (drawer_) drawer_->update();
@@ -259,12 +275,14 @@ void View::setCornerRadius(double radius) {
 void View::setCornerRadius(double radius, unsigned corners) {
     cornerRadius_ = radius;
     roundedCorners_ = corners & AllCorners;
+    updateOpaque();
     setNeedsDisplay();
 }
 
 void View::setBorder(double width, Color color) {
     borderWidth_ = width;
     borderColor_ = color;
+    updateOpaque();
     setNeedsDisplay();
 }
 

@@ -108,6 +108,14 @@ protected:
     QPainterPath backgroundPath() const;
     // Repaints the view, or the view that draws it.
     void setNeedsDisplay();
+    // The view's paint covers every pixel of its bounds with opaque colour, so what lies beneath need not be painted.
+    // A class whose paint starts with paintBackground and is never cut short says so with fillsBounds(); a plain view
+    // does (a subclass painting in its own way does not, unless it says so).
+    virtual bool paintsOpaque() const;
+    // Its background alone covers its bounds: opaque, square, without a see-through border, and painted by the view.
+    bool fillsBounds() const;
+    // Tells the window's painting whether the view is opaque; after a change to what paintsOpaque() depends on.
+    void updateOpaque();
 
 private:
     friend class AnimationContext;
