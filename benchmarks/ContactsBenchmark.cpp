@@ -20,6 +20,7 @@
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "protocol/Reply.h"
+#include "store/DirectoryImport.h"
 #include "ui/Window.h"
 
 namespace {
@@ -71,8 +72,8 @@ int main(int argc, char** argv) {
     std::optional<Json> reply;
     std::shared_ptr<const contacts::Directory> directory;
     for (int run = 0; run < kRuns; ++run) {
-        parse.push_back(timeMs([&] { reply = reply::read(text); }));
-        build.push_back(timeMs([&] { directory = *contacts::Directory::read(reply); }));
+        parse.push_back(timeMs([&] { reply = reply::read(text, store::kPeopleMember); }));
+        build.push_back(timeMs([&] { directory = *contacts::Directory::read(reply, text); }));
     }
 
     ui::Window window(ui::Size{375, 667});

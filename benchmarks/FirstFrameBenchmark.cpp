@@ -2,9 +2,11 @@
 // would start (the same libraries, the same start-up on a first run: the guide), and the child reports the moment
 // its first paint ended. Each launch is a new process, so its dynamic linking is part of the figure. Then the
 // resident memory of the app's program registered on the tab shell: started with a saved account against the local
-// stack, whose relogin loads the SIP engine. Another build's program may be given, to compare.
+// stack, whose relogin loads the SIP engine. Another build's program may be given, to compare; or another build's
+// first_frame_benchmark, whose launches then alternate with this one's, and whose build's program is measured
+// registered beside this one's: a before and after in one run.
 //
-//   build/benchmarks/first_frame_benchmark [launches [program]]
+//   build/benchmarks/first_frame_benchmark [launches [program | other-build/benchmarks/first_frame_benchmark]]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -148,37 +151,66 @@ double residentWhenRegistered(const char* program) {
     return rss > 0 ? static_cast<double>(rss) / 1024.0 : -1;
 }
 
+// The launches of one probe program: the median time to the first frame and memory then, beside their goals.
+struct Figures {
+    std::vector<double> times, memory;
+    void print(const std::string& build) {
+        std::sort(times.begin(), times.end());
+        std::sort(memory.begin(), memory.end());
+        std::printf("%slaunch -> first painted frame over %zu launches: best %.1f ms, worst %.1f ms\n", build.c_str(),
+                    times.size(), times.front(), times.back());
+        benchmarks::printGoal({build + "launch -> first painted frame, median", times[times.size() / 2], "ms", 80});
+        benchmarks::printGoal(
+            {build + "resident memory at the first screen, median", memory[memory.size() / 2], "MB", 45});
+    }
+};
+
+bool isBenchmark(const std::string& program) {
+    return std::filesystem::path(program).filename() == "first_frame_benchmark";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--probe") return probe(argc, argv);
     const int launches = argc > 1 ? std::atoi(argv[1]) : 10;
+    const std::string given = argc > 2 ? argv[2] : "";
+    // Another build's benchmark: its probe beside ours, and its build's program.
+    const std::string other = isBenchmark(given) ? given : "";
+    const std::string otherProgram =
+        other.empty() ? "" : (std::filesystem::path(other).parent_path().parent_path() / "src/app/kelang").string();
     const benchmarks::ScratchHome home;  // a first run: no account, the guide
     if (!home.ok()) return 2;
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    std::vector<double> times, memory;
+    Figures ours, theirs;
     for (int i = 0; i < launches; ++i) {
-        Launch one{};
-        if (!launch("/proc/self/exe", one)) {
-            std::fprintf(stderr, "first_frame_benchmark: launch %d reported no frame\n", i + 1);
-            return 1;
+        for (const std::string& self : {std::string("/proc/self/exe"), other}) {
+            if (self.empty()) continue;
+            Launch one{};
+            if (!launch(self.c_str(), one)) {
+                std::fprintf(stderr, "first_frame_benchmark: launch %d of %s reported no frame\n", i + 1, self.c_str());
+                return 1;
+            }
+            Figures& figures = self == other ? theirs : ours;
+            figures.times.push_back(one.milliseconds);
+            figures.memory.push_back(one.residentMegabytes);
         }
-        times.push_back(one.milliseconds);
-        memory.push_back(one.residentMegabytes);
     }
-    std::sort(times.begin(), times.end());
-    std::sort(memory.begin(), memory.end());
-    std::printf("launch -> first painted frame over %d launches: best %.1f ms, worst %.1f ms\n", launches,
-                times.front(), times.back());
-    benchmarks::printGoal({"launch -> first painted frame, median", times[times.size() / 2], "ms", 80});
-    benchmarks::printGoal({"resident memory at the first screen, median", memory[memory.size() / 2], "MB", 45});
+    const std::string before = other.empty() ? "" : "other build: ";
+    const std::string after = other.empty() ? "" : "this build: ";
+    if (!other.empty()) theirs.print(before);
+    ours.print(after);
 
     QCoreApplication events(argc, argv);  // the local stack's programs report through the event loop
-    const double registered = residentWhenRegistered(argc > 2 ? argv[2] : KELANG_APP_PROGRAM);
-    if (registered < 0) {
-        std::fprintf(stderr, "first_frame_benchmark: the app did not register with the local stack\n");
-        return 1;
+    const std::string program = !given.empty() && other.empty() ? given : KELANG_APP_PROGRAM;
+    for (const auto& [build, path] : {std::pair{before, otherProgram}, std::pair{after, program}}) {
+        if (path.empty()) continue;
+        const double registered = residentWhenRegistered(path.c_str());
+        if (registered < 0) {
+            std::fprintf(stderr, "first_frame_benchmark: %s did not register with the local stack\n", path.c_str());
+            return 1;
+        }
+        benchmarks::printGoal({build + "resident memory registered on the tab shell", registered, "MB", 85});
     }
-    benchmarks::printGoal({"resident memory registered on the tab shell", registered, "MB", 85});
     return 0;
 }

@@ -10,8 +10,8 @@
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "records/AllCallsViewController.h"
-#include "records/RecordsStore.h"
 #include "store/Database.h"
+#include "store/Records.h"
 #include "ui/View.h"
 #include "ui/Window.h"
 
@@ -68,12 +68,12 @@ void ScrollFrame(benchmark::State& state) {
 BENCHMARK(ScrollFrame)->Unit(benchmark::kMillisecond);
 
 void ReadAllRecords(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(records::readAllRecords());
+    for (auto _ : state) benchmark::DoNotOptimize(store::readAllRecords());
 }
 BENCHMARK(ReadAllRecords)->Unit(benchmark::kMillisecond);
 
 void OneNumbersDetails(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(records::readHistory("13800000007"));
+    for (auto _ : state) benchmark::DoNotOptimize(store::readHistory("13800000007"));
 }
 BENCHMARK(OneNumbersDetails)->Unit(benchmark::kMillisecond);
 

@@ -1,17 +1,13 @@
-// The user agreement as a 300 KB page served on loopback: from pushing the screen to the page's text laid out in the
-// view, and the longest the main thread went without turning its event loop meanwhile (a timer every 2 ms notes
-// each gap).
+// The user agreement as a 300 KB page served on loopback: from pushing the screen to the page shown (its load ended,
+// its text read and a frame of it drawn by the browser engine), and the longest the main thread went without turning
+// its event loop meanwhile. The first page starts the browser engine, which later pages find running: its figures
+// are apart.
 //
 //   build/benchmarks/webpage_benchmark [runs]
 #include <httplib.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTextBlock>
-#include <QTextBrowser>
-#include <QTextDocument>
-#include <QTextLayout>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +20,9 @@
 #include "account/UserProtocolViewController.h"
 #include "platform/Settings.h"
 #include "screens/BaseNavigationController.h"
+#include "support/MainThreadTurns.h"
+#include "ui/WebEngineLoader.h"
+#include "ui/WebView.h"
 #include "ui/Window.h"
 
 namespace {
@@ -51,6 +50,7 @@ int main(int argc, char** argv) {
     benchmarks::ScratchHome home;
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    ui::webengine::setLibrary(KELANG_WEB_ENGINE_LIBRARY);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
 
     const std::string page = agreementPage(300 * 1024);
@@ -64,17 +64,8 @@ int main(int argc, char** argv) {
     ui::Window window(ui::Size{375, 667});
     window.makeKeyAndVisible();
 
-    // The longest stretch between two turns of the main thread's event loop while the timer runs.
-    QElapsedTimer sinceTurn;
-    double longestGapMs = 0;
-    QTimer probe;
-    probe.setInterval(2);
-    probe.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        longestGapMs = std::max(longestGapMs, sinceTurn.nsecsElapsed() / 1e6);
-        sinceTurn.restart();
-    });
-
+    testsupport::MainThreadTurns turns;
+    turns.stop();
     std::vector<double> loads, gaps;
     size_t shownChars = 0;
     for (int run = 0; run < runs; ++run) {
@@ -82,38 +73,44 @@ int main(int argc, char** argv) {
         window.setRootViewController(nav);
         QApplication::processEvents();
 
-        longestGapMs = 0;
-        sinceTurn.start();
-        probe.start();
+        turns.restart();
         QElapsedTimer clock;
         clock.start();
         auto* screen = new account::UserProtocolViewController;
         nav->pushViewController(screen, false);
-        // Laid out: the page's text is in the view and its layout reaches the end of the document.
-        QTextBrowser* browser = nullptr;
+        ui::WebView* view = nullptr;
         for (;;) {
             QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-            if (!browser && screen->webView()) browser = screen->webView()->browser();
-            if (!browser || browser->document()->isEmpty()) continue;
-            // Read without asking for layout: asking would lay out the rest at once.
-            const QTextLayout* last = browser->document()->lastBlock().layout();
-            if (last && last->lineCount() > 0) break;
+            if (!view) view = screen->webView();
+            if (view && !view->isLoading()) break;
         }
         loads.push_back(clock.nsecsElapsed() / 1e6);
-        probe.stop();
-        gaps.push_back(longestGapMs);
-        shownChars = browser->document()->characterCount();
-        std::printf("run %d: push to laid-out text %.1f ms, main thread without a turn %.1f ms\n", run + 1,
-                    loads.back(), gaps.back());
+        turns.stop();
+        gaps.push_back(turns.longestMs());
+        shownChars = view->plainText().size();
+        if (shownChars == 0) {
+            std::fprintf(stderr, "webpage_benchmark: the page was not shown\n");
+            return 1;
+        }
+        std::printf("run %d: push to page shown %.1f ms, main thread without a turn %.1f ms\n", run + 1, loads.back(),
+                    gaps.back());
     }
 
-    std::sort(loads.begin(), loads.end());
-    std::sort(gaps.begin(), gaps.end());
-    std::printf("agreement page: %zu bytes, %zu characters shown, %d runs\n", page.size(), shownChars, runs);
-    std::printf("push to laid-out text: median %.1f ms, worst %.1f ms\n", loads[loads.size() / 2], loads.back());
-    std::printf("main thread without a turn: median %.1f ms, worst %.1f ms\n", gaps[gaps.size() / 2], gaps.back());
-    benchmarks::printGoal({"300 KB agreement page, push to laid-out text, worst", loads.back(), "ms", 300});
-    benchmarks::printGoal({"300 KB agreement page, main thread blocked, worst", gaps.back(), "ms", 50});
+    const double firstLoad = loads.front(), firstGap = gaps.front();
+    std::printf("agreement page: %zu bytes, %zu bytes of text shown, %d runs\n", page.size(), shownChars, runs);
+    benchmarks::printGoal(
+        {"300 KB agreement page, first (the engine starts), push to page shown", firstLoad, "ms", 300});
+    benchmarks::printGoal(
+        {"300 KB agreement page, first (the engine starts), main thread blocked", firstGap, "ms", 50});
+    if (runs > 1) {
+        std::vector<double> later(loads.begin() + 1, loads.end()), laterGaps(gaps.begin() + 1, gaps.end());
+        std::sort(later.begin(), later.end());
+        std::sort(laterGaps.begin(), laterGaps.end());
+        std::printf("later pages: push to page shown median %.1f ms, main thread without a turn median %.1f ms\n",
+                    later[later.size() / 2], laterGaps[laterGaps.size() / 2]);
+        benchmarks::printGoal({"300 KB agreement page, later, push to page shown, worst", later.back(), "ms", 300});
+        benchmarks::printGoal({"300 KB agreement page, later, main thread blocked, worst", laterGaps.back(), "ms", 50});
+    }
 
     window.setRootViewController(nullptr);
     site.stop();

@@ -77,11 +77,6 @@ void MyRecordCell::layoutLabels() {
                                  duration.height});
 }
 
-void MyRecordCell::resizeEvent(QResizeEvent* event) {
-    ui::TableViewCell::resizeEvent(event);
-    layoutLabels();
-}
-
 void MyRecordCell::paintEvent(QPaintEvent* event) {
     ui::TableViewCell::paintEvent(event);
     QPainter painter(this);

@@ -30,7 +30,7 @@ public:
     std::function<void(MyRecordCell& cell)> onButtonClicked;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void layoutContentSubviews() override { layoutLabels(); }
     void paintEvent(QPaintEvent* event) override;
 
 private:

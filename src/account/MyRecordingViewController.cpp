@@ -103,7 +103,7 @@ void MyRecordingViewController::play(const MyRecord& record) {
         },
     });
     player->setVolume(kPlaybackVolume);
-    if (!player->prepareToPlay() || !player->play()) {
+    if (!player->play()) {
         platform::logf("录音无法播放: %s: %s", player->file().string().c_str(), player->error().c_str());
         showPlayingStates();
         ui::showMessage(kRecordingUnplayable);

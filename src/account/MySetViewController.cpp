@@ -47,6 +47,14 @@ std::string account() {
     return defaults().stringForKey("account");
 }
 
+// The switches of the account `number` (see switchKey).
+bool storedSwitch(const char* key, const std::string& number) {
+    return defaults().boolForKey(switchKey(key, number));
+}
+void storeSwitch(const char* key, const std::string& number, bool on) {
+    defaults().setBool(switchKey(key, number), on);
+}
+
 std::string dumped(const std::optional<Json>& reply) {
     return reply ? reply->dump(-1, ' ', false, Json::error_handler_t::replace) : "(null)";
 }
@@ -125,7 +133,7 @@ ui::TableViewCell* MySetViewController::cellForRowAtIndexPath(ui::TableView& tab
         }
     }
     if (path.section == 0) {
-        const bool on = defaults().boolForKey(kSwitchKeys[path.row]);
+        const bool on = storedSwitch(kSwitchKeys[path.row], account());
         if (ui::Switch* toggle = switches_[static_cast<size_t>(path.row)]) toggle->setOn(on);
         if (path.row == kCallerNumberRow) {
             str_ = callerNumberPrompt(on);
@@ -169,7 +177,7 @@ void MySetViewController::numberDisplay(ui::Switch& sender) {
     }
     const bool on = sender.isOn();
     switch (sender.tag()) {
-        case kWifiOnlyRow: defaults().setBool(kWifiOnlyKey, on); break;
+        case kWifiOnlyRow: storeSwitch(kWifiOnlyKey, account(), on); break;
         case kTransferRow:
             if (on)
                 fetchTransferCode();
@@ -182,15 +190,17 @@ void MySetViewController::numberDisplay(ui::Switch& sender) {
 }
 
 void MySetViewController::fetchTransferCode() {
+    // A reply is the account's that asked, whoever is logged in when it arrives.
+    const std::string number = account();
     QPointer<MySetViewController> self(this);
     send(
         endpoints::kGetTransferNumber,
-        transferPairs(account(), UserData::sharedInstance().enterpriseid(), UserData::sharedInstance().token()),
-        [self](std::optional<Json> reply) {
+        transferPairs(number, UserData::sharedInstance().enterpriseid(), UserData::sharedInstance().token()),
+        [self, number](std::optional<Json> reply) {
             // Without a code there is nothing to forward to: a reply without a result, one that is not JSON, and
             // an accepted one that names no code all leave transfer off.
             const auto code = reply::accepted(reply) ? transferCode(reply) : std::nullopt;
-            defaults().setBool(kTransferKey, code.has_value());
+            storeSwitch(kTransferKey, number, code.has_value());
             if (!code) platform::log("没有转接码: " + dumped(reply));
             dispatch::main_async([self, code] {
                 if (!code) {
@@ -201,23 +211,24 @@ void MySetViewController::fetchTransferCode() {
                 }
             });
         },
-        [] { defaults().setBool(kTransferKey, false); },
+        [number] { storeSwitch(kTransferKey, number, false); },
         [self] {
             if (self) self->reloadTable();
         });
 }
 
 void MySetViewController::cancelTransfer(bool fromWindow) {
+    const std::string number = account();
     QPointer<MySetViewController> self(this);
     send(
         endpoints::kCancelTransfer,
-        transferPairs(account(), UserData::sharedInstance().enterpriseid(), UserData::sharedInstance().token()),
-        [self, fromWindow](std::optional<Json> reply) {
+        transferPairs(number, UserData::sharedInstance().enterpriseid(), UserData::sharedInstance().token()),
+        [self, fromWindow, number](std::optional<Json> reply) {
             if (!reply::accepted(reply)) {
                 platform::log("呼叫转移未关闭: " + dumped(reply));
                 return;
             }
-            defaults().setBool(kTransferKey, false);
+            storeSwitch(kTransferKey, number, false);
             platform::log("关闭呼叫转移 " + dumped(reply));
             if (fromWindow)
                 dispatch::main_async([self] {
@@ -236,12 +247,12 @@ void MySetViewController::setCallerNumberShown(bool shown) {
     QPointer<MySetViewController> self(this);
     send(
         endpoints::kSetAni, setAniPairs(own, ani, UserData::sharedInstance().token()),
-        [shown](std::optional<Json> reply) {
+        [shown, own](std::optional<Json> reply) {
             if (!reply::accepted(reply)) {
                 platform::log("去电号码显示未改变: " + dumped(reply));
                 return;
             }
-            defaults().setBool(kCallerNumberKey, shown);
+            storeSwitch(kCallerNumberKey, own, shown);
             platform::log(std::string(shown ? "打开本机号码显示 " : "关闭本机号码显示 ") + dumped(reply));
             if (shown) ui::showImageMessage(kSuccessImage, 2);
         },
@@ -259,8 +270,12 @@ void MySetViewController::popView() {
     card_ = new PopView;
     const ui::Rect screen{0, 0, screenSize().width, screenSize().height};
     const double width = view()->frame().width - sy(40), height = sy(260);
-    card_->setFrame(ui::Rect{(screen.width - width) / 2, (screen.height - height) / 2, width, height});
+    card_->setFrame(ui::Rect{0, 0, width, height});
     card_->setCode(codeStr_);
+    // A long code takes more lines, and the card grows by them.
+    const double tall = height + card_->extraHeight();
+    card_->setFrame(ui::Rect{(screen.width - width) / 2, (screen.height - tall) / 2, width, tall});
+    card_->layoutCard();
     card_->cancelButton()->addTouchUpInside([this] { resignWindowCancel(); });
     card_->sureButton()->addTouchUpInside([this] { resignWindowSure(); });
     window_->addSubview(card_);

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 #include "common/Palette.h"
 #include "screens/Layout.h"
@@ -47,6 +48,9 @@ PopView::PopView() {
 void PopView::buildUI() {
     codeLable_ = makeLabel("设置呼叫转移", palette::white, sx(20), this);
     code_ = makeLabel(destinationCodeText(""), palette::gray, sx(17), this);
+    // A long code wraps, so that "（已粘贴）" stays in sight.
+    code_->setNumberOfLines(0);
+    code_->setWrapsAnywhere(true);
     note_ = makeLabel("开启后，所有呼入电话将转接到柯朗APP", palette::gray, sx(17), this);
     noticeTitle_ = makeLabel("温馨提示", palette::accent, sx(15), this);
     fee_ = makeLabel("开启后，运营商将收取呼叫转移费用,  是\n否去设置？", palette::gray, sx(17), this);
@@ -72,7 +76,7 @@ void PopView::layoutCard() {
     ui::Size s = fit(codeLable_);
     codeLable_->setFrame(ui::Rect{(width - s.width) / 2, sy(15), s.width, s.height});
     s = fit(code_);
-    code_->setFrame(ui::Rect{sy(15), sy(70), s.width, s.height});
+    code_->setFrame(ui::Rect{sy(15), sy(70), s.width, std::min(s.height, lineHeight() * kMostCodeLines)});
     s = fit(note_);
     note_->setFrame(ui::Rect{(width - s.width) / 2, code_->frame().maxY() + sy(10), s.width, s.height});
     s = fit(noticeTitle_);
@@ -82,6 +86,15 @@ void PopView::layoutCard() {
     const double buttonY = height - sy(10) - sy(35);
     cancelButton_->setFrame(ui::Rect{sy(40), buttonY, sy(80), sy(35)});
     sureButton_->setFrame(ui::Rect{width - sy(40) - sy(80), buttonY, sy(80), sy(35)});
+}
+
+double PopView::lineHeight() const {
+    return code_->font().lineHeight();
+}
+
+double PopView::extraHeight() const {
+    const ui::Size s = code_->sizeThatFits(ui::Size{frame().width - 2 * sy(15), 1000});
+    return std::clamp(s.height, lineHeight(), lineHeight() * kMostCodeLines) - lineHeight();
 }
 
 void PopView::paintEvent(QPaintEvent* event) {

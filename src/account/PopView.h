@@ -23,6 +23,9 @@ public:
     void setCode(const std::string& code);
     // Places every part for the card's present frame.
     void layoutCard();
+    // How much taller than its standard height the card must be for a destination code of more than one line (at
+    // its present width), at most three lines more.
+    double extraHeight() const;
 
     ui::Label* codeLable() const { return codeLable_; }
     ui::Label* code() const { return code_; }
@@ -34,6 +37,8 @@ protected:
 
 private:
     void buildUI();
+    double lineHeight() const;
+    static constexpr double kMostCodeLines = 4;
 
     ui::Label* codeLable_ = nullptr;
     ui::Label* code_ = nullptr;

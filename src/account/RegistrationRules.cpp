@@ -3,6 +3,7 @@
 #include "common/Utf16.h"
 #include "platform/Device.h"
 #include "platform/Settings.h"
+#include "protocol/PasswordRule.h"
 
 namespace account {
 namespace {
@@ -26,8 +27,7 @@ bool codeAccepted(const std::string& code) {
 }
 
 std::optional<std::string> passwordRefusal(const std::string& password, const std::string& repeated) {
-    const std::size_t length = text::utf16Length(password);
-    if (length < 6 || length > 12) return kPasswordLengthMessage;
+    if (!password_rule::lengthAcceptable(password)) return kPasswordLengthMessage;
     if (password != repeated) return kPasswordMismatchMessage;
     return std::nullopt;
 }

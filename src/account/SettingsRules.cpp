@@ -24,6 +24,10 @@ bool nonZero(const Json& value) {
 
 }  // namespace
 
+std::string switchKey(const std::string& key, const std::string& account) {
+    return key + "." + account;
+}
+
 std::string callerNumberPrompt(bool shown) {
     return shown ? "关闭后，去电将显示您的400号码" : "开启后，去电将显示您的本机号码";
 }
@@ -48,8 +52,10 @@ RequestPairs changePasswordPairs(const std::string& account, const std::string& 
 std::optional<std::string> transferCode(const std::optional<Json>& reply) {
     if (!reply) return std::nullopt;
     const auto it = reply->find("transfernum");
-    if (it == reply->end() || !it->is_string() || it->get<std::string>().empty()) return std::nullopt;
-    return it->get<std::string>();
+    if (it == reply->end()) return std::nullopt;
+    std::string code = numberText(*it);
+    if (code.empty()) return std::nullopt;
+    return code;
 }
 
 std::vector<ForwardingNumber> forwardingNumbers(const std::optional<Json>& reply) {

@@ -17,6 +17,11 @@ inline constexpr const char* kWifiOnlyKey = "switch.zero";
 inline constexpr const char* kTransferKey = "switch.one";
 inline constexpr const char* kCallerNumberKey = "switch.two";
 
+// The switches belong to an account: each is kept under its key, a dot and the account number
+// ("switch.one.13800000000"), so that another number logged in on the same machine starts with its own (all off
+// until it changes them).
+std::string switchKey(const std::string& key, const std::string& account);
+
 // The prompt under the caller-number switch for its stored state.
 std::string callerNumberPrompt(bool shown);
 
@@ -30,7 +35,8 @@ RequestPairs callConfigPairs(const std::string& account, const std::string& toke
 RequestPairs changePasswordPairs(const std::string& account, const std::string& old, const std::string& fresh,
                                  const std::string& token);
 
-// The destination code of a transfer fetch: the reply's "transfernum" when it is a text that is not empty.
+// The destination code of a transfer fetch: the reply's "transfernum" when it is a text that is not empty, or the
+// decimal digits of a number.
 std::optional<std::string> transferCode(const std::optional<Json>& reply);
 
 struct ForwardingNumber {

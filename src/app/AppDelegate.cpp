@@ -17,6 +17,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "platform/Url.h"
 #include "platform/UserDefaults.h"
 #include "push/ForcedLogout.h"
 #include "screens/LaunchViewController.h"
@@ -30,16 +31,6 @@ namespace {
 
 constexpr int kNotificationTypes = platform::kPushTypeBadge | platform::kPushTypeSound | platform::kPushTypeAlert;
 constexpr const char* kAppTitle = "柯朗";
-
-std::string hex(const std::vector<std::uint8_t>& bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string text;
-    for (std::uint8_t b : bytes) {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -89,6 +80,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
     // A new user is logged in as a login would, so the dial pad can call at once.
     account::setRegistrationCompletion(login::completeLogin);
     account::setLoginStackFactory(login::makeLoginStack);
+    // The message buttons then know at once whether the desktop takes a text message.
+    platform::url::prepare("sms");
 
     window_->setRootViewController(new screens::LaunchViewController);
     window_->makeKeyAndVisible();
@@ -116,7 +109,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
         platform::ObserverToken(platform::kPushDidReceiveMessageNotification,
                                 [this](const platform::Notification& n) { networkDidReceiveMessage(n); });
     push_.registrationIDCompletionHandler([](int resCode, const std::string& registrationID) {
-        platform::logf("resCode : %d,registrationID: %s", resCode, registrationID.c_str());
+        // The identifier is this device's id: the log tells only whether there is one.
+        platform::logf("resCode : %d,registrationID: %s", resCode, registrationID.empty() ? "无" : "有");
     });
     return true;
 }
@@ -242,8 +236,8 @@ void AppDelegate::applicationWillTerminate() {
 
 void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<std::uint8_t>& token) {
     platform::log("注册成功");
+    // The token identifies this installation: it stays out of the log.
     push_.registerDeviceToken(token);
-    platform::log("设备令牌 " + hex(token));
 }
 
 void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(const std::string& error) {

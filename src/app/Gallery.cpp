@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <thread>
@@ -26,12 +27,14 @@
 #include "account/MySetViewController.h"
 #include "account/PasswordView.h"
 #include "account/PersonalViewController.h"
+#include "account/RecordingList.h"
 #include "account/RegisterViewController.h"
 #include "account/RemindViewController.h"
 #include "account/SetPasswordViewController.h"
 #include "account/SettingsRules.h"
 #include "account/UserProtocolViewController.h"
 #include "account/VerifyViewController.h"
+#include "account/WebPages.h"
 #include "app/BaseTabBarController.h"
 #include "calls/callscreens/CallInViewController.h"
 #include "calls/callscreens/CallOutViewController.h"
@@ -54,11 +57,11 @@
 #include "platform/Log.h"
 #include "platform/Messaging.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ProgramFolders.h"
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "push/PushMessageHandler.h"
-#include "push/ReminderRecord.h"
 #include "records/CallDetailsViewController.h"
 #include "records/CallRecordsViewController.h"
 #include "screens/BaseNavigationController.h"
@@ -66,6 +69,7 @@
 #include "sip/CallEngine.h"
 #include "sip/CallState.h"
 #include "store/Database.h"
+#include "store/Records.h"
 #include "ui/AlertView.h"
 #include "ui/ImagePickerController.h"
 #include "ui/MessageComposeViewController.h"
@@ -380,7 +384,8 @@ void showForwardingNumbers(ui::ViewController* vc, std::vector<account::Forwardi
 }
 
 void storeCallerNumberShown(bool shown) {
-    platform::UserDefaults::standard().setBool(account::kCallerNumberKey, shown);
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setBool(account::switchKey(account::kCallerNumberKey, defaults.stringForKey("account")), shown);
 }
 
 account::RegisterViewController* registerScreen(const char* title) {
@@ -401,13 +406,21 @@ std::function<ui::ViewController*()> verifyScreen(int ticks) {
     };
 }
 
-// A web page as the web site serves it: the local stack's copy in dev/web when the site does not answer.
+// A web page as the web site serves it: the local stack's copy when the site does not answer (in a build folder
+// only; an installed program shows the page as the site left it). The page is shown once the engine has drawn it
+// after its load ended; from then on every rendering is the same.
 void showPage(ui::WebView* view, const char* file) {
-    waitUntil([&] { return !view || !view->isLoading(); }, 1500);
+    if (!view) return;
+    // The first page starts the browser engine.
+    constexpr int kPageMs = 10000;
+    waitUntil([&] { return !view->isLoading(); }, kPageMs);
+    if (view->plainText().empty()) {
+        QFile page(QString::fromStdString((platform::programFolders::data() / "dev-web" / file).string()));
+        if (!page.open(QIODevice::ReadOnly)) return;
+        view->loadHTMLString(page.readAll().toStdString(), account::webPageUrl(std::string("/") + file));
+        waitUntil([&] { return !view->isLoading(); }, kPageMs);
+    }
     settle();
-    if (!view || !view->plainText().empty()) return;
-    QFile page(QString(KELANG_DEV_WEB_DIR) + "/" + file);
-    if (page.open(QIODevice::ReadOnly)) view->browser()->setHtml(QString::fromUtf8(page.readAll()));
 }
 
 // Recording entries as the outgoing-call screen writes them, newest first, and a player that plays silently.
@@ -437,6 +450,9 @@ ui::ViewController* seededRecordings() {
     for (const auto& e : entries) {
         const auto path = platform::folders::documents() / (std::string(e.name) + ".aiff");
         calls::writeRecordingEntry(path, e.texts);
+        // An audio file of its own beside each (the silent backend plays any regular file).
+        std::filesystem::create_directories(platform::folders::caches());
+        std::ofstream(account::recordingAudioFile(platform::folders::caches(), e.name)).close();
         std::error_code ec;
         std::filesystem::last_write_time(path, age -= std::chrono::minutes(1), ec);
     }
@@ -486,9 +502,9 @@ void seedData() {
 // A few calls and a reminder in the records, the same for every records shot.
 void seedRecords() {
     seedData();
+    store::dropRecords();
     store::inDatabase([](store::Database& db) {
-        db.executeUpdate("drop table if exists t_records");
-        db.executeUpdate(store::kCreateRecords);
+        store::createRecords(db);
         const char* calls[][6] = {{"张三", "13800138000", "09:12", "1", "00:03:25", "中国移动"},
                                   {"未知", "13912345678", "10:40", "0", "00:00:00", ""},
                                   {"李四", "13812345678", "11:05", "1", "00:00:48", "中国移动"},
@@ -496,16 +512,10 @@ void seedRecords() {
                                   {"王五", "13855556666", "15:30", "", "", "中国移动"}};
         for (const auto& c : calls) {
             const store::SqlValue op = *c[5] ? store::SqlValue(c[5]) : std::nullopt;
-            db.executeUpdate(
-                "insert into t_records (name,number,startTime,callState,duration,operator,stype) values "
-                "(?,?,?,?,?,?,?)",
-                {c[0], c[1], c[2], c[3], c[4], op, "call"});
+            store::insertRecord(db, {c[0], c[1], c[2], c[3], c[4], op, "call", std::nullopt});
         }
-        db.executeUpdate(push::kInsertReminder,
-                         {"13700001234", "4008008000", "16:05", "1", "35", "中国联通", "remind", "13800138000"});
-        db.executeUpdate(
-            "insert into t_records (name,number,startTime,callState,duration,operator,stype) values (?,?,?,?,?,?,?)",
-            {"张三", "13800138000", "17:48", "1", "00:12:09", "中国移动", "call"});
+        store::insertRecord(db, {"13700001234", "4008008000", "16:05", "1", "35", "中国联通", "remind", "13800138000"});
+        store::insertRecord(db, {"张三", "13800138000", "17:48", "1", "00:12:09", "中国移动", "call", std::nullopt});
     });
 }
 
@@ -576,7 +586,7 @@ std::shared_ptr<const contacts::Directory> galleryDirectory() {
           {"u5", person("10201", "刘洋", "1", "8004", "13800000004")},
           {"u6", person("10201", "张敏", "0", "8005", "13800000005")}}},
     };
-    return contacts::Directory::read(reply).value_or(nullptr);
+    return contacts::Directory::read(reply.dump()).value_or(nullptr);
 }
 
 // The contacts tab showing the gallery's directory; no request leaves (no network), so no message shows.
@@ -606,9 +616,8 @@ void pushDepartment(ui::ViewController* root, const char* key) {
 ui::ViewController* tabsWithHandsetContacts(platform::ContactStore::AuthorizationStatus access) {
     auto& store = platform::ContactStore::shared();
     std::error_code ec;
-    std::filesystem::copy_file(std::filesystem::path(platform::Settings::value(platform::Setting::ResourcesDir)) /
-                                   "samples" / "handset-contacts.vcf",
-                               store.file(), std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::copy_file(platform::programFolders::data() / "samples" / "handset-contacts.vcf", store.file(),
+                               std::filesystem::copy_options::overwrite_existing, ec);
     store.setAuthorizationStatus(access);
     return tabs();
 }
@@ -786,7 +795,7 @@ std::vector<Shot> shots() {
         {"colleague", tabs,
          [](ui::ViewController* vc) {
              auto* screen = contactsTab(vc);
-             auto* page = contacts::PeopleViewController::forPerson(*screen->userList().front());
+             auto* page = contacts::PeopleViewController::forPerson(screen->userList()[0]);
              page->hidesBottomBarWhenPushed = true;
              screen->navigationController()->pushViewController(page, false);
          }},

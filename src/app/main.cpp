@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setFont(ui::Font::system(14).toQFont());
     QApplication::setApplicationName("kelang");
+    QGuiApplication::setDesktopFileName("kelang");  // the menu entry's, for the desktop's name and icon of the window
 
     const QStringList args = QApplication::arguments();
     if (args.size() == 3 && args[1] == "--gallery") return gallery::render(args[2].toStdString());
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
     // The SIP engine's library is loaded after the first frame, never before: a relogin answered sooner waits. Then
     // it warms up in the background while the user reads the guide or types, so that the login (or the relogin)
     // finds the engine set up.
-    sip::ModuleEngine engine(sip::ModuleEngine::besideProgram());
+    sip::ModuleEngine engine(sip::ModuleEngine::shipped());
     engine.holdLoads(std::chrono::seconds(2));
     app::afterFirstPaint([&engine] {
         engine.releaseLoads();

@@ -14,6 +14,7 @@
 #include "platform/UserDefaults.h"
 #include "screens/Layout.h"
 #include "screens/TitleSegment.h"
+#include "store/DirectoryImport.h"
 #include "ui/DragTracker.h"
 #include "ui/NavigationController.h"
 #include "ui/RefreshHeader.h"
@@ -32,14 +33,13 @@ constexpr int kScrollViewTag = 999;
 constexpr double kBarTop = 64;
 constexpr double kBarHeight = 44;         // times sy
 constexpr double kPagesBottomInset = 49;  // the tab bar
-constexpr double kPageHeightInset = 113;  // the pages are the screen's height less this
 constexpr double kSegmentSeconds = 0.5;
 constexpr double kFailureSeconds = 1;
 
-const std::vector<std::unique_ptr<store::UserInfoModel>> kNobody;
+const People kNobody;
 }  // namespace
 
-const std::vector<std::unique_ptr<store::UserInfoModel>>& AddressBookViewController::userList() const {
+const People& AddressBookViewController::userList() const {
     return directory_ ? directory_->people : kNobody;
 }
 
@@ -80,8 +80,9 @@ void AddressBookViewController::viewDidLoad() {
 }
 
 void AddressBookViewController::buildPersonalPage() {
-    const double width = screenSize().width, height = screenSize().height;
-    personalView_ = new ui::View(ui::Rect{width, 0, width, height - kPageHeightInset});
+    // Each page is as tall as the scroll view shows, so that its last rows can come into sight.
+    const double width = screenSize().width, height = scrollView_->frame().height;
+    personalView_ = new ui::View(ui::Rect{width, 0, width, height});
     personalView_->setObjectName("personalView");
     personalView_->setBackgroundColor(palette::white);
     scrollView_->addSubview(personalView_);
@@ -106,10 +107,10 @@ void AddressBookViewController::buildPersonalPage() {
 }
 
 void AddressBookViewController::buildCompanyPage() {
-    const double width = screenSize().width, height = screenSize().height;
+    const double width = screenSize().width, height = scrollView_->frame().height;
     companyTableView_ = new CompanyTableView;
     companyTableView_->setObjectName("companyTableView");
-    companyTableView_->setFrame(ui::Rect{0, 0, width, height - kPageHeightInset});
+    companyTableView_->setFrame(ui::Rect{0, 0, width, height});
     companyTableView_->setTableFooterView(new ui::View);
     companyTableView_->setSectionIndexColor(palette::theme);
     scrollView_->addSubview(companyTableView_);
@@ -132,11 +133,13 @@ void AddressBookViewController::followDrags() {
 void AddressBookViewController::accessCompanyAddressBook() {
     const std::string account = platform::UserDefaults::standard().stringForKey("account");
     QPointer<AddressBookViewController> self(this);
-    NetManager::requestWithURLString(
+    NetManager::requestWithBulkReply(
         endpoints::url(endpoints::kDirectory), {"user", "token"}, {account, UserData::sharedInstance().token()},
-        [self](std::optional<Json> reply) {
-            // On the request's own queue: the whole new directory is read here and handed over in one step.
-            auto directory = Directory::read(reply);
+        store::kPeopleMember,
+        [self](std::optional<Json> reply, std::string_view text) {
+            // On the request's own queue: the whole new directory is read here, its people one at a time from the
+            // reply's text, and handed over in one step.
+            auto directory = Directory::read(reply, text);
             dispatch::main_async([self, directory = std::move(directory)] {
                 if (!self) return;
                 if (directory)

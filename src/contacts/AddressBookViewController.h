@@ -39,7 +39,7 @@ public:
     ui::View* personalView() { return (view(), personalView_); }
 
     // Every person of the last directory, in reply order (empty before the first reply).
-    const std::vector<std::unique_ptr<store::UserInfoModel>>& userList() const;
+    const People& userList() const;
     const std::shared_ptr<const Directory>& directory() const { return directory_; }
 
     // The handset page's part of the search: its contacts in reading order, and the screen a found one opens.

@@ -20,8 +20,8 @@ constexpr double kHeaderHeight = 23;  // times sy
 constexpr double kHeaderTextLeft = 15;
 
 // A person's icon by `sex` read as an integer: 0 (or no number at all) is one icon, anything else the other.
-const char* personIcon(const store::UserInfoModel& person) {
-    return text::leadingInt(person.sex) != 0 ? "icon_head_0@2x" : "icon_head_1@2x";
+const char* personIcon(std::string_view sex) {
+    return text::leadingInt(sex) != 0 ? "icon_head_0@2x" : "icon_head_1@2x";
 }
 }  // namespace
 
@@ -35,11 +35,15 @@ DepartMentViewController* DepartMentViewController::forDepartment(std::shared_pt
 
 void DepartMentViewController::setLists(std::shared_ptr<const Directory> owner,
                                         std::vector<const DepartMent*> departArray,
-                                        std::vector<const store::UserInfoModel*> userArray) {
+                                        std::vector<std::size_t> userArray) {
     owner_ = std::move(owner);
     departArray_ = std::move(departArray);
     userArray_ = std::move(userArray);
     if (tableView_) tableView_->reloadData();
+}
+
+store::UserInfoModel DepartMentViewController::person(std::size_t row) const {
+    return owner_->people[userArray_.at(row)];
 }
 
 std::vector<DepartMentViewController::Section> DepartMentViewController::sections() const {
@@ -101,8 +105,8 @@ ui::TableViewCell* DepartMentViewController::cellFor(ui::IndexPath path) {
     const DirectoryRowLook look{sy(kRowHeight), {1.2 * sy(20), 1.2 * sy(15)}, sy(10), sx(16),
                                 sy(20),         tableView_->frame().width};
     if (section == Section::Departments) return directoryCell("icon_head_2@2x", departArray_.at(row)->departName, look);
-    const store::UserInfoModel& person = *userArray_.at(row);
-    return directoryCell(personIcon(person), person.name, look);
+    const std::size_t place = userArray_.at(row);
+    return directoryCell(personIcon(owner_->people.sex(place)), owner_->people.name(place), look);
 }
 
 void DepartMentViewController::didSelect(ui::IndexPath path) {
@@ -116,7 +120,7 @@ void DepartMentViewController::didSelect(ui::IndexPath path) {
     if (section == Section::Departments)
         next = forDepartment(owner_, *departArray_[row]);
     else
-        next = PeopleViewController::forPerson(*userArray_[row]);
+        next = PeopleViewController::forPerson(person(row));
     next->hidesBottomBarWhenPushed = true;
     navigationController()->pushViewController(next, true);
 }

@@ -20,10 +20,13 @@ public:
     static DepartMentViewController* forDepartment(std::shared_ptr<const Directory> owner,
                                                    const DepartMent& department);
 
+    // `userArray` holds places in the owner's people.
     void setLists(std::shared_ptr<const Directory> owner, std::vector<const DepartMent*> departArray,
-                  std::vector<const store::UserInfoModel*> userArray);
+                  std::vector<std::size_t> userArray);
     const std::vector<const DepartMent*>& departArray() const { return departArray_; }
-    const std::vector<const store::UserInfoModel*>& userArray() const { return userArray_; }
+    const std::vector<std::size_t>& userArray() const { return userArray_; }
+    // The person of the people's row `row`.
+    store::UserInfoModel person(std::size_t row) const;
 
     ui::TableView* tableView() { return (view(), tableView_); }
 
@@ -42,7 +45,7 @@ private:
 
     std::shared_ptr<const Directory> owner_;
     std::vector<const DepartMent*> departArray_;
-    std::vector<const store::UserInfoModel*> userArray_;
+    std::vector<std::size_t> userArray_;
     ui::TableView* tableView_ = nullptr;
 };
 

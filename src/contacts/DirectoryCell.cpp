@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Palette.h"
+#include "common/VisibleText.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 
@@ -12,7 +13,7 @@ constexpr double kIconLeft = 15;
 constexpr double kAccessoryRoom = 40;  // the disclosure indicator's part of the row
 }  // namespace
 
-ui::TableViewCell* directoryCell(const char* icon, const std::string& name, const DirectoryRowLook& look) {
+ui::TableViewCell* directoryCell(const char* icon, std::string_view name, const DirectoryRowLook& look) {
     auto* cell = new ui::TableViewCell("");
     cell->setAccessoryType(ui::AccessoryType::DisclosureIndicator);
     ui::View* content = cell->contentView();
@@ -21,7 +22,7 @@ ui::TableViewCell* directoryCell(const char* icon, const std::string& name, cons
     image->setObjectName("icon");
     image->setFrame(ui::Rect{kIconLeft, (look.rowHeight - look.icon.height) / 2, look.icon.width, look.icon.height});
 
-    auto* label = new ui::Label(name, content);
+    auto* label = new ui::Label(std::string(text::visiblePart(name)), content);
     label->setObjectName("name");
     label->setTextColor(palette::gray);
     label->setFont(ui::Font::system(look.fontSize));

@@ -3,6 +3,7 @@
 // at the left of its content and a gray name beside it, both centred vertically in the row.
 
 #include <string>
+#include <string_view>
 
 #include "ui/Geometry.h"
 #include "ui/TableViewCell.h"
@@ -18,6 +19,6 @@ struct DirectoryRowLook {
     double rowWidth;  // the screen's width: a long name stops short of the indicator
 };
 
-ui::TableViewCell* directoryCell(const char* icon, const std::string& name, const DirectoryRowLook& look);
+ui::TableViewCell* directoryCell(const char* icon, std::string_view name, const DirectoryRowLook& look);
 
 }  // namespace contacts

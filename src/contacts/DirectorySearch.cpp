@@ -4,18 +4,18 @@ namespace contacts {
 namespace {
 
 // UTF-8 text is matched byte for byte, which never matches part of a character.
-bool nameMatches(const std::string& name, const std::string& text) {
+bool nameMatches(std::string_view name, const std::string& text) {
     return name.find(text) != std::string::npos;
 }
 
 }  // namespace
 
-std::vector<SearchResult> searchByName(const std::vector<std::unique_ptr<store::UserInfoModel>>& people,
-                                       const std::vector<HandsetEntry>& handset, const std::string& text) {
+std::vector<SearchResult> searchByName(const People& people, const std::vector<HandsetEntry>& handset,
+                                       const std::string& text) {
     std::vector<SearchResult> results;
     if (text.empty()) return results;
-    for (const auto& person : people)
-        if (nameMatches(person->name, text)) results.emplace_back(*person);
+    for (std::size_t i = 0; i < people.size(); ++i)
+        if (nameMatches(people.name(i), text)) results.emplace_back(people[i]);
     for (const HandsetEntry& contact : handset)
         if (nameMatches(contact.name, text)) results.emplace_back(contact);
     return results;

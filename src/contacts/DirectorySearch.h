@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "contacts/People.h"
 #include "store/UserInfoModel.h"
 
 namespace contacts {
@@ -21,7 +22,7 @@ struct HandsetEntry {
 
 using SearchResult = std::variant<store::UserInfoModel, HandsetEntry>;
 
-std::vector<SearchResult> searchByName(const std::vector<std::unique_ptr<store::UserInfoModel>>& people,
-                                       const std::vector<HandsetEntry>& handset, const std::string& text);
+std::vector<SearchResult> searchByName(const People& people, const std::vector<HandsetEntry>& handset,
+                                       const std::string& text);
 
 }  // namespace contacts

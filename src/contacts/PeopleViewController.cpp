@@ -71,7 +71,10 @@ void PeopleViewController::viewDidLoad() {
     tableView_ = new ui::TableView(ui::TableViewStyle::Grouped, root);
     tableView_->setObjectName("tableView");
     tableView_->setBackgroundColor(palette::colleagueTable);
-    tableView_->setFrame(ui::Rect{0, avatar->frame().maxY() + 20, width, screenSize().height - 80});
+    // The rows end at the screen's bottom edge, so that the last one can come wholly into sight.
+    const double tableTop = avatar->frame().maxY() + 20;
+    tableView_->setFrame(
+        ui::Rect{0, tableTop, width, std::min(screenSize().height - 80, root->bounds().height - tableTop)});
     tableView_->setTableFooterView(new ui::View);
     tableView_->numberOfSections = [] { return 2; };
     tableView_->numberOfRowsInSection = [](int section) { return section == 0 ? 2 : section == 1 ? 4 : 0; };

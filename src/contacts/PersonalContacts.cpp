@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "common/TextFunctions.h"
+#include "common/VisibleText.h"
 #include "store/ContactImport.h"
 
 namespace contacts {
@@ -34,7 +35,8 @@ char32_t codePoint(const std::string& character) {
 }  // namespace
 
 std::string sectionKey(const std::string& name, int systemMajorVersion) {
-    const std::string latin = text::transform(name);
+    // The key comes from the name's start: only what can be shown of a name from outside is transliterated.
+    const std::string latin = text::transform(text::visiblePart(name));
     if (systemMajorVersion >= 9) {
         const std::string cleaned = text::RemoveSpecialCharacter(latin);
         if (!cleaned.empty()) return firstCharacter(cleaned);

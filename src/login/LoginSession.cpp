@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/PushClient.h"
 #include "platform/UserDefaults.h"
+#include "protocol/PushLogin.h"
 #include "sip/CallEngine.h"
 #include "store/SessionEnd.h"
 #include "ui/Window.h"
@@ -35,6 +36,11 @@ int portNumber(const std::string& text) {
 
 bool startSession(const Json& reply) {
     UserData::sharedInstance().setModel(reply);
+    // The push broker lets the client in with the account's number and a password derived from this session's
+    // token (the account is stored before a login's session starts).
+    if (reply.is_object() && reply.contains("token") && reply["token"].is_string())
+        platform::PushClient::shared().setCredentials(platform::UserDefaults::standard().stringForKey("account"),
+                                                      pushlogin::password(reply["token"].get<std::string>()));
     for (const char* key : kSipKeys) {
         if (!reply.is_object() || !reply.contains(key) || !reply[key].is_string()) {
             platform::log(std::string("登录回复缺少 ") + key + "，不启动语音");

@@ -76,6 +76,8 @@ void dispatchReply(std::optional<Json> reply, const std::function<void(std::opti
             });
             break;
         case Action::ServiceClosed: alert("您的app业务已关闭，请联系企业管理员"); break;
+        case Action::OldPasswordWrong: showMessage("原密码错误"); break;
+        case Action::PasswordRefused: showMessage("请设置6-12位密码"); break;
         case Action::SignedInElsewhere:
             dispatch::main_async([] {
                 returnToLogin();

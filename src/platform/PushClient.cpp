@@ -51,9 +51,11 @@ struct PushClient::Impl {
     std::string appKey;
     std::string registrationId;
     std::string alias;
+    std::string user, password;
     std::string subscribedTopic;
     std::vector<std::uint8_t> token;
     std::atomic<bool> connected{false};
+    std::atomic<int> refusal{0};  // the broker's last refusal of a connection, 0 after an accepted one
     // The client's own thread: connects (retrying while the broker is not there), then runs the library's loop,
     // which reconnects by itself after a lost connection.
     std::thread thread;
@@ -95,9 +97,11 @@ struct PushClient::Impl {
     static void onConnect(mosquitto*, void* obj, int rc) {
         auto* self = static_cast<Impl*>(obj);
         if (rc != 0) {
-            logf("推送连接被拒绝 %d", rc);
+            // The library tries again by itself: a broker that keeps refusing is logged once.
+            if (self->refusal.exchange(rc) != rc) logf("推送连接被拒绝 %d", rc);
             return;
         }
+        self->refusal = 0;
         {
             std::lock_guard lock(self->mutex);
             self->connected = true;
@@ -109,8 +113,8 @@ struct PushClient::Impl {
 
     static void onDisconnect(mosquitto*, void* obj, int rc) {
         auto* self = static_cast<Impl*>(obj);
-        self->connected = false;
-        if (rc != 0) log("推送连接断开，正在重连");
+        // Only a connection that was up is reported: attempts the broker refuses were logged once already.
+        if (self->connected.exchange(false) && rc != 0) log("推送连接断开，正在重连");
     }
 
     static void onMessage(mosquitto*, void* obj, const mosquitto_message* message) {
@@ -198,6 +202,7 @@ void PushClient::setupWithOption(const nlohmann::json&, const std::string& appKe
     mosquitto_reconnect_delay_set(mosq, 1, 5, false);
     {
         std::lock_guard lock(impl_->mutex);
+        if (!impl_->user.empty()) mosquitto_username_pw_set(mosq, impl_->user.c_str(), impl_->password.c_str());
         impl_->appKey = appKey;
         impl_->registrationId = id;
         impl_->mosq = mosq;
@@ -224,6 +229,19 @@ void PushClient::registrationIDCompletionHandler(std::function<void(int, const s
         id = impl_->registrationId;
     }
     dispatch::main_async([completion, id] { completion(id.empty() ? 1011 : 0, id); });
+}
+
+void PushClient::setCredentials(const std::string& user, const std::string& password) {
+    std::lock_guard lock(impl_->mutex);
+    if (user == impl_->user && password == impl_->password) return;
+    impl_->user = user;
+    impl_->password = password;
+    impl_->refusal = 0;
+    if (!impl_->mosq) return;
+    mosquitto_username_pw_set(impl_->mosq, user.empty() ? nullptr : user.c_str(),
+                              user.empty() ? nullptr : password.c_str());
+    // The library connects again by itself, with the new credentials; the alias is subscribed on connection.
+    if (impl_->connected) mosquitto_disconnect(impl_->mosq);
 }
 
 void PushClient::setAlias(const std::string& alias) {

@@ -53,6 +53,11 @@ public:
     void registrationIDCompletionHandler(
         std::function<void(int resCode, const std::string& registrationID)> completion);
 
+    // The user name and password the client logs in to the broker with (a broker that lets only logged-in clients
+    // listen): set before set-up, they are used from the first connection on; changed while connected, the client
+    // connects again with them. Empty: no user name.
+    void setCredentials(const std::string& user, const std::string& password);
+
     // Replaces the alias whose messages the client receives. An alias that is not a plain name (empty, or holding
     // "/", "+", "#" or a NUL) receives nothing.
     void setAlias(const std::string& alias);

@@ -37,7 +37,7 @@ constexpr std::array<KeyInfo, static_cast<size_t>(Setting::Count)> kKeys{{
     {"system_version", KELANG_DEFAULT_SYSTEM_VERSION, false},
     {"sip_bind_address", KELANG_DEFAULT_SIP_BIND_ADDRESS, false},
     {"request_timeout", KELANG_DEFAULT_REQUEST_TIMEOUT, false},
-    {"resources_dir", KELANG_DEFAULT_RESOURCES_DIR, false},
+    {"resources_dir", "", false},  // empty: the program's own (platform/ProgramFolders.h)
 }};
 
 const KeyInfo& info(Setting key) {

@@ -24,7 +24,7 @@ enum class Setting {
     SystemVersion,   // handset system version the app behaves as ("10.0")
     SipBindAddress,  // local address of the SIP engine; empty = any
     RequestTimeout,  // seconds
-    ResourcesDir,    // folder holding images/
+    ResourcesDir,    // folder holding images/ and samples/; empty: found from the program's place
     Count
 };
 

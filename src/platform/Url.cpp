@@ -1,15 +1,13 @@
 #include "platform/Url.h"
 
 #include <QDesktopServices>
-#include <QProcess>
 #include <QUrl>
 
 #include "platform/Log.h"
+#include "platform/SchemeHandlers.h"
 
 namespace platform::url {
 namespace {
-
-constexpr int kQueryTimeoutMs = 3000;
 
 bool isAlpha(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -17,19 +15,13 @@ bool isAlpha(char c) {
 
 class DesktopOpener : public Opener {
 public:
+    // The kept answer of the desktop: a URL never waits for xdg-mime (a scheme not known yet cannot be opened).
     bool canOpen(const std::string& url) override {
         const std::string scheme = schemeOf(url);
-        if (scheme.empty()) return false;
-        QProcess query;
-        query.start("xdg-mime", {"query", "default", QString::fromStdString("x-scheme-handler/" + scheme)});
-        if (!query.waitForFinished(kQueryTimeoutMs)) {
-            query.kill();
-            query.waitForFinished();
-            return false;
-        }
-        return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
-               !query.readAllStandardOutput().trimmed().isEmpty();
+        return !scheme.empty() && handlers_.hasHandler(scheme).value_or(false);
     }
+
+    void prepare(const std::string& scheme) override { handlers_.prepare(scheme); }
 
     bool open(const std::string& url) override {
         const QUrl parsed = QUrl::fromEncoded(QByteArray::fromStdString(url), QUrl::StrictMode);
@@ -37,6 +29,9 @@ public:
         if (!accepted) log("链接无法交给处理程序: " + schemeOf(url));
         return accepted;
     }
+
+private:
+    SchemeHandlers handlers_;
 };
 
 std::shared_ptr<Opener>& installed() {
@@ -58,6 +53,10 @@ bool canOpenURL(const std::string& url) {
 
 bool openURL(const std::string& url) {
     return opener().open(url);
+}
+
+void prepare(const std::string& scheme) {
+    opener().prepare(scheme);
 }
 
 void installOpener(std::shared_ptr<Opener> o) {

@@ -8,6 +8,7 @@
 
 #include "common/IntegerText.h"
 #include "common/JsonNesting.h"
+#include "protocol/PasswordRule.h"
 
 namespace reply {
 namespace {
@@ -342,6 +343,8 @@ Action classify(const std::optional<Json>& reply) {
         case 121: return Action::NoEnterprise;
         case 101: return Action::WrongPassword;
         case 122: return Action::ServiceClosed;
+        case password_rule::kOldPasswordWrong: return Action::OldPasswordWrong;
+        case password_rule::kPasswordRefused: return Action::PasswordRefused;
         default: break;
     }
     const auto msg = reply->find("msg");

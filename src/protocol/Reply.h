@@ -41,6 +41,8 @@ enum class Action {
     WrongPassword,      // 101: back to the login screen
     ServiceClosed,      // 122
     SignedInElsewhere,  // "wrong imsi!": back to the login screen
+    OldPasswordWrong,   // password_rule::kOldPasswordWrong: a message, the form stays, the user stays logged in
+    PasswordRefused,    // password_rule::kPasswordRefused: a message, the form stays
     Ignore,             // any other code
 };
 

@@ -8,7 +8,7 @@
 #include "push/NoticeCard.h"
 #include "push/ReminderRecord.h"
 #include "screens/Layout.h"
-#include "store/Database.h"
+#include "store/Records.h"
 #include "ui/Window.h"
 
 namespace push {
@@ -55,9 +55,9 @@ void PushMessageHandler::remind(const push::Message& message) {
         platform::log("提醒记录未保存: " + (message.error.empty() ? *error : message.error));
     } else {
         const bool opened = store::inDatabase([&](store::Database& db) {
-            if (!db.executeUpdate(store::kCreateRecords)) return;
+            if (!store::createRecords(db)) return;
             platform::log("表成功");
-            const bool inserted = db.executeUpdate(push::kInsertReminder, std::get<0>(values));
+            const bool inserted = store::insertRecord(db, std::get<0>(values));
             platform::log(inserted ? "插入成功" : "插入失败");
         });
         if (!opened) platform::log("提醒记录未保存: 数据库无法打开");

@@ -11,7 +11,7 @@ constexpr std::size_t kHoursAt = 8, kMinutesAt = 10, kMinutesEnd = 12;
 
 }  // namespace
 
-std::variant<std::vector<store::SqlValue>, std::string> reminderValues(const nlohmann::json& fields) {
+std::variant<store::NewRecord, std::string> reminderValues(const nlohmann::json& fields) {
     if (!fields.is_object()) return std::string("提醒没有可读的字段");
     const auto disconnect = push::textField(fields, "disconnecttime");
     if (!disconnect) return std::string("提醒缺少 disconnecttime");
@@ -22,15 +22,15 @@ std::variant<std::vector<store::SqlValue>, std::string> reminderValues(const nlo
     const std::string startTime =
         disconnect->substr(*hours, *minutes - *hours) + ":" + disconnect->substr(*minutes, *end - *minutes);
 
-    return std::vector<store::SqlValue>{
-        push::textField(fields, "ani"),
-        push::textField(fields, "accountno"),
-        startTime,
-        "1",
-        push::textField(fields, "talkingtime"),
-        "中国联通",
-        "remind",
-        push::textField(fields, "dnis"),
+    return store::NewRecord{
+        .name = push::textField(fields, "ani"),
+        .number = push::textField(fields, "accountno"),
+        .startTime = startTime,
+        .callState = store::kCallConnected,
+        .duration = push::textField(fields, "talkingtime"),
+        .callOperator = "中国联通",
+        .stype = "remind",
+        .code = push::textField(fields, "dnis"),
     };
 }
 

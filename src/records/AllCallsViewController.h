@@ -11,7 +11,7 @@ public:
     bool edit = false;
 
 protected:
-    std::vector<RecordsModel> readRows() override;
+    std::vector<store::RecordsModel> readRows() override;
     ui::TableViewCell* cellForRow(ui::TableView& table, int row) override;
 };
 

@@ -5,9 +5,9 @@
 #include "common/Palette.h"
 #include "platform/Log.h"
 #include "records/DetailsTableViewCell.h"
-#include "records/RecordsStore.h"
 #include "screens/Layout.h"
 #include "screens/TextMessage.h"
+#include "store/Records.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 
@@ -119,9 +119,9 @@ void CallDetailsViewController::viewWillAppear(bool) {
 
 void CallDetailsViewController::readSQL() {
     view();
-    const History history = readHistory(numberLable_->text());
+    const store::History history = store::readHistory(numberLable_->text());
     dataArr_ = history.rows;
-    for (const DetailsModel& model : dataArr_) platform::log(model.time);
+    for (const store::DetailsModel& model : dataArr_) platform::log(model.time);
     // A read without rows keeps the carrier shown before.
     if (history.newestOperator) {
         belongingTo_->setText(*history.newestOperator);

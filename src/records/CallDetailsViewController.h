@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "records/RecordsModel.h"
 #include "screens/BaseMainViewController.h"
+#include "store/Records.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
@@ -26,7 +26,7 @@ public:
     ui::Label* numberLable() { return (view(), numberLable_); }
     ui::Label* BelongingTo() { return (view(), belongingTo_); }
     ui::TableView* tableView() { return (view(), tableView_); }
-    const std::vector<DetailsModel>& dataArr() const { return dataArr_; }
+    const std::vector<store::DetailsModel>& dataArr() const { return dataArr_; }
 
     void readSQL();
     void telephoneClicked();
@@ -46,7 +46,7 @@ private:
     ui::Label* numberLable_ = nullptr;
     ui::Label* belongingTo_ = nullptr;
     ui::TableView* tableView_ = nullptr;
-    std::vector<DetailsModel> dataArr_;
+    std::vector<store::DetailsModel> dataArr_;
 };
 
 }  // namespace records

@@ -4,9 +4,9 @@
 #include "platform/Log.h"
 #include "records/AllCallsViewController.h"
 #include "records/NotCallsViewController.h"
-#include "records/RecordsStore.h"
 #include "screens/Layout.h"
 #include "screens/TitleSegment.h"
+#include "store/Records.h"
 #include "ui/NavigationController.h"
 
 namespace records {
@@ -102,7 +102,7 @@ void CallRecordsViewController::actionSheetClickedButtonAtIndex(int index) {
     if (index != 0) return;
     setEditing(false);
     platform::log("清除所有");
-    if (!dropRecords()) platform::log("清除失败");
+    if (!store::dropRecords()) platform::log("清除失败");
     // Both lists show what is stored now: nothing after a drop, everything still there after a failed one.
     avc_->readSQL();
     nvc_->readSQL();

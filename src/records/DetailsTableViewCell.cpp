@@ -30,8 +30,8 @@ DetailsTableViewCell::DetailsTableViewCell(QWidget* parent) : ui::TableViewCell(
     duration_->setObjectName("duration");
 }
 
-void DetailsTableViewCell::setModel(const DetailsModel& model) {
-    if (isConnected(model.state)) {
+void DetailsTableViewCell::setModel(const store::DetailsModel& model) {
+    if (store::isConnected(model.state)) {
         callState_->setText("呼出电话");
         callState_->setTextColor(palette::white);
         duration_->setText(model.duration);
@@ -41,11 +41,6 @@ void DetailsTableViewCell::setModel(const DetailsModel& model) {
         duration_->setText("");
     }
     startTime_->setText(model.time);
-    layoutLabels();
-}
-
-void DetailsTableViewCell::resizeEvent(QResizeEvent* event) {
-    ui::TableViewCell::resizeEvent(event);
     layoutLabels();
 }
 

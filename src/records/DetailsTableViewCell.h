@@ -2,7 +2,7 @@
 // A row of a number's history: the start time, "呼出电话" in white with the talk time for a connected call, or
 // "未接电话" in red without one.
 
-#include "records/RecordsModel.h"
+#include "store/Records.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
 
@@ -13,14 +13,14 @@ class DetailsTableViewCell : public ui::TableViewCell {
 public:
     static constexpr const char* kIdentifier = "indentifier";
     explicit DetailsTableViewCell(QWidget* parent = nullptr);
-    void setModel(const DetailsModel& model);
+    void setModel(const store::DetailsModel& model);
 
     ui::Label* startTime() const { return startTime_; }
     ui::Label* callState() const { return callState_; }
     ui::Label* duration() const { return duration_; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void layoutContentSubviews() override { layoutLabels(); }
 
 private:
     void layoutLabels();

@@ -1,12 +1,12 @@
 #include "records/NotCallsViewController.h"
 
-#include "records/RecordsStore.h"
 #include "records/RecordsTableViewCell.h"
+#include "store/Records.h"
 
 namespace records {
 
-std::vector<RecordsModel> NotCallsViewController::readRows() {
-    return readMissedRecords();
+std::vector<store::RecordsModel> NotCallsViewController::readRows() {
+    return store::readMissedRecords();
 }
 
 ui::TableViewCell* NotCallsViewController::cellForRow(ui::TableView& table, int row) {

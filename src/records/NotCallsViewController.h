@@ -8,7 +8,7 @@ namespace records {
 class NotCallsViewController : public RecordsListViewController {
     Q_OBJECT
 protected:
-    std::vector<RecordsModel> readRows() override;
+    std::vector<store::RecordsModel> readRows() override;
     ui::TableViewCell* cellForRow(ui::TableView& table, int row) override;
 };
 

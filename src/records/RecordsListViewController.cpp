@@ -3,8 +3,8 @@
 #include "common/Palette.h"
 #include "platform/Log.h"
 #include "records/CallDetailsViewController.h"
-#include "records/RecordsStore.h"
 #include "screens/Layout.h"
+#include "store/Records.h"
 #include "ui/NavigationController.h"
 
 namespace records {
@@ -42,7 +42,7 @@ void RecordsListViewController::readSQL() {
 
 void RecordsListViewController::commitDelete(ui::TableView& table, int row) {
     if (row < 0 || row >= static_cast<int>(dataArr_.size())) return;
-    if (deleteRecord(dataArr_[static_cast<size_t>(row)].id)) {
+    if (store::deleteRecord(dataArr_[static_cast<size_t>(row)].id)) {
         platform::log("删除成功");
         dataArr_.erase(dataArr_.begin() + row);
         table.reloadData();
@@ -55,7 +55,7 @@ void RecordsListViewController::commitDelete(ui::TableView& table, int row) {
 
 void RecordsListViewController::accessoryButtonTapped(int row) {
     if (row < 0 || row >= static_cast<int>(dataArr_.size())) return;
-    const RecordsModel& model = dataArr_[static_cast<size_t>(row)];
+    const store::RecordsModel& model = dataArr_[static_cast<size_t>(row)];
     auto* details = new CallDetailsViewController;
     details->setName(model.name);
     details->setNumber(model.number);

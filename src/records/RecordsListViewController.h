@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "records/RecordsModel.h"
+#include "store/Records.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 
@@ -18,20 +18,20 @@ class RecordsListViewController : public ui::ViewController {
     Q_OBJECT
 public:
     ui::TableView* tableView() { return (view(), tableView_); }
-    const std::vector<RecordsModel>& dataArr() const { return dataArr_; }
+    const std::vector<store::RecordsModel>& dataArr() const { return dataArr_; }
     // Reloads the rows from the database and then the table.
     void readSQL();
 
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    virtual std::vector<RecordsModel> readRows() = 0;
+    virtual std::vector<store::RecordsModel> readRows() = 0;
     virtual ui::TableViewCell* cellForRow(ui::TableView& table, int row) = 0;
     // A cell of the kind `Cell`, reused or new.
     template <typename Cell>
     Cell* dequeue(ui::TableView& table);
 
-    std::vector<RecordsModel> dataArr_;
+    std::vector<store::RecordsModel> dataArr_;
 
 private:
     void commitDelete(ui::TableView& table, int row);

@@ -36,8 +36,8 @@ RecordsTableViewCell::RecordsTableViewCell(const char* identifier, double nameFo
     for (ui::Label* label : {nameLable_, numberLabel_, endTimeLabel_}) label->setTextColor(palette::gray);
 }
 
-void RecordsTableViewCell::setModel(const RecordsModel& model) {
-    const bool connected = isConnected(model.callState);
+void RecordsTableViewCell::setModel(const store::RecordsModel& model) {
+    const bool connected = store::isConnected(model.callState);
     imageView_->setImage(ui::Image::named(connected ? "普通呼出@2x" : "普通呼出-未接通@2x"));
     const Color color = connected ? palette::gray : palette::missedCall;
     nameLable_->setTextColor(color);
@@ -45,11 +45,6 @@ void RecordsTableViewCell::setModel(const RecordsModel& model) {
     numberLabel_->setText(model.number);
     nameLable_->setText(model.name);
     endTimeLabel_->setText(model.endTime);
-    layoutLabels();
-}
-
-void RecordsTableViewCell::resizeEvent(QResizeEvent* event) {
-    ui::TableViewCell::resizeEvent(event);
     layoutLabels();
 }
 
@@ -74,7 +69,7 @@ RemindTableViewCell::RemindTableViewCell(QWidget* parent) : RecordsTableViewCell
     code_->setTextColor(palette::gray);
 }
 
-void RemindTableViewCell::setModel(const RecordsModel& model) {
+void RemindTableViewCell::setModel(const store::RecordsModel& model) {
     imageView_->setImage(ui::Image::named("监听呼入 未接@2x"));
     numberLabel_->setText(model.number + "转接至目的码:");
     nameLable_->setText(model.name);

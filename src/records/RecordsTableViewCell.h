@@ -3,7 +3,7 @@
 // red); a reminder row shows the number followed by "转接至目的码:" and the code, always gray. Labels are sized to
 // their text and cut where they would run into the time.
 
-#include "records/RecordsModel.h"
+#include "store/Records.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
@@ -15,7 +15,7 @@ class RecordsTableViewCell : public ui::TableViewCell {
 public:
     static constexpr const char* kIdentifier = "cell";
     explicit RecordsTableViewCell(QWidget* parent = nullptr);
-    virtual void setModel(const RecordsModel& model);
+    virtual void setModel(const store::RecordsModel& model);
 
     ui::ImageView* imageView() const { return imageView_; }
     ui::Label* numberLabel() const { return numberLabel_; }
@@ -24,7 +24,7 @@ public:
 
 protected:
     RecordsTableViewCell(const char* identifier, double nameFontSize, QWidget* parent);
-    void resizeEvent(QResizeEvent* event) override;
+    void layoutContentSubviews() override { layoutLabels(); }
     // Places the labels by their texts.
     virtual void layoutLabels();
 
@@ -39,7 +39,7 @@ class RemindTableViewCell : public RecordsTableViewCell {
 public:
     static constexpr const char* kIdentifier = "myCell";
     explicit RemindTableViewCell(QWidget* parent = nullptr);
-    void setModel(const RecordsModel& model) override;
+    void setModel(const store::RecordsModel& model) override;
     ui::Label* code() const { return code_; }
 
 protected:

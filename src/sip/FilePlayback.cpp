@@ -1,8 +1,14 @@
 #include "sip/FilePlayback.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -163,8 +169,21 @@ public:
 
     bool open(const std::filesystem::path& file, platform::AudioPlayer::StreamEvents events, bool ownSoundCard,
               std::string* error) {
+        // Opened without waiting (a pipe would wait for a writer for good), and read only when it is a regular file.
+        const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            *error = std::strerror(errno);
+            return false;
+        }
+        struct stat status {};
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            ::close(fd);
+            *error = "not a regular file";
+            return false;
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         SF_INFO info{};
-        SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
+        SNDFILE* sf = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
         if (!sf) {
             *error = sf_strerror(nullptr);
             return false;

@@ -2,10 +2,11 @@
 
 #include <dlfcn.h>
 
-#include <system_error>
 #include <utility>
 
+#include "platform/Folders.h"
 #include "platform/Log.h"
+#include "platform/ProgramFolders.h"
 #include "sip/EngineModule.h"
 
 namespace sip {
@@ -16,10 +17,8 @@ ModuleEngine::~ModuleEngine() {
     if (warming_.joinable()) warming_.join();
 }
 
-std::filesystem::path ModuleEngine::besideProgram() {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (error ? std::filesystem::path() : program.parent_path()) / kEngineLibraryFile;
+std::filesystem::path ModuleEngine::shipped() {
+    return platform::programFolders::firstUseLibrary(kEngineLibraryFile);
 }
 
 void ModuleEngine::holdLoads(std::chrono::milliseconds longest) {

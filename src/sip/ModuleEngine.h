@@ -26,8 +26,8 @@ public:
     // Waits for a warm-up under way.
     ~ModuleEngine() override;
 
-    // The engine library beside the running program.
-    static std::filesystem::path besideProgram();
+    // The engine library among the running program's first-use libraries (platform/ProgramFolders.h).
+    static std::filesystem::path shipped();
 
     // Loads the library unless that was done (or failed) before; the library's engine, or null without one.
     CallEngine* load();

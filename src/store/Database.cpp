@@ -43,28 +43,6 @@ void logFailure(sqlite3* db, std::string_view what, const std::string& sql) {
     platform::log(std::string(what) + " " + sqlite3_errmsg(db) + ": " + sql);
 }
 
-// Prepares and binds; nullptr (with a diagnostic line) on failure.
-sqlite3_stmt* prepare(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& args) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
-        logFailure(db, "数据库语句无法准备", sql);
-        sqlite3_finalize(stmt);
-        return nullptr;
-    }
-    for (size_t i = 0; i < args.size(); ++i) {
-        const int index = static_cast<int>(i) + 1;
-        const int rc = args[i] ? sqlite3_bind_text(stmt, index, args[i]->data(), static_cast<int>(args[i]->size()),
-                                                   SQLITE_TRANSIENT)
-                               : sqlite3_bind_null(stmt, index);
-        if (rc != SQLITE_OK) {
-            logFailure(db, "数据库参数无法绑定", sql);
-            sqlite3_finalize(stmt);
-            return nullptr;
-        }
-    }
-    return stmt;
-}
-
 // The account's calls and contacts are its owner's alone, like the defaults and the contacts file: the file is made
 // owner-only before SQLite would create it with the usual permissions (its journal takes the file's).
 void createOwnerOnly(const std::filesystem::path& path) {
@@ -114,50 +92,54 @@ std::uint64_t phoneBookChanges() {
 }
 
 bool Database::executeUpdate(const std::string& sql, const std::vector<SqlValue>& args) {
-    sqlite3_stmt* stmt = prepare(db_, sql, args);
-    if (!stmt) return false;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    }
-    const bool ok = rc == SQLITE_DONE;
-    if (!ok) logFailure(db_, "数据库语句失败", sql);
-    sqlite3_finalize(stmt);
-    if (watch_) watch_->count();
-    return ok;
+    return Statement(*this, sql).run(args);
 }
 
 std::vector<Row> Database::executeQuery(const std::string& sql, const std::vector<SqlValue>& args) {
     std::vector<Row> rows;
-    sqlite3_stmt* stmt = prepare(db_, sql, args);
-    if (!stmt) return rows;
-    const int columns = sqlite3_column_count(stmt);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    Statement query(*this, sql);
+    query.each(args, [&](const Statement& result) {
         Row row;
-        for (int c = 0; c < columns; ++c) {
+        for (int c = 0; c < result.columnCount(); ++c) {
             std::optional<std::string> value;
-            if (sqlite3_column_type(stmt, c) != SQLITE_NULL) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                value.emplace(text, static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
-            }
-            row.emplace(sqlite3_column_name(stmt, c), std::move(value));
+            if (!result.isNull(c)) value = result.text(c);
+            row.emplace(result.columnName(c), std::move(value));
         }
         rows.push_back(std::move(row));
-    }
-    if (rc != SQLITE_DONE) logFailure(db_, "数据库查询失败", sql);
-    sqlite3_finalize(stmt);
-    if (watch_) watch_->count();
+    });
     return rows;
 }
 
-PreparedUpdate::PreparedUpdate(Database& db, const std::string& sql)
-    : db_(db.handle()), watch_(db.watch_), sql_(sql), stmt_(prepare(db_, sql, {})) {}
-
-PreparedUpdate::~PreparedUpdate() {
-    sqlite3_finalize(stmt_);
+Statement::Statement(Database& db, std::string sql) : db_(db.handle()), watch_(db.watch_), sql_(std::move(sql)) {
+    if (sqlite3_prepare_v2(db_, sql_.c_str(), static_cast<int>(sql_.size()), &stmt_, nullptr) != SQLITE_OK) {
+        logFailure(db_, "数据库语句无法准备", sql_);
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+    }
 }
 
-bool PreparedUpdate::run(std::initializer_list<std::string_view> args) {
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+    if (watch_) watch_->count();
+}
+
+bool Statement::bind(const std::vector<SqlValue>& args) {
+    if (!stmt_) return false;
+    sqlite3_reset(stmt_);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        const int rc = args[i] ? sqlite3_bind_text(stmt_, index, args[i]->data(), static_cast<int>(args[i]->size()),
+                                                   SQLITE_TRANSIENT)
+                               : sqlite3_bind_null(stmt_, index);
+        if (rc != SQLITE_OK) {
+            logFailure(db_, "数据库参数无法绑定", sql_);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Statement::bind(std::initializer_list<std::string_view> args) {
     if (!stmt_) return false;
     sqlite3_reset(stmt_);
     int index = 0;
@@ -168,12 +150,62 @@ bool PreparedUpdate::run(std::initializer_list<std::string_view> args) {
             return false;
         }
     }
-    int rc;
-    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE) logFailure(db_, "数据库语句失败", sql_);
+    return true;
+}
+
+bool Statement::step() {
+    lastStep_ = sqlite3_step(stmt_);
+    return lastStep_ == SQLITE_ROW;
+}
+
+bool Statement::finished() {
+    const bool done = lastStep_ == SQLITE_DONE;
+    if (!done) logFailure(db_, sqlite3_stmt_readonly(stmt_) ? "数据库查询失败" : "数据库语句失败", sql_);
+    // A commit this statement made is over once it has returned.
     if (watch_) watch_->count();
-    return rc == SQLITE_DONE;
+    return done;
+}
+
+bool Statement::runBound() {
+    while (step()) {
+    }
+    return finished();
+}
+
+bool Statement::run(const std::vector<SqlValue>& args) {
+    return bind(args) && runBound();
+}
+
+bool Statement::run(std::initializer_list<std::string_view> args) {
+    return bind(args) && runBound();
+}
+
+int Statement::column(std::string_view name) const {
+    for (int c = 0; c < columnCount(); ++c)
+        if (name == sqlite3_column_name(stmt_, c)) return c;
+    return -1;
+}
+
+int Statement::columnCount() const {
+    return stmt_ ? sqlite3_column_count(stmt_) : 0;
+}
+
+const char* Statement::columnName(int column) const {
+    return sqlite3_column_name(stmt_, column);
+}
+
+bool Statement::isNull(int column) const {
+    return column < 0 || column >= columnCount() || sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+std::string Statement::text(int column) const {
+    if (isNull(column)) return {};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
+}
+
+std::int64_t Statement::integer(int column) const {
+    return isNull(column) ? 0 : sqlite3_column_int64(stmt_, column);
 }
 
 std::int64_t Database::lastInsertRowId() const {

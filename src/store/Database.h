@@ -36,26 +36,57 @@ public:
     sqlite3* handle() const { return db_; }
 
 private:
-    friend class PreparedUpdate;
+    friend class Statement;
     sqlite3* db_;
     BookChangeWatch* watch_;
 };
 
-// One update statement prepared once and run many times, for writers of many rows.
-class PreparedUpdate {
+// One statement prepared once and run as often as needed: writers of many rows run it with new values, readers of
+// long tables step through its rows without a map per row. Every failure leaves a diagnostic line with the
+// statement's text; a statement that could not be prepared fails every use.
+class Statement {
 public:
-    PreparedUpdate(Database& db, const std::string& sql);
-    ~PreparedUpdate();
-    PreparedUpdate(const PreparedUpdate&) = delete;
-    PreparedUpdate& operator=(const PreparedUpdate&) = delete;
-    // Runs the statement with its "?" parameters bound in order; false (and a diagnostic line) on failure.
+    Statement(Database& db, std::string sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Runs the statement with its "?" parameters bound in order (NULL for nothing); false on failure.
+    bool run(const std::vector<SqlValue>& args = {});
     bool run(std::initializer_list<std::string_view> args);
+    // Binds `args` in order and calls `row` with this statement on each result row; false on failure.
+    template <typename RowFunction>
+    bool each(const std::vector<SqlValue>& args, RowFunction row) {
+        if (!bind(args)) return false;
+        while (step()) row(static_cast<const Statement&>(*this));
+        return finished();
+    }
+    template <typename RowFunction>
+    bool each(RowFunction row) {
+        return each({}, row);
+    }
+
+    // On a result row: the column's index by name (-1 when there is none), its text ("" for NULL or no column),
+    // whether it is NULL (or missing), and its integer value (0 for NULL or no column).
+    int column(std::string_view name) const;
+    int columnCount() const;
+    const char* columnName(int column) const;
+    std::string text(int column) const;
+    bool isNull(int column) const;
+    std::int64_t integer(int column) const;
 
 private:
+    bool bind(const std::vector<SqlValue>& args);
+    bool bind(std::initializer_list<std::string_view> args);
+    bool step();      // true on a row; false when done or failed
+    bool finished();  // whether the last step ended the statement without failure
+    bool runBound();
+
     sqlite3* db_;
     BookChangeWatch* watch_;
     std::string sql_;
     sqlite3_stmt* stmt_ = nullptr;
+    int lastStep_ = 0;
 };
 
 // How many times a connection of this process has committed a change to the rows of t_book, counted once the
@@ -72,12 +103,9 @@ bool inDatabase(const std::function<void(Database&)>& block);
 // The same for the database file at `path`.
 bool inDatabase(const std::filesystem::path& path, const std::function<void(Database&)>& block);
 
-// The statements every writer and reader shares.
+// The phone book's statements, which every writer and reader shares.
 inline constexpr const char* kCreateBook =
     "create table if not exists t_book (id integer primary key, name text unique, number text unique)";
-inline constexpr const char* kCreateRecords =
-    "create table if not exists t_records (id integer primary key, name text, number text, callState text,"
-    "startTime text,duration text,operator text,stype text,code text)";
 inline constexpr const char* kInsertBook = "insert into t_book (name, number) values (?,?)";
 inline constexpr const char* kDropBook = "DROP TABLE IF EXISTS t_book";
 

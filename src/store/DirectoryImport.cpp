@@ -27,7 +27,7 @@ struct People {
 
 // Adds every person read from the reply's text; nothing when the people could not be read to the end.
 std::optional<People> addPeople(Database& db, std::string_view text, const std::string& account) {
-    PreparedUpdate insert(db, kInsertBook);
+    Statement insert(db, kInsertBook);
     People people;
     const bool read = reply::eachEntry(text, kPeopleMember, [&](const std::string& key, const Json& entry) {
         ++people.count;

@@ -37,6 +37,20 @@ bool ActionSheet::choose(const std::string& title) {
     return false;
 }
 
+bool ActionSheet::accessibilityPerformEscape() {
+    for (size_t i = 0; i < actions_.size(); ++i) {
+        if (actions_[i].style == ActionStyle::Cancel) {
+            run(i);
+            return true;
+        }
+    }
+    if (!chosen_) {
+        chosen_ = true;
+        dismissViewController(true);
+    }
+    return true;
+}
+
 void ActionSheet::run(size_t index) {
     if (chosen_) return;  // a second tap while the sheet leaves does nothing
     chosen_ = true;

@@ -31,6 +31,8 @@ public:
     bool choose(const std::string& title);
     // The row of the action titled `title` (null when there is none or the sheet is not loaded).
     Button* buttonFor(const std::string& title) const;
+    // Escape chooses the cancel-style action; a sheet without one just goes.
+    bool accessibilityPerformEscape() override;
 
 protected:
     void viewDidLoad() override;

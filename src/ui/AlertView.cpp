@@ -1,6 +1,7 @@
 #include "ui/AlertView.h"
 #include "common/Palette.h"
 
+#include <QKeyEvent>
 #include <QPointer>
 
 #include "platform/Dispatch.h"
@@ -101,6 +102,15 @@ void AlertView::pressButton(int index) {
     setAlpha(0);
     deleteLater();
     if (handler) handler(index);
+}
+
+void AlertView::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+    if (event->isAutoRepeat() || buttonTitles_.empty()) return;  // a key held down presses once
+    if (event->key() == Qt::Key_Escape)
+        pressButton(0);
+    else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        pressButton(static_cast<int>(buttonTitles_.size()) - 1);
 }
 
 std::vector<AlertView*> AlertView::visibleAlerts() {

@@ -1,7 +1,8 @@
 #pragma once
 // An alert over the key window: an optional title, a message and one or more buttons. Pressing a button closes the
 // alert and then calls its handler with the button's index (0 = first). Two buttons stand side by side; more are
-// stacked.
+// stacked. On the keyboard, Escape presses the first button (the cancel of two) and Return or Enter the last (the
+// one in bold); while an alert shows, it takes every key.
 
 #include <functional>
 #include <string>
@@ -34,6 +35,9 @@ public:
 
     // The alerts now over the key window, oldest first.
     static std::vector<AlertView*> visibleAlerts();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void layoutBox(Size window);

@@ -4,13 +4,16 @@
 #include <QTextLayout>
 #include <algorithm>
 
+#include "common/VisibleText.h"
 #include "ui/Qt.h"
 
 namespace ui {
 
 AttributedTextLayout::AttributedTextLayout(const AttributedText& text, const Font& font, double width) {
     // The line separator keeps the text's length, so the ranges (UTF-16 positions) apply to it unchanged.
-    QString qtext = QString::fromStdString(text.text);
+    // Only what a screen can show is laid out; the ranges past it fall away below.
+    const std::string_view visible = text::visiblePart(text.text);
+    QString qtext = QString::fromUtf8(visible.data(), static_cast<qsizetype>(visible.size()));
     qtext.replace(QChar('\n'), QChar::LineSeparator);
     layout_ = std::make_unique<QTextLayout>(qtext, font.toQFont());
 

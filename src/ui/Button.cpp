@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "common/VisibleText.h"
 #include "ui/Qt.h"
 
 namespace ui {
@@ -32,7 +33,7 @@ ControlState Button::state() const {
 }
 
 void Button::setTitle(const std::string& title, ControlState state) {
-    titles_[static_cast<size_t>(state)] = title;
+    titles_[static_cast<size_t>(state)] = text::visiblePart(title);  // a title from outside may run to megabytes
     update();
 }
 
@@ -160,7 +161,9 @@ void Button::paintEvent(QPaintEvent*) {
     if (!background.isNull()) painter.drawPixmap(bounds, background.pixmap(), QRectF(background.pixmap().rect()));
 
     const Image image = currentImage();
-    const QString title = QString::fromStdString(currentTitle());
+    const std::string fullTitle = currentTitle();
+    const std::string_view visibleTitle = text::visiblePart(fullTitle);
+    const QString title = QString::fromUtf8(visibleTitle.data(), static_cast<qsizetype>(visibleTitle.size()));
     const QFont font = font_.toQFont();
     const QFontMetricsF metrics(font);
     const Size imageSize = image.size();

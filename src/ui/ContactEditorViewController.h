@@ -38,6 +38,11 @@ public:
     // Presses the bar buttons as a tap would.
     void done();
     void cancel();
+    // Escape cancels.
+    bool accessibilityPerformEscape() override {
+        cancel();
+        return true;
+    }
 
     // The text shown for a phone-number label.
     static std::string displayLabel(const std::string& label);

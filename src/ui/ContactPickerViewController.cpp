@@ -75,4 +75,9 @@ void ContactPickerViewController::cancel() {
     });
 }
 
+bool ContactPickerViewController::accessibilityPerformEscape() {
+    if (!NavigationController::accessibilityPerformEscape()) cancel();
+    return true;
+}
+
 }  // namespace ui

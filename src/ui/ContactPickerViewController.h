@@ -31,6 +31,8 @@ public:
     // Chooses row `index` as a tap would.
     void select(int index);
     void cancel();
+    // Escape goes back a screen inside the picker, else cancels.
+    bool accessibilityPerformEscape() override;
     TableView* tableView() const { return table_; }
 
 protected:

@@ -59,7 +59,7 @@ bool DragTracker::eventFilter(QObject* watched, QEvent* event) {
             if (std::hypot(d.x(), d.y()) < kSlop) return false;
             const double mine = axis_ == Axis::Horizontal ? d.x() : d.y();
             const double across = axis_ == Axis::Horizontal ? d.y() : d.x();
-            if (std::abs(mine) <= std::abs(across)) {
+            if (std::abs(mine) <= std::abs(across) || (shouldBegin && !shouldBegin(pressed_))) {
                 state_ = State::Across;
                 return false;
             }

@@ -27,6 +27,9 @@ public:
     std::function<void(QWidget* pressed)> onBegan;  // the widget the button went down on
     std::function<void(double distance)> onMoved;
     std::function<void(double distance)> onEnded;
+    // Asked when a drag would begin, with the widget the button went down on; false leaves the drag to the views
+    // under the pointer. Unset: every drag begins.
+    std::function<bool(QWidget* pressed)> shouldBegin;
 
     bool isDragging() const { return state_ == State::Dragging; }
 

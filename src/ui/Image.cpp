@@ -11,7 +11,7 @@
 #include <set>
 
 #include "platform/Log.h"
-#include "platform/Settings.h"
+#include "platform/ProgramFolders.h"
 #include "ui/Qt.h"
 
 namespace ui {
@@ -65,6 +65,19 @@ QImage Image::decode(const std::filesystem::path& path) {
     QFile file(QString::fromStdString(path.string()));
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec) || !file.open(QIODevice::ReadOnly)) return {};
+    // The decoder refuses a picture larger than its allocation limit, and a picture's file is not larger than the
+    // picture: a file beyond the limit, or whose header says it is no picture or one beyond the limit, is refused
+    // before it is read.
+    const qint64 largest = static_cast<qint64>(QImageReader::allocationLimit()) << 20;
+    if (largest > 0 && file.size() > largest) return {};
+    {
+        QImageReader header(&file);
+        header.setDecideFormatFromContent(true);
+        if (!header.canRead()) return {};
+        const QSize size = header.size();
+        if (largest > 0 && size.isValid() && static_cast<qint64>(size.width()) * size.height() * 4 > largest) return {};
+    }
+    if (!file.seek(0)) return {};
     return decodeBytes(file.readAll());
 }
 
@@ -84,9 +97,7 @@ Image Image::fromData(const QByteArray& data) {
 
 std::string Image::pathFor(std::string_view name) {
     if (name.empty()) return {};
-    const std::filesystem::path dir =
-        std::filesystem::path(platform::Settings::value(platform::Setting::ResourcesDir)) / "images";
-    const auto path = dir / (fileStem(name) + ".png");
+    const auto path = platform::programFolders::data() / "images" / (fileStem(name) + ".png");
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec) ? path.string() : std::string();
 }

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 #include "common/Palette.h"
@@ -47,6 +48,16 @@ void openFileDialog(QWidget* window, const std::string& folder, const std::strin
 }  // namespace
 
 // The picture fitted into the view, with the square the user drags over it; outside the square it is shaded.
+// The square of whole pixels nearest to `crop` inside a picture of `size`: as many pixels wide as high, so the
+// picture saved is an exact square wherever the square was dragged to.
+QRect wholeSquare(const QRectF& crop, QSize size) {
+    const int side = std::clamp(static_cast<int>(std::lround(std::min(crop.width(), crop.height()))), 0,
+                                std::min(size.width(), size.height()));
+    const int x = std::clamp(static_cast<int>(std::lround(crop.x())), 0, size.width() - side);
+    const int y = std::clamp(static_cast<int>(std::lround(crop.y())), 0, size.height() - side);
+    return QRect(x, y, side, side);
+}
+
 class CropView : public View {
 public:
     CropView(QImage image, QImage preview, QWidget* parent)
@@ -129,6 +140,12 @@ std::string ImagePickerController::imageFilter() {
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         patterns += (patterns.empty() ? "*." : " *.") + format.toStdString();
     return "图片 (" + patterns + ")";
+}
+
+bool ImagePickerController::accessibilityPerformEscape() {
+    if (!isEditing()) return false;
+    cancel_->sendTouchUpInside();
+    return true;
 }
 
 bool ImagePickerController::isEditing() const {
@@ -217,7 +234,7 @@ void ImagePickerController::showEditor(QImage image, QImage preview) {
 void ImagePickerController::choose() {
     if (!crop_ || busy_) return;
     busy_ = true;
-    const QRect square = crop_->cropRect().toAlignedRect().intersected(image_.rect());
+    const QRect square = wholeSquare(crop_->cropRect(), image_.size());
     QPointer<ImagePickerController> self = this;
     dispatch::global_async([self, image = image_, square] {
         QImage cut = image.copy(square);

@@ -51,6 +51,8 @@ public:
     void moveCrop(double dx, double dy);
     Button* chooseButton() const { return choose_; }
     Button* cancelButton() const { return cancel_; }
+    // Escape in the edit step is its "取消".
+    bool accessibilityPerformEscape() override;
 
 protected:
     void viewDidLoad() override;

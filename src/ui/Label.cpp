@@ -4,10 +4,20 @@
 #include <QPainter>
 #include <limits>
 
+#include "common/VisibleText.h"
 #include "ui/AttributedTextLayout.h"
 #include "ui/Qt.h"
 
 namespace ui {
+namespace {
+
+// What of a text is laid out: a text from outside may be far longer than a screen can show.
+QString visible(const std::string& text) {
+    const std::string_view part = text::visiblePart(text);
+    return QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size()));
+}
+
+}  // namespace
 
 Qt::Alignment toQtAlignment(TextAlignment alignment) {
     switch (alignment) {
@@ -20,17 +30,18 @@ Qt::Alignment toQtAlignment(TextAlignment alignment) {
 
 Label::Label(QWidget* parent) : View(parent) {}
 
-Label::Label(const std::string& text, QWidget* parent) : View(parent), text_(text) {}
+Label::Label(const std::string& text, QWidget* parent) : View(parent), text_(text::visiblePart(text)) {}
 
 void Label::setText(const std::string& text) {
-    text_ = text;
+    text_ = text::visiblePart(text);
     attributed_.reset();
     setNeedsDisplay();
 }
 
 void Label::setAttributedText(const AttributedText& text) {
-    text_ = text.text;
+    text_ = text::visiblePart(text.text);
     attributed_ = text;
+    attributed_->text = text_;
     setNeedsDisplay();
 }
 
@@ -54,13 +65,22 @@ void Label::setNumberOfLines(int lines) {
     setNeedsDisplay();
 }
 
+int Label::wrapFlag() const {
+    return wrapsAnywhere_ ? Qt::TextWrapAnywhere : Qt::TextWordWrap;
+}
+
+void Label::setWrapsAnywhere(bool anywhere) {
+    wrapsAnywhere_ = anywhere;
+    setNeedsDisplay();
+}
+
 Size Label::sizeThatFits(Size limit) const {
     if (attributed_) return AttributedTextLayout(*attributed_, font_, lines_ == 1 ? 0 : limit.width).size();
     const QFontMetricsF metrics(font_.toQFont());
-    const QString text = QString::fromStdString(text_);
+    const QString text = visible(text_);
     if (lines_ == 1) return Size{metrics.horizontalAdvance(text), metrics.height()};
     const double width = limit.width > 0 ? limit.width : 1e6;
-    const QRectF r = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text);
+    const QRectF r = metrics.boundingRect(QRectF(0, 0, width, 1e6), wrapFlag(), text);
     return Size{r.width(), r.height()};
 }
 
@@ -70,7 +90,7 @@ void Label::sizeToFit() {
 }
 
 void Label::changeAlignmentRightandLeft() {
-    const QString text = QString::fromStdString(text_);
+    const QString text = visible(text_);
     const auto n = text.size();
     if (n < 2) return;
     const double width = frame().width;
@@ -78,7 +98,7 @@ void Label::changeAlignmentRightandLeft() {
     const QRectF bound(0, 0, width, std::numeric_limits<float>::max());
     const double used = QFontMetricsF(font_.toQFont()).boundingRect(bound, Qt::TextWordWrap, text).width();
     const auto kern = static_cast<float>((width - used) / static_cast<double>(n - 1));
-    AttributedText spread{text_, {}, 0, {}};
+    AttributedText spread{std::string(text::visiblePart(text_)), {}, 0, {}};
     if (attributed_) spread = *attributed_;
     spread.kerns = {KernRange{0, static_cast<std::size_t>(n - 1), kern}};
     setAttributedText(spread);
@@ -95,7 +115,7 @@ void Label::drawContent(QPainter& painter) {
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font_.toQFont());
     painter.setPen(toQColor(textColor_));
-    const QString text = QString::fromStdString(text_);
+    const QString text = visible(text_);
     const QRectF area(rect());
     if (attributed_) {
         const AttributedTextLayout layout(*attributed_, font_, lines_ == 1 ? 0 : area.width());
@@ -114,7 +134,7 @@ void Label::drawContent(QPainter& painter) {
                                   : metrics.elidedText(text, Qt::ElideRight, area.width());
         painter.drawText(area, toQtAlignment(alignment_) | Qt::AlignVCenter, shown);
     } else {
-        painter.drawText(area, toQtAlignment(alignment_) | Qt::AlignVCenter | Qt::TextWordWrap, text);
+        painter.drawText(area, toQtAlignment(alignment_) | Qt::AlignVCenter | wrapFlag(), text);
     }
 }
 

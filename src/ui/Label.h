@@ -1,6 +1,7 @@
 #pragma once
 // A text label: one line by default (cut with "..." at the end), or wrapped over several lines. An attributed text
-// (colour ranges, line spacing) takes the place of the plain text until a plain text is set again.
+// (colour ranges, line spacing) takes the place of the plain text until a plain text is set again. A label keeps only
+// the visible start of a text (common/VisibleText.h): a text from outside may run to megabytes.
 
 #include <optional>
 #include <string>
@@ -33,6 +34,8 @@ public:
     // 1 (the default) keeps one line; 0 wraps over as many lines as needed.
     void setNumberOfLines(int lines);
     int numberOfLines() const { return lines_; }
+    // Wrapping lines break between words (the default), or anywhere: a long code or number keeps to the width.
+    void setWrapsAnywhere(bool anywhere);
 
     // The size the text needs, at most `limit` wide.
     Size sizeThatFits(Size limit) const;
@@ -49,11 +52,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int wrapFlag() const;
     std::string text_;
     std::optional<AttributedText> attributed_;
     Font font_ = Font::system(17);
     Color textColor_ = palette::black;
     TextAlignment alignment_ = TextAlignment::Left;
+    bool wrapsAnywhere_ = false;
     int lines_ = 1;
 };
 

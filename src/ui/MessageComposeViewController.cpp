@@ -109,4 +109,9 @@ void MessageComposeViewController::finish(MessageComposeResult result) {
     if (messageComposeDelegate) messageComposeDelegate(*this, result);
 }
 
+bool MessageComposeViewController::accessibilityPerformEscape() {
+    if (!NavigationController::accessibilityPerformEscape()) cancel();
+    return true;
+}
+
 }  // namespace ui

@@ -34,6 +34,8 @@ public:
     // What the bar's buttons do.
     void cancel();
     void send();
+    // Escape goes back a screen inside the composer, else cancels.
+    bool accessibilityPerformEscape() override;
 
 private:
     void finish(MessageComposeResult result);

@@ -99,7 +99,6 @@ void NavigationBar::showItem(NavigationItem& item, View* owner, bool showBack, c
     owner_ = owner;
     const double w = frame().width;
     title_->setText(item.title);
-    title_->setFrame(Rect{60, 20, std::max(0.0, w - 120), 44});
     title_->setAlpha(item.titleView ? 0 : 1);
     if (item.titleView) {
         titleView_ = item.titleView;
@@ -129,6 +128,20 @@ void NavigationBar::showItem(NavigationItem& item, View* owner, bool showBack, c
         const Rect f = right_->frame();
         right_->setFrame(Rect{w - 8 - f.width, 20 + (44 - f.height) / 2, f.width, f.height});
     }
+    placeTitle();
+}
+
+// The title stays centred, 60 points or more from either edge, and clear of the buttons on both sides; a title
+// longer than that room is cut with "…" by its label.
+void NavigationBar::placeTitle() {
+    constexpr double kMargin = 60, kGap = 6;
+    const double w = frame().width;
+    double inset = kMargin;
+    if (left_) inset = std::max(inset, left_->frame().maxX() + kGap);
+    // The back button's title is centred in its frame, so its text may reach the frame's right edge.
+    if (back_) inset = std::max(inset, back_->frame().maxX() + kGap);
+    if (right_) inset = std::max(inset, w - right_->frame().x + kGap);
+    title_->setFrame(Rect{inset, 20, std::max(0.0, w - 2 * inset), 44});
 }
 
 NavigationController::NavigationController(ViewController* root) {
@@ -177,6 +190,13 @@ void NavigationController::updateBar() {
     bar_->showItem(top->navigationItem(), top->view(), stack_.size() > 1, backTitle,
                    [this] { popViewController(true); });
     bar_->raise();
+}
+
+bool NavigationController::accessibilityPerformEscape() {
+    Button* back = bar_ ? bar_->backButton() : nullptr;
+    if (stack_.size() < 2 || !back || back->isEffectivelyHidden()) return false;
+    back->sendTouchUpInside();
+    return true;
 }
 
 bool NavigationController::hidesBottomBar(const ViewController* screen) const {

@@ -52,6 +52,7 @@ protected:
 private:
     View* makeItemView(BarButtonItem& item);
     void clearItems();
+    void placeTitle();
 
     Color barTint_ = palette::barBackground;
     Color titleColor_ = palette::black;
@@ -87,6 +88,10 @@ public:
     // Whether the tab bar hides while `screen` shows: once a screen pushed over the root asks so, it stays hidden
     // for every screen pushed over that one.
     bool hidesBottomBar(const ViewController* screen) const;
+
+    // Escape presses the back button while the bar shows it.
+    bool accessibilityPerformEscape() override;
+    ViewController* childViewControllerInSight() const override { return topViewController(); }
 
 protected:
     void viewDidLoad() override;

@@ -1,5 +1,7 @@
 #include "ui/OverlayWindow.h"
 
+#include <QKeyEvent>
+
 #include "ui/TapGestureRecognizer.h"
 #include "ui/Window.h"
 
@@ -19,6 +21,11 @@ bool OverlayWindow::makeKeyAndVisible() {
     setFrame(Rect{0, 0, window->size().width, window->size().height});
     window->addOverlay(this, Window::OverlayLevel::AboveAlert);
     return true;
+}
+
+void OverlayWindow::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat() && onTap_) onTap_();
 }
 
 void OverlayWindow::dismiss() {

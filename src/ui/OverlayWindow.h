@@ -2,7 +2,7 @@
 // What the handset shows as a window of its own above the app's alerts (a card over a dimmed screen): here a view
 // covering the key window, standing above its alerts and below its messages, so the transient messages and the
 // loading overlay of requests made from it still show over it. A tap on the window itself (not on a control in
-// it) runs the tap action. The app's window stays the key window.
+// it) runs the tap action, and so does Escape. The app's window stays the key window.
 
 #include <functional>
 
@@ -21,6 +21,9 @@ public:
     void dismiss();
 
     void setOnTap(std::function<void()> action) { onTap_ = std::move(action); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::function<void()> onTap_;

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "common/Palette.h"
-#include "ui/DragTracker.h"
 #include "ui/Qt.h"
 #include "ui/TableView.h"
 
@@ -25,7 +24,8 @@ RefreshHeader::RefreshHeader(TableView* table, std::function<void()> action)
     setFrame(Rect{table_->frame().x, restY_, table_->frame().width, 0});
     stackUnder(table_);
     show();
-    scrollWithDrags(table_, this);
+    table_->didDrag = [this](double offset) { pull(offset < 0 ? -offset * kPullResistance : 0); };
+    table_->didEndDragging = [this] { release(); };
 }
 
 void RefreshHeader::placeTable(double down, bool animated) {
@@ -116,21 +116,6 @@ void RefreshHeader::paintEvent(QPaintEvent*) {
     painter.drawLine(centre - QPointF(0, 9 * flip), centre + QPointF(0, 9 * flip));
     painter.drawLine(centre + QPointF(0, 9 * flip), centre + QPointF(-5, 4 * flip));
     painter.drawLine(centre + QPointF(0, 9 * flip), centre + QPointF(5, 4 * flip));
-}
-
-DragTracker* scrollWithDrags(TableView* table, RefreshHeader* header) {
-    auto* tracker = new DragTracker(table, DragTracker::Axis::Vertical);
-    auto start = std::make_shared<double>(0);
-    tracker->onBegan = [table, start](QWidget*) { *start = table->contentOffset(); };
-    tracker->onMoved = [table, header, start](double distance) {
-        const double offset = *start - distance;
-        table->setContentOffset(offset);
-        if (header && !header->isRefreshing()) header->pull(offset < 0 ? -offset * kPullResistance : 0);
-    };
-    tracker->onEnded = [header](double) {
-        if (header) header->release();
-    };
-    return tracker;
 }
 
 }  // namespace ui

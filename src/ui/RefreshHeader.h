@@ -12,7 +12,6 @@ class QVariantAnimation;
 
 namespace ui {
 
-class DragTracker;
 class TableView;
 
 class RefreshHeader : public View {
@@ -20,7 +19,8 @@ class RefreshHeader : public View {
 public:
     static constexpr double kHeight = 54;  // how far the rows stay down while refreshing, and the pull that starts it
 
-    // Attaches the header to `table` (which must have a superview); vertical drags over the table scroll it.
+    // Attaches the header to `table` (which must have a superview): a drag of the table that pulls its first row
+    // down pulls the header.
     RefreshHeader(TableView* table, std::function<void()> action);
 
     bool isRefreshing() const { return refreshing_; }
@@ -50,9 +50,5 @@ private:
     double spin_ = 0;  // the spinner's turn, 0 to 1
     QVariantAnimation* spinner_ = nullptr;
 };
-
-// Vertical drags over `table` scroll its rows, as the wheel does; with a header, a drag that pulls the first row
-// down pulls the header. Returns the tracker (owned by the table).
-DragTracker* scrollWithDrags(TableView* table, RefreshHeader* header = nullptr);
 
 }  // namespace ui

@@ -56,6 +56,7 @@ public:
     void setSelectedIndex(int index);
     int selectedIndex() const { return selected_; }
     ViewController* selectedViewController() const;
+    ViewController* childViewControllerInSight() const override { return selectedViewController(); }
 
     TabBar* tabBar();
     void setTabBarHidden(bool hidden);

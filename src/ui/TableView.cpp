@@ -6,7 +6,9 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "ui/DragTracker.h"
 #include "ui/Label.h"
 #include "ui/Qt.h"
 #include "ui/TableSectionIndex.h"
@@ -79,12 +81,38 @@ void TableView::init(TableViewStyle style) {
     index_ = new TableSectionIndex(this);
     index_->setObjectName("sectionIndex");
     index_->hide();
+    followDrags();
     index_->onSelect = [this](int i) {
         const auto& titles = index_->titles();
         if (i < 0 || i >= static_cast<int>(titles.size())) return;
         scrollToSection(sectionForSectionIndexTitle ? sectionForSectionIndexTitle(titles[static_cast<size_t>(i)], i)
                                                     : i);
     };
+}
+
+void TableView::followDrags() {
+    auto* tracker = new DragTracker(this, DragTracker::Axis::Vertical);
+    // A drag over the section index runs down its titles.
+    tracker->shouldBegin = [this](QWidget* pressed) {
+        return scrollEnabled && pressed != index_ && !index_->isAncestorOf(pressed);
+    };
+    auto start = std::make_shared<double>(0);
+    tracker->onBegan = [this, start](QWidget*) { *start = offset_; };
+    tracker->onMoved = [this, start](double distance) {
+        const double asked = *start - distance;
+        setContentOffset(asked);
+        if (didDrag) didDrag(asked);
+    };
+    tracker->onEnded = [this](double) {
+        if (didEndDragging) didEndDragging();
+    };
+}
+
+bool TableView::scrollWithKey(ScrollKey key) {
+    const double visible = frame().height, content = contentHeight();
+    if (!scrollEnabled || content <= visible) return false;
+    setContentOffset(offsetAfterKey(key, offset_, visible, content));
+    return true;
 }
 
 void TableView::setSectionIndexColor(Color color) {

@@ -7,6 +7,8 @@
 // rows below the last one show lines too, and the header of the section at the top stays there while its rows
 // scroll under it. The grouped style shows each section's rows as a white group on a grey background, between
 // full-width lines, with gaps above and below each group.
+// The rows scroll with the wheel, with the scroll keys, and with vertical mouse drags that begin anywhere on the
+// table, as a finger drags them on the handset.
 // A table without numberOfSections has one section and reads the one-section callbacks (numberOfRows, cellForRow,
 // ...); the callbacks taking an IndexPath are read first when they are set.
 // A section index down the right edge (sectionIndexTitlesForTableView) jumps to a section on a click or drag over
@@ -25,6 +27,7 @@
 #include <QPointF>
 
 #include "common/Palette.h"
+#include "ui/KeyScrolling.h"
 #include "ui/TableViewCell.h"
 
 namespace ui {
@@ -42,7 +45,7 @@ struct IndexPath {
 
 enum class TableViewStyle { Plain, Grouped };
 
-class TableView : public View {
+class TableView : public View, public KeyScrollable {
     Q_OBJECT
 public:
     explicit TableView(QWidget* parent = nullptr);
@@ -117,11 +120,17 @@ public:
     // The section index, or null when the table has no index titles.
     View* sectionIndexView() const;
 
-    // Off: the wheel leaves the rows where they are (setContentOffset still moves them).
+    // Off: the wheel, the keys and drags leave the rows where they are (setContentOffset still moves them).
     bool scrollEnabled = true;
     void setContentOffset(double y);
     double contentOffset() const { return offset_; }
     double contentHeight() const;
+    bool scrollWithKey(ScrollKey key) override;
+
+    // A drag of the rows with the mouse: each move with the offset the pointer asks for (below 0 while it pulls the
+    // first row down past its place; the rows themselves stop there), and the release.
+    std::function<void(double offset)> didDrag;
+    std::function<void()> didEndDragging;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -140,6 +149,7 @@ private:
     };
 
     void init(TableViewStyle style);
+    void followDrags();
     bool hasSections() const { return static_cast<bool>(numberOfSections); }
     int rowsInSection(int section) const;
     double heightOfRow(IndexPath path, int row) const;

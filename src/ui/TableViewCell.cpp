@@ -307,6 +307,11 @@ void TableViewCell::layoutParts() {
     }
     content_->setFrame(Rect{left, 0, std::max(0.0, right - left), b.height});
     layoutContent(right < b.width);
+    const Size contentSize{content_->frame().width, content_->frame().height};
+    if (contentSize.width != contentSize_.width || contentSize.height != contentSize_.height) {
+        contentSize_ = contentSize;
+        layoutContentSubviews();
+    }
     if (confirm_) {
         const double width = confirm_->frame().width;
         confirm_->setFrame(Rect{b.width - width, 0, width, b.height});
@@ -326,8 +331,11 @@ void TableViewCell::layoutContent(bool accessoryShown) {
         if (s.width > 0) x = image_->frame().maxX() + kContentMargin;
     }
     if (detail_) {
+        // The title keeps its whole width; a long detail is cut with "…" in the room left beside it.
+        const double title = text_ && !text_->text().empty() ? std::ceil(text_->sizeThatFits(Size{}).width) : 0;
+        const double room = std::max(0.0, right - x - (title > 0 ? title + kDetailGap : 0));
         const double wanted = std::ceil(detail_->sizeThatFits(Size{}).width);
-        const double width = std::clamp(wanted, 0.0, std::max(0.0, right - x));
+        const double width = std::clamp(wanted, 0.0, room);
         detail_->setFrame(Rect{right - width, 0, width, b.height});
         if (width > 0) right -= width + kDetailGap;
     }
@@ -335,6 +343,7 @@ void TableViewCell::layoutContent(bool accessoryShown) {
 }
 
 void TableViewCell::layoutSubviews() {
+    contentSize_ = Size{-1, -1};  // the cell's own parts too, whatever their size
     layoutParts();
 }
 

@@ -75,6 +75,10 @@ public:
     std::function<void()> onDeleteConfirmed;
 
 protected:
+    // Places the cell's own parts in the content view. Called whenever the content view's size changes: the cell
+    // was resized, editing began or ended (its rows shift), the accessory or the confirmation button came or went.
+    virtual void layoutContentSubviews() {}
+
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool paintsOpaque() const override { return fillsBounds(); }
@@ -87,6 +91,7 @@ private:
     void layoutContent(bool accessoryShown);
 
     std::string reuseIdentifier_;
+    Size contentSize_;  // the content view's size at the last layout of the cell's own parts
     TableViewCellStyle style_ = TableViewCellStyle::Default;
     View* content_;
     ImageView* image_ = nullptr;

@@ -4,7 +4,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <deque>
+#include <optional>
 
+#include "common/VisibleText.h"
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "ui/Font.h"
@@ -52,7 +55,8 @@ protected:
         }
         const QFont font = Font::boldSystem(16).toQFont();
         const QFontMetricsF metrics(font);
-        const QString text = QString::fromStdString(text_);
+        const std::string_view visible = text::visiblePart(text_);
+        const QString text = QString::fromUtf8(visible.data(), static_cast<qsizetype>(visible.size()));
         const double maxText = width() - 4 * kMargin;
         const QRectF textBox = text.isEmpty() ? QRectF()
                                               : metrics.boundingRect(QRectF(0, 0, maxText, 1000),
@@ -121,24 +125,74 @@ void removeHud(Hud* hud) {
         });
 }
 
-void showTimed(std::string text, Image image, double seconds) {
-    if (text.empty() && image.isNull()) return;  // an empty box tells nothing
-    Hud* hud = present(std::move(text), std::move(image), false, false);
-    if (!hud) return;
-    // The message stays `seconds`, then fades out and leaves the window.
-    dispatch::after(seconds, [hud = QPointer<Hud>(hud)] {
-        if (hud) removeHud(hud);
-    });
+// A transient message: a text, or the name of an image.
+struct Message {
+    std::string text;
+    std::string imageName;
+    double seconds = 1;
+    bool operator==(const Message& other) const { return text == other.text && imageName == other.imageName; }
+};
+
+// Messages show one at a time, each for its own time, in the order they came: one that comes while another shows
+// waits its turn, so a message is never hidden under the next. One that repeats the message showing, or the last
+// waiting, adds nothing. Main thread.
+struct MessageQueue {
+    std::deque<Message> waiting;
+    std::optional<Message> shown;
+    QPointer<Hud> hud;                      // the one showing
+    platform::Clock::TimePoint showsUntil;  // when it should have gone
+};
+
+MessageQueue& messageQueue() {
+    static MessageQueue queue;
+    return queue;
+}
+
+void showNextMessage() {
+    MessageQueue& queue = messageQueue();
+    queue.shown.reset();
+    queue.hud = nullptr;
+    while (!queue.waiting.empty() && !queue.shown) {
+        Message next = std::move(queue.waiting.front());
+        queue.waiting.pop_front();
+        Hud* hud = present(next.text, next.imageName.empty() ? Image() : Image::named(next.imageName), false, false);
+        if (!hud) continue;
+        // The message stays its time, then fades out and leaves the window while the next one comes.
+        dispatch::after(next.seconds, [hud = QPointer<Hud>(hud)] {
+            if (hud) removeHud(hud);
+            if (messageQueue().hud == hud) showNextMessage();
+        });
+        queue.hud = hud;
+        queue.showsUntil =
+            platform::clock().now() + std::chrono::milliseconds(static_cast<long long>(next.seconds * 1000));
+        queue.shown = std::move(next);
+    }
+}
+
+void showTimed(Message message) {
+    if (message.text.empty() && message.imageName.empty()) return;  // an empty box tells nothing
+    MessageQueue& queue = messageQueue();
+    // A message whose window went, or whose time went by unseen (its timer gone with the clock that counted it),
+    // holds up nothing.
+    if (queue.shown && (!queue.hud || platform::clock().now() > queue.showsUntil + std::chrono::seconds(1))) {
+        if (queue.hud) removeHud(queue.hud);
+        queue.shown.reset();
+        queue.hud = nullptr;
+    }
+    const Message* last = !queue.waiting.empty() ? &queue.waiting.back() : queue.shown ? &*queue.shown : nullptr;
+    if (last && *last == message) return;
+    queue.waiting.push_back(std::move(message));
+    if (!queue.shown) showNextMessage();
 }
 
 }  // namespace
 
 void showMessage(const std::string& text, double seconds) {
-    dispatch::main_async([text, seconds] { showTimed(text, Image(), seconds); });
+    dispatch::main_async([text, seconds] { showTimed(Message{text, {}, seconds}); });
 }
 
 void showImageMessage(const std::string& imageName, double seconds) {
-    dispatch::main_async([imageName, seconds] { showTimed({}, Image::named(imageName), seconds); });
+    dispatch::main_async([imageName, seconds] { showTimed(Message{{}, imageName, seconds}); });
 }
 
 struct LoadingOverlay::Widget {

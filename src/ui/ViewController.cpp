@@ -90,6 +90,13 @@ std::vector<ViewController*> ViewController::childViewControllers() const {
     return out;
 }
 
+ViewController* ViewController::childViewControllerInSight() const {
+    const std::vector<ViewController*> children = childViewControllers();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if ((*it)->isViewLoaded() && (*it)->view_->isVisible() && !(*it)->view_->isEffectivelyHidden()) return *it;
+    return nullptr;
+}
+
 void ViewController::beginAppearance(bool appearing, bool animated) {
     appearingAnimated_ = animated;
     if (appearing && appearance_ != Appearance::Shown && appearance_ != Appearance::Appearing) {

@@ -12,6 +12,8 @@
 #include "ui/Image.h"
 #include "ui/View.h"
 
+class QKeyEvent;
+
 namespace ui {
 
 class NavigationController;
@@ -94,6 +96,18 @@ public:
     // thread when the flip is over (asynchronously also without animations).
     void transitionFromViewController(ViewController* from, ViewController* to, double seconds,
                                       std::function<void()> completion = {});
+
+    // The desktop's keyboard. The window gives the keys that nothing on screen took (a field being edited takes
+    // what it types) to the screens in sight, the deepest first, then each screen that holds it, up to the one
+    // presented over the rest; a screen returns whether it took the key. By default none does.
+    virtual bool pressesBegan(QKeyEvent& /*event*/) { return false; }
+    virtual bool pressesEnded(QKeyEvent& /*event*/) { return false; }
+    // Goes back one screen, as Escape asks (asked in the same order): a navigation container pops its top screen as
+    // its back button does; a presented screen with a way out (its cancel) takes it. Returns whether it went back;
+    // by default a screen has no way back of its own.
+    virtual bool accessibilityPerformEscape() { return false; }
+    // The child screen in sight: the selected or top one of a container, else the last child whose view shows.
+    virtual ViewController* childViewControllerInSight() const;
 
 protected:
     virtual void loadView();

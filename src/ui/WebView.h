@@ -1,55 +1,73 @@
 #pragma once
-// A view of a static web page: the page is fetched with a GET off the main thread and shown as rich text. No
-// script runs; images come only from the page's own site; a link to another site opens in the desktop browser.
-// A page that cannot be had (no answer, an HTTP error, not HTML, a charset nobody knows, too large) leaves the
-// view empty.
+// A view of a web page, shown by the browser engine (ui/WebEngineModule.h), which the view loads the first time a
+// page is asked for. The page's renderer runs in a process of its own, so a page that is too large, too deep or
+// crashes it costs that process, never the window. A link to another site opens in the desktop's browser. A page
+// that cannot be had (no answer in time, an HTTP error, no engine) or whose renderer ends leaves the view empty, and
+// the next page loads as usual. Cookies and cache live for the session only, in memory.
 
+#include <functional>
 #include <memory>
 #include <string>
 
-#include <QPointer>
-
 #include "ui/View.h"
 
-class QTextBrowser;
-class QTextDocument;
+class QTimer;
 class QUrl;
 
 namespace ui {
+
+class WebPage;
+struct WebEngineModule;
 
 class WebView : public View {
     Q_OBJECT
 public:
     explicit WebView(QWidget* parent = nullptr);
+    ~WebView() override;
 
-    // Fetches `url` and shows it; returns at once.
+    // Loads `url` and shows it; returns at once.
     void loadRequest(const std::string& url);
-    // A fetch is under way.
-    bool isLoading() const { return loading_ > 0; }
+    // Shows `html` as the page at `baseUrl` would be shown.
+    void loadHTMLString(const std::string& html, const std::string& baseUrl);
+    // A page is on its way: from the request until the page is shown (its text read and a frame of it drawn) or
+    // given up.
+    bool isLoading() const { return loading_; }
     // The address of the page shown (empty while nothing is).
     const std::string& url() const { return shown_; }
     // The text on show, without markup.
-    std::string plainText() const;
-
-    QTextBrowser* browser() const { return browser_; }
-
-    // Pages larger than this are not shown.
-    static constexpr size_t kMaxPageBytes = 4u << 20;
-
-    // A page as the fetch leaves it for the main thread.
-    struct Fetched;
+    const std::string& plainText() const { return text_; }
+    // The engine's widget that shows the page; null until the engine is in place.
+    QWidget* pageWidget() const;
+    // The process of the page's renderer; 0 while there is none.
+    long long rendererProcess() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Shows the document (null: an empty view).
-    void show(std::unique_ptr<QTextDocument> document, const std::string& url);
+    // Starts a load once the engine is in place; `load` hands the page what to show.
+    void start(const std::string& url, std::function<void(WebPage&)> load);
+    // From here the page at `url` is on its way.
+    void begin(const std::string& url);
+    // A page with no answer within the request timeout (a setting) is given up.
+    void startTimeout();
+    void makePage(const WebEngineModule& engine);
+    void finished(const QString& error);
+    void painted();
+    void textRead(const QString& text);
+    void fail(const std::string& why);
     void followLink(const QUrl& link);
 
-    QTextBrowser* browser_;
+    std::unique_ptr<WebPage> page_;
+    QTimer* timeout_;
+    QTimer* frameWait_;
+    std::string requested_;
     std::string shown_;
-    int loading_ = 0;
+    std::string text_;
+    int generation_ = 0;  // of the request under way; a later request makes an earlier one's news stale
+    bool loading_ = false;
+    bool framePending_ = false;
+    bool textPending_ = false;
 };
 
 }  // namespace ui

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "platform/Dispatch.h"
+#include "ui/DesktopKeys.h"
 #include "ui/Qt.h"
 
 namespace ui {
@@ -12,7 +14,7 @@ namespace {
 QPointer<Window> gKeyWindow;
 }
 
-Window::Window(Size size) : size_(size) {
+Window::Window(Size size) : size_(size), keys_(new DesktopKeys(this)) {
     setFixedSize(static_cast<int>(size.width), static_cast<int>(size.height));
     setWindowTitle("柯朗");
 }
@@ -80,6 +82,27 @@ void Window::restackOverlays() {
             if (auto* w = qobject_cast<QWidget*>(child);
                 w && w->property("overlay").toBool() && w->property("overlayLevel").toInt() == level)
                 w->raise();
+}
+
+QWidget* Window::modalOverlay() const {
+    const QObjectList stack = children();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        auto* w = qobject_cast<QWidget*>(*it);
+        if (w && w->property("overlay").toBool() && w->isVisible() &&
+            !w->testAttribute(Qt::WA_TransparentForMouseEvents))
+            return w;
+    }
+    return nullptr;
+}
+
+void Window::keyPressEvent(QKeyEvent* event) {
+    event->ignore();
+    keys_->keyReachedWindow(event);
+}
+
+void Window::keyReleaseEvent(QKeyEvent* event) {
+    event->ignore();
+    keys_->keyReachedWindow(event);
 }
 
 void Window::requestAttention() {

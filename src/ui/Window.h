@@ -1,6 +1,7 @@
 #pragma once
 // The app's window: the handset's screen, a fixed size in points. It shows its root screen and, over it, the
-// screens presented by others and the overlays (transient messages, loading).
+// screens presented by others and the overlays (transient messages, loading). The desktop's keys act on what it shows
+// (DesktopKeys).
 
 #include <QPointer>
 #include <QWidget>
@@ -10,6 +11,8 @@
 #include "ui/ViewController.h"
 
 namespace ui {
+
+class DesktopKeys;
 
 class Window : public QWidget {
     Q_OBJECT
@@ -34,6 +37,10 @@ public:
     void addPresentedView(View* view);
     void addOverlay(QWidget* overlay, OverlayLevel level = OverlayLevel::Alert);
 
+    // The top-most overlay that takes the touches (an alert, a window above the alerts, the loading overlay), or
+    // null: while there is one, it takes the keys too and the screens below hear none.
+    QWidget* modalOverlay() const;
+
     Size size() const { return size_; }
 
     // Marks the window as wanting the user's attention (the desktop highlights it) until it is activated; an active
@@ -44,6 +51,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Keys that nothing inside took.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void restackOverlays();
@@ -52,6 +62,7 @@ private:
     Color background_ = palette::white;
     QPointer<ViewController> root_;
     bool wantsAttention_ = false;
+    DesktopKeys* keys_;
 };
 
 }  // namespace ui

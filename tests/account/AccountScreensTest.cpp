@@ -3,17 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <httplib.h>
-#include <QBuffer>
-#include <QFile>
-#include <QImage>
 #include <QLineEdit>
 #include <QTest>
-#include <QTextBrowser>
-#include <QTextDocument>
 
 #include <algorithm>
-#include <thread>
 
 #include "account/AboutViewController.h"
 #include "account/CommonViewController.h"
@@ -262,6 +255,7 @@ TEST_F(Screens, MismatchedOrShortPasswordsSendNothing) {
         {"12345", "12345", "请设置6-12位密码"},
         {"1234567890123", "1234567890123", "请设置6-12位密码"},
         {"", "", "请设置6-12位密码"},
+        {"😀😀😀", "😀😀😀", "请设置6-12位密码"},
         {"kelang123", "kelang124", "两次输入的密码不一致"},
     };
     for (const char* flow : {"注册", "找回密码"}) {
@@ -273,11 +267,31 @@ TEST_F(Screens, MismatchedOrShortPasswordsSendNothing) {
             screen->reSetField()->setText(c.second);
             screen->sureButton()->sendTouchUpInside();
             EXPECT_TRUE(testsupport::waitUntil([&] { return messageShown(c.message); })) << flow << " " << c.first;
+            advance(2);  // each message in its turn
         }
     }
     testsupport::spin(200ms);
     EXPECT_TRUE(canned.bodies("/userregister").empty());
     EXPECT_TRUE(canned.bodies("/kdwresetpwd").empty());
+}
+
+// The server's own refusal of a new password is said on the screen, which stays.
+TEST_F(Screens, ARefusedPasswordIsSaid) {
+    canned.reply("/userregister", R"({"result":124,"msg":"password of 6 to 12 characters"})");
+    canned.reply("/kdwresetpwd", R"({"result":124,"msg":"password of 6 to 12 characters"})");
+    for (const char* flow : {"注册", "找回密码"}) {
+        auto* screen = new account::SetPasswordViewController;
+        screen->setIdentifier(flow);
+        push(screen);
+        screen->setField()->setText("😀😀😀😀😀😀");
+        screen->reSetField()->setText("😀😀😀😀😀😀");
+        screen->sureButton()->sendTouchUpInside();
+        EXPECT_TRUE(testsupport::waitUntil([] { return messageShown("请设置6-12位密码"); })) << flow;
+        EXPECT_EQ(stack()->topViewController(), screen) << flow;
+        advance(2);
+    }
+    EXPECT_EQ(canned.bodies("/userregister").size(), 1u);
+    EXPECT_EQ(canned.bodies("/kdwresetpwd").size(), 1u);
 }
 
 TEST_F(Screens, OnlyAnAcceptedRegistrationLogsIn) {
@@ -298,91 +312,6 @@ TEST_F(Screens, OnlyAnAcceptedRegistrationLogsIn) {
         EXPECT_EQ(completions, 0) << reply;
         EXPECT_FALSE(platform::UserDefaults::standard().boolForKey("loginState"));
     }
-}
-
-// A small web site whose pages each test case chooses.
-struct Site {
-    httplib::Server http;
-    std::thread thread;
-    int port = 0;
-    Site() {
-        port = http.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { http.listen_after_bind(); });
-    }
-    ~Site() {
-        http.stop();
-        thread.join();
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-};
-
-TEST_F(Screens, PagesThatCannotBeShownLeaveTheViewEmpty) {
-    Site site;
-    site.http.Get("/good",
-                  [](const auto&, auto& res) { res.set_content("<p>协议正文</p>", "text/html; charset=utf-8"); });
-    site.http.Get("/404", [](const auto&, auto& res) {
-        res.status = 404;
-        res.set_content("<p>没有</p>", "text/html");
-    });
-    site.http.Get("/500", [](const auto&, auto& res) {
-        res.status = 500;
-        res.set_content("<p>错误</p>", "text/html");
-    });
-    site.http.Get("/json", [](const auto&, auto& res) { res.set_content(R"({"a":1})", "application/json"); });
-    site.http.Get("/charset", [](const auto&, auto& res) { res.set_content("<p>x</p>", "text/html; charset=x-none"); });
-    site.http.Get("/big", [](const auto&, auto& res) {
-        res.set_content("<p>" + std::string(ui::WebView::kMaxPageBytes, 'a') + "</p>", "text/html");
-    });
-    site.http.Get("/slow", [](const auto&, auto& res) {
-        std::this_thread::sleep_for(2s);
-        res.set_content("<p>late</p>", "text/html");
-    });
-    Settings::set(Setting::RequestTimeout, "1");
-    ui::View root(ui::Rect{0, 0, 375, 667}, &window);
-    for (const char* path : {"/good", "/404", "/500", "/json", "/charset", "/big", "/slow"}) {
-        auto* view = new ui::WebView(&root);
-        view->setFrame(ui::Rect{0, 0, 375, 667});
-        view->loadRequest(site.url(path));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return !view->isLoading(); }, 10s)) << path;
-        if (std::string(path) == "/good")
-            EXPECT_EQ(view->plainText(), "协议正文");
-        else
-            EXPECT_EQ(view->plainText(), "") << path;
-    }
-    Settings::reload();
-}
-
-TEST_F(Screens, APageShowsImagesOfItsOwnSiteOnly) {
-    Site site;
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QImage(4, 4, QImage::Format_RGB32).save(&buffer, "PNG");
-    }
-    site.http.Get("/logo.png", [&png](const auto&, auto& res) { res.set_content(png.toStdString(), "image/png"); });
-    const std::string local = (testsupport::home() / "local.png").string();
-    {
-        QFile file(QString::fromStdString(local));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(png);
-    }
-    site.http.Get("/page", [&](const auto&, auto& res) {
-        res.set_content(
-            "<p>图</p><img src=\"/logo.png\"><img src=\"file://" + local + "\"><img src=\"http://127.0.0.9:1/x.png\">",
-            "text/html");
-    });
-    ui::View root(ui::Rect{0, 0, 375, 667}, &window);
-    auto* view = new ui::WebView(&root);
-    view->setFrame(ui::Rect{0, 0, 375, 667});
-    view->loadRequest(site.url("/page"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !view->isLoading(); }, 10s));
-    QTextDocument* page = view->browser()->document();
-    EXPECT_TRUE(page->resource(QTextDocument::ImageResource, QUrl("/logo.png")).isValid());
-    EXPECT_FALSE(
-        page->resource(QTextDocument::ImageResource, QUrl(QString::fromStdString("file://" + local))).isValid())
-        << "never read from disk";
-    EXPECT_FALSE(page->resource(QTextDocument::ImageResource, QUrl("http://127.0.0.9:1/x.png")).isValid());
 }
 
 // The pages as the local stack's web site serves them (the reference server's web root, dev/web).

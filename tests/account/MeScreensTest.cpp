@@ -18,6 +18,7 @@
 #include "platform/UserDefaults.h"
 #include "screens/BaseNavigationController.h"
 #include "store/Database.h"
+#include "store/Records.h"
 #include "store/SessionEnd.h"
 #include "support/TestSupport.h"
 #include "support/doubles/FakeCallEngine.h"

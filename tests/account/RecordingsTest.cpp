@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QApplication>
+#include <QPointer>
 #include <fstream>
 
 #include "account/MyRecordCell.h"
@@ -17,11 +20,14 @@
 #include "screens/Layout.h"
 #include "sip/FilePlayback.h"
 #include "sip/SoundCard.h"
+#include "support/MainThreadWatch.h"
+#include "support/ManualClock.h"
 #include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
 #include "support/ToneFile.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 #include "ui/TableView.h"
 #include "ui/Toast.h"
 
@@ -243,26 +249,66 @@ TEST_F(RecordingsScreen, ASecondTapStopsAndTwoRecordingsMayPlayAtOnce) {
     EXPECT_LT(sip::soundcard::takePlaybackLevel(), -60);
 }
 
-TEST_F(RecordingsScreen, ARecordingThatCannotBePlayedResetsTheButtonAndSaysSo) {
-    writeEntry("missing", kEntry, 30);
+TEST_F(RecordingsScreen, ARecordingThatCannotBePlayedResetsTheButtonAndSaysSoWithoutHoldingTheWindow) {
+    writeEntry("missing", kEntry, 40);
+    writeEntry("pipe", kEntry, 30);
     writeEntry("empty", kEntry, 20);
     writeEntry("text", kEntry, 10);
     writeEntry("emptied", kEntry, 0);
+    // A pipe with no writer: opening it to read would wait for one for good.
+    ASSERT_EQ(::mkfifo((platform::folders::caches() / "pipe.aiff").c_str(), 0600), 0);
     std::ofstream(platform::folders::caches() / "empty.aiff").close();
     std::ofstream(platform::folders::caches() / "text.aiff") << "not audio";
     writeAudio("emptied", 2);
     open();
-    for (int row : {3, 2, 1, 0}) {                                  // missing, empty, text, and then
+    for (int row : {4, 3, 2, 1, 0}) {                               // missing, pipe, empty, text, and then
         if (row == 0) fs::remove_all(platform::folders::caches());  // the Caches folder emptied while open
         SCOPED_TRACE(labelText(cell(row), "dateLable"));
+        testsupport::MainThreadWatch watch;
         tap(row);
-        EXPECT_FALSE(selected(row));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !selected(row); }));
         EXPECT_FALSE(screen->isPlaying(cell(row)->model().date));
         EXPECT_TRUE(testsupport::waitUntil([] {
             const auto messages = ui::visibleMessages();
             return std::find(messages.begin(), messages.end(), account::kRecordingUnplayable) != messages.end();
         }));
+        EXPECT_LT(watch.longestTurnMs(), 100) << "the window froze";
     }
+}
+
+// The screen may be left at any time: "返回" right after a play tap goes back at once and stops what plays.
+TEST_F(RecordingsScreen, BackRightAfterAPlayTapGoesBackAtOnceAndStopsThePlaying) {
+    writeEntry("05-12 10:30");
+    writeAudio("05-12 10:30", 5);
+    testsupport::ManualClock clock;
+    auto* me = new ui::ViewController;
+    me->setTitle("我");
+    auto* nav = new screens::BaseNavigationController(me);
+    window.setRootViewController(nav);
+    screen = new MyRecordingViewController;
+    screen->setTitle("我的录音");
+    nav->pushViewController(screen, true);
+    clock.advance(400ms);
+    ASSERT_EQ(nav->topViewController(), screen);
+    const QPointer<MyRecordingViewController> recordings(screen);
+
+    testsupport::MainThreadWatch watch;
+    tap(0);
+    ASSERT_TRUE(selected(0));
+    ui::Button* back = nav->navigationBar()->backButton();
+    ASSERT_NE(back, nullptr);
+    testsupport::tapAt(&window, back->mapTo(&window, back->rect().center()));
+    EXPECT_EQ(nav->topViewController(), me) << "back at once";
+    clock.advance(400ms);
+    EXPECT_TRUE(recordings.isNull() || recordings->view()->isHidden()) << "the recordings are gone from sight";
+    EXPECT_TRUE(recordings.isNull() || !recordings->isPlaying("05-12 10:30"));
+    EXPECT_LT(watch.longestTurnMs(), 100) << "the window froze";
+
+    // Nothing plays once the screen is left, whenever the file's opening ends.
+    testsupport::spin(300ms);
+    sip::soundcard::takePlaybackLevel();
+    testsupport::spin(300ms);
+    EXPECT_LT(sip::soundcard::takePlaybackLevel(), -60);
 }
 
 TEST_F(RecordingsScreen, APlayingRowScrolledAwayAndBackStillShowsPlayingAndNoOtherRowDoes) {

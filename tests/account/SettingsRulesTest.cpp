@@ -29,7 +29,7 @@ TEST(SettingsRules, OnlyAResultOf200AcceptsAChange) {
     for (const auto& c : cases) EXPECT_EQ(reply::accepted(parsed(c.reply)), c.accepted) << c.reply;
 }
 
-TEST(SettingsRules, TransferCodeIsATextThatIsNotEmpty) {
+TEST(SettingsRules, TransferCodeIsATextOrTheDigitsOfANumber) {
     const std::string longCode(10000, '8');
     const struct {
         std::string reply;
@@ -40,7 +40,8 @@ TEST(SettingsRules, TransferCodeIsATextThatIsNotEmpty) {
         {R"({"result":200,"transfernum":")" + longCode + "\"}", longCode},
         {R"({"result":200})", std::nullopt},
         {R"({"result":200,"transfernum":null})", std::nullopt},
-        {R"({"result":200,"transfernum":12345})", std::nullopt},
+        {R"({"result":200,"transfernum":12345})", "12345"},
+        {R"({"result":200,"transfernum":true})", std::nullopt},
         {R"({"result":200,"transfernum":""})", std::nullopt},
         {"not json", std::nullopt},
     };

@@ -56,6 +56,11 @@ platform::UserDefaults& defaults() {
     return platform::UserDefaults::standard();
 }
 
+// A switch as stored for the logged-in account.
+bool storedOn(const char* key) {
+    return defaults().boolForKey(account::switchKey(key, defaults().stringForKey("account")));
+}
+
 bool messageShown(const std::string& text) {
     const auto shown = ui::visibleMessages();
     return std::find(shown.begin(), shown.end(), text) != shown.end();
@@ -96,8 +101,9 @@ struct SettingsScreens : ::testing::Test {
         NetManager::setPresenter(screens::netPresenter());
         NetManager::setReturnToLogin([this] { ++returnsToLogin; });
         platform::url::installOpener(opener);
-        for (const char* key : {account::kWifiOnlyKey, account::kTransferKey, account::kCallerNumberKey})
-            defaults().removeObjectForKey(key);
+        for (const char* number : {AccountServer::kDemoNumber, kNewcomer})
+            for (const char* key : {account::kWifiOnlyKey, account::kTransferKey, account::kCallerNumberKey})
+                defaults().removeObjectForKey(account::switchKey(key, number));
         window.makeKeyAndVisible();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
@@ -153,6 +159,7 @@ struct SettingsAgainstServer : SettingsScreens {
     }
     nlohmann::json stored(const std::string& number) {
         httplib::Client admin("127.0.0.1", server.adminPort());
+        admin.set_bearer_token_auth(server.adminToken());
         auto res = admin.Get(("/user/" + number).c_str());
         return res ? nlohmann::json::parse(res->body, nullptr, false) : nlohmann::json();
     }
@@ -188,7 +195,7 @@ TEST_F(SettingsAgainstServer, TransferOnShowsTheCodeAndSettingPastesIt) {
     EXPECT_EQ(opener->asked, (std::vector<std::string>{"prefs:root=Phone"}));
     EXPECT_TRUE(opener->opened.empty()) << "nothing here opens the phone settings";
     EXPECT_EQ(screen->window(), nullptr);
-    EXPECT_TRUE(defaults().boolForKey(account::kTransferKey));
+    EXPECT_TRUE(storedOn(account::kTransferKey));
     EXPECT_TRUE(switchShows(screen, 1, true));
     EXPECT_EQ(stored(AccountServer::kDemoNumber)["transfer"], true);
 }
@@ -201,7 +208,7 @@ TEST_F(SettingsAgainstServer, CancelInTheWindowTurnsTransferOffOnTheServer) {
     testsupport::tapAt(&window, centreOf(screen->card()->cancelButton()));
     ASSERT_TRUE(waitUntil([&] { return screen->window() == nullptr; }));
     EXPECT_EQ(stored(AccountServer::kDemoNumber)["transfer"], false);
-    EXPECT_FALSE(defaults().boolForKey(account::kTransferKey));
+    EXPECT_FALSE(storedOn(account::kTransferKey));
     EXPECT_TRUE(waitUntil([&] { return switchShows(screen, 1, false); }));
 }
 
@@ -219,7 +226,7 @@ TEST_F(SettingsAgainstServer, ATapBesideTheCardClosesTheWindowWithTransferOn) {
     EXPECT_TRUE(switchShows(again, 1, true));
     again->switchAt(1)->toggle();
     ASSERT_TRUE(waitUntil([&] { return stored(AccountServer::kDemoNumber)["transfer"] == false; }));
-    EXPECT_TRUE(waitUntil([&] { return !defaults().boolForKey(account::kTransferKey); }));
+    EXPECT_TRUE(waitUntil([&] { return !storedOn(account::kTransferKey); }));
     EXPECT_TRUE(switchShows(again, 1, false));
 }
 
@@ -237,7 +244,7 @@ TEST_F(SettingsAgainstServer, CallerNumberOnAndOffChangesTheServersAniAndTheProm
     ASSERT_TRUE(waitUntil([&] { return screen->promptLable()->text() == "开启后，去电将显示您的本机号码"; }));
     EXPECT_EQ(stored(AccountServer::kDemoNumber)["ani"], UserData::sharedInstance().enterpriseid());
     EXPECT_FALSE(successImageShown()) << "turning it off shows nothing";
-    EXPECT_FALSE(defaults().boolForKey(account::kCallerNumberKey));
+    EXPECT_FALSE(storedOn(account::kCallerNumberKey));
 }
 
 TEST_F(SettingsAgainstServer, AnEnterpriseWithoutACodeSaysSoAndTurnsTransferBack) {
@@ -248,9 +255,32 @@ TEST_F(SettingsAgainstServer, AnEnterpriseWithoutACodeSaysSoAndTurnsTransferBack
     ASSERT_TRUE(waitUntil([] { return messageShown("暂无可用转接码"); }));
     EXPECT_TRUE(waitUntil([&] { return switchShows(screen, 1, false); }));
     EXPECT_EQ(screen->window(), nullptr);
-    EXPECT_FALSE(defaults().boolForKey(account::kTransferKey));
+    EXPECT_FALSE(storedOn(account::kTransferKey));
     EXPECT_EQ(platform::Pasteboard::general().string(), "before");
     EXPECT_EQ(stored(kNewcomer)["transfer"], false);
+}
+
+// Switches belong to the account that set them: another number logged in on the same machine starts with all off
+// (its enterprise has no transfer code), and the first finds its own again.
+TEST_F(SettingsAgainstServer, EachAccountKeepsItsOwnSwitches) {
+    logIn(AccountServer::kDemoNumber);
+    auto* screen = openSettings();
+    screen->switchAt(0)->toggle();
+    screen->switchAt(1)->toggle();
+    ASSERT_TRUE(waitUntil([&] { return screen->window() != nullptr; }));
+    testsupport::tapAt(&window, centreOf(screen->window()));
+    screen->switchAt(2)->toggle();
+    ASSERT_TRUE(waitUntil([&] { return storedOn(account::kCallerNumberKey); }));
+
+    logIn(kNewcomer);
+    screen = openSettings();
+    for (int row = 0; row < 3; ++row) EXPECT_TRUE(switchShows(screen, row, false)) << row;
+    EXPECT_EQ(screen->promptLable()->text(), "开启后，去电将显示您的本机号码");
+
+    logIn(AccountServer::kDemoNumber);
+    screen = openSettings();
+    for (int row = 0; row < 3; ++row) EXPECT_TRUE(switchShows(screen, row, true)) << row;
+    EXPECT_EQ(screen->promptLable()->text(), "关闭后，去电将显示您的400号码");
 }
 
 TEST_F(SettingsAgainstServer, UnreachableNetworkReturnsEverySwitchAndSendsNothing) {
@@ -263,13 +293,13 @@ TEST_F(SettingsAgainstServer, UnreachableNetworkReturnsEverySwitchAndSendsNothin
         EXPECT_TRUE(switchShows(screen, row, false)) << row;
     }
     testsupport::spin(200ms);
-    EXPECT_FALSE(defaults().boolForKey(account::kWifiOnlyKey));
+    EXPECT_FALSE(storedOn(account::kWifiOnlyKey));
     EXPECT_EQ(requestsTo("/kdwgettransfernum") + requestsTo("/kdwsetani"), 0u);
 
     // Reachable, the WIFI switch is stored and nothing is sent.
     platform::Reachability::forceStatus(true);
     screen->switchAt(0)->toggle();
-    EXPECT_TRUE(defaults().boolForKey(account::kWifiOnlyKey));
+    EXPECT_TRUE(storedOn(account::kWifiOnlyKey));
     EXPECT_TRUE(switchShows(screen, 0, true));
 }
 
@@ -314,6 +344,7 @@ TEST_F(SettingsAgainstServer, AChangedPasswordLogsIn) {
     for (const auto& [fresh, again, message] : std::vector<std::tuple<std::string, std::string, std::string>>{
              {"12345", "12345", "请设置6-12位密码"},
              {"", "", "请设置6-12位密码"},
+             {"😀😀😀", "😀😀😀", "请设置6-12位密码"},
              {"kelang456", "kelang457", "两次输入的密码不一致"}}) {
         form->oldField()->setText(AccountServer::kDemoPassword);
         form->newField()->setText(fresh);
@@ -324,15 +355,18 @@ TEST_F(SettingsAgainstServer, AChangedPasswordLogsIn) {
     }
     EXPECT_EQ(requestsTo("/kdwchangepwd"), 0u);
 
-    form->newField()->setText("新密码&a=1");
-    form->confirmField()->setText("新密码&a=1");
+    // Characters are counted, not their encoding: eleven characters, eighteen UTF-16 units.
+    const std::string fresh = "😀😀😀😀😀😀😀&a=1";
+    form->newField()->setText(fresh);
+    form->confirmField()->setText(fresh);
     form->sureButton()->sendTouchUpInside();
     ASSERT_TRUE(waitUntil([&] { return stack()->topViewController() == settings; }));
     EXPECT_TRUE(waitUntil(successImageShown));
-    logIn(AccountServer::kDemoNumber, "新密码&a=1");
+    logIn(AccountServer::kDemoNumber, fresh);
 }
 
-TEST_F(SettingsAgainstServer, AWrongOldPasswordReturnsToTheLoginScreen) {
+// A wrong old password is said on the form, which keeps its texts; the user stays logged in.
+TEST_F(SettingsAgainstServer, AWrongOldPasswordKeepsTheFormAndTheUser) {
     logIn(AccountServer::kDemoNumber);
     auto* screen = push(new account::ChangePasswordViewController);
     auto* form = screen->pwView();
@@ -340,10 +374,14 @@ TEST_F(SettingsAgainstServer, AWrongOldPasswordReturnsToTheLoginScreen) {
     form->newField()->setText("kelang456");
     form->confirmField()->setText("kelang456");
     form->sureButton()->sendTouchUpInside();
-    ASSERT_TRUE(waitUntil([&] { return returnsToLogin == 1; }));
-    EXPECT_TRUE(waitUntil([] { return messageShown("账户或密码错误"); }));
+    EXPECT_TRUE(waitUntil([] { return messageShown("原密码错误"); }));
+    testsupport::spin(200ms);
+    EXPECT_EQ(returnsToLogin, 0);
+    EXPECT_EQ(stack()->topViewController(), screen);
+    EXPECT_EQ(form->oldField()->text(), "not-the-password");
     EXPECT_EQ(form->newField()->text(), "kelang456");
     EXPECT_FALSE(successImageShown());
+    logIn(AccountServer::kDemoNumber);  // the old password still holds
 }
 
 // Against a canned server: the replies the reference server never gives.
@@ -380,15 +418,16 @@ TEST_F(SettingsAgainstCanned, UnacceptedChangesReturnTheSwitches) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         canned.replyToOtherPaths({c.status, c.body, "text/html"});
-        defaults().setBool(account::kTransferKey, true);  // on, as after an accepted fetch
+        // On, as after an accepted fetch.
+        defaults().setBool(account::switchKey(account::kTransferKey, AccountServer::kDemoNumber), true);
         auto* screen = openSettings();
         for (int row : {1, 2}) {
             const size_t before = canned.received().size();
-            const bool stored = defaults().boolForKey(row == 1 ? account::kTransferKey : account::kCallerNumberKey);
+            const bool stored = storedOn(row == 1 ? account::kTransferKey : account::kCallerNumberKey);
             screen->switchAt(row)->toggle();
             ASSERT_TRUE(waitUntil([&] { return canned.received().size() == before + 1; }));
             EXPECT_TRUE(waitUntil([&] { return switchShows(screen, row, stored); })) << row;
-            EXPECT_EQ(defaults().boolForKey(row == 1 ? account::kTransferKey : account::kCallerNumberKey), stored);
+            EXPECT_EQ(storedOn(row == 1 ? account::kTransferKey : account::kCallerNumberKey), stored);
         }
         testsupport::spin(100ms);
         EXPECT_FALSE(successImageShown());
@@ -401,12 +440,12 @@ TEST_F(SettingsAgainstCanned, ATimeoutReturnsTheSwitch) {
     auto* screen = openSettings();
     screen->switchAt(2)->toggle();
     EXPECT_TRUE(waitUntil([&] { return switchShows(screen, 2, false); }, 5s));
-    EXPECT_FALSE(defaults().boolForKey(account::kCallerNumberKey));
+    EXPECT_FALSE(storedOn(account::kCallerNumberKey));
 }
 
 TEST_F(SettingsAgainstCanned, FetchesWithoutATextCodeShowNoWindow) {
     for (const char* reply : {R"({"result":200})", R"({"result":200,"transfernum":null})",
-                              R"({"result":200,"transfernum":12345})", R"({"msg":"none"})", "not json"}) {
+                              R"({"result":200,"transfernum":true})", R"({"msg":"none"})", "not json"}) {
         SCOPED_TRACE(reply);
         canned.reply("/kdwgettransfernum", reply);
         platform::Pasteboard::general().setString("before");
@@ -415,10 +454,45 @@ TEST_F(SettingsAgainstCanned, FetchesWithoutATextCodeShowNoWindow) {
         ASSERT_TRUE(waitUntil([] { return messageShown("暂无可用转接码"); }));
         EXPECT_TRUE(waitUntil([&] { return switchShows(screen, 1, false); }));
         EXPECT_EQ(screen->window(), nullptr);
-        EXPECT_FALSE(defaults().boolForKey(account::kTransferKey));
+        EXPECT_FALSE(storedOn(account::kTransferKey));
         EXPECT_EQ(platform::Pasteboard::general().string(), "before");
         testsupport::spin(3100ms);
     }
+}
+
+TEST_F(SettingsAgainstCanned, ANumericCodeShowsItsDigits) {
+    canned.reply("/kdwgettransfernum", R"({"result":200,"transfernum":12345})");
+    platform::Pasteboard::general().setString("before");
+    auto* screen = openSettings();
+    screen->switchAt(1)->toggle();
+    ASSERT_TRUE(waitUntil([&] { return screen->window() != nullptr; }));
+    EXPECT_EQ(screen->card()->code()->text(), "目的码：12345（已粘贴）");
+    EXPECT_TRUE(storedOn(account::kTransferKey));
+    EXPECT_EQ(platform::Pasteboard::general().string(), "before");
+    testsupport::tapAt(&window, centreOf(screen->card()->sureButton()));
+    EXPECT_EQ(platform::Pasteboard::general().string(), "12345");
+}
+
+// A code too long for one line wraps: "（已粘贴）" stays in sight, and the card grows so that nothing below it
+// overlaps.
+TEST_F(SettingsAgainstCanned, ALongCodeWrapsAndTheCardMakesRoom) {
+    const std::string code = "0256688000012345678901234567890";
+    canned.reply("/kdwgettransfernum", R"({"result":200,"transfernum":")" + code + "\"}");
+    auto* screen = openSettings();
+    screen->switchAt(1)->toggle();
+    ASSERT_TRUE(waitUntil([&] { return screen->window() != nullptr; }));
+    account::PopView* card = screen->card();
+    ui::Label* label = card->code();
+    const ui::Rect shown = label->frame();
+    EXPECT_GE(shown.height, label->sizeThatFits({shown.width, 1000}).height) << "every line of it shows";
+    EXPECT_GT(shown.height, 1.5 * label->font().lineHeight()) << "on more than one line";
+    EXPECT_LE(shown.maxX(), card->frame().width);
+    EXPECT_GT(card->frame().height, layout::sy(260));
+    double lowest = 0;
+    for (auto* part : card->findChildren<ui::Label*>(QString(), Qt::FindDirectChildrenOnly))
+        if (part != card->codeLable()) lowest = std::max(lowest, part->frame().maxY());
+    EXPECT_LE(lowest, card->cancelButton()->frame().y) << "the texts end above the buttons";
+    EXPECT_LE(card->frame().maxY(), screen->window()->frame().height);
 }
 
 TEST_F(SettingsAgainstCanned, ALongCodeEndsInsideTheCard) {

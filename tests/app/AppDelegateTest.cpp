@@ -114,6 +114,13 @@ TEST_F(Startup, TheFirstScreenFollowsTheStoredAccountAndLoginState) {
         << "push set-up and the registration identifier run on every path";
     EXPECT_TRUE(log.contains("注册成功"));
     EXPECT_FALSE(platform::PushClient::shared().deviceToken().empty());
+    // The device's id stays out of the log: as it is, as the registration identifier's digits, as the device
+    // token's bytes in hexadecimal.
+    const QString id = QString::fromStdString(platform::device::identifierForVendor());
+    const QStringList forms{id, QString(id).remove('-'), QString::fromLatin1(id.toLatin1().toHex())};
+    for (const auto& line : log.lines())
+        for (const QString& form : forms)
+            EXPECT_EQ(QString::fromStdString(line).indexOf(form, 0, Qt::CaseInsensitive), -1) << line;
 }
 
 TEST_F(Startup, TheLaunchInstallsItsEngineForTheLoginAndTheCallScreensUntilTheAppGoes) {

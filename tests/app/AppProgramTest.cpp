@@ -69,15 +69,19 @@ protected:
     }
 };
 
-TEST_F(AppProgram, TheFirstScreenComesUpWithoutTheEngine) {
+// The engine is loaded and set up in the background once the first screen is up, so that a login finds it ready;
+// without a login it registers nothing.
+TEST_F(AppProgram, TheEngineWarmsUpAfterTheFirstScreenWithoutRegistering) {
     const fs::path home = testsupport::home() / "first-run";
     fs::create_directories(home);
+    const int before = stack->switchProcess()->count("kelang: registered");
     auto app = startApp(KELANG_APP_PROGRAM, home);
     ASSERT_TRUE(app->waitFor("resCode", 1, 20s));  // the end of the launch
+    EXPECT_TRUE(testsupport::waitUntil([&] { return mapped(*app, "liblinphone"); }, 20s));
     testsupport::spin(500ms);
     ASSERT_TRUE(app->running());
-    EXPECT_FALSE(mapped(*app, "libkelang_sipengine.so"));
-    EXPECT_FALSE(mapped(*app, "liblinphone"));
+    EXPECT_EQ(stack->switchProcess()->count("kelang: registered"), before);
+    EXPECT_EQ(app->count("sip: no calls"), 0);
 }
 
 TEST_F(AppProgram, ASavedAccountLoadsTheEngineAndRegisters) {
@@ -96,8 +100,9 @@ TEST_F(AppProgram, WithoutTheEngineLibraryTheAppRunsOnAndSaysWhy) {
     fs::copy_file(KELANG_APP_PROGRAM, program, fs::copy_options::overwrite_existing);
     const int before = stack->switchProcess()->count("kelang: registered");
     auto app = startApp(program, testsupport::home());
-    ASSERT_TRUE(
-        app->waitFor("sip: no calls: the engine library " + (folder / "libkelang_sipengine.so").string(), 1, 30s));
+    // Copied alone, away from a build folder: it looks where an installed program's library would be, and only there.
+    const fs::path library = folder.parent_path() / "lib" / "kelang" / "libkelang_sipengine.so";
+    ASSERT_TRUE(app->waitFor("sip: no calls: the engine library " + library.string(), 1, 30s));
     testsupport::spin(500ms);
     EXPECT_TRUE(app->running());
     EXPECT_EQ(stack->switchProcess()->count("kelang: registered"), before);

@@ -1,7 +1,9 @@
 // Positions in UTF-8 texts counted in UTF-16 units, as the handset's strings count them.
+// And the visible start of a long text.
 #include <gtest/gtest.h>
 
 #include "common/Utf16.h"
+#include "common/VisibleText.h"
 
 TEST(Utf16, LengthsAndOffsetsCountUtf16Units) {
     struct Case {
@@ -22,4 +24,20 @@ TEST(Utf16, LengthsAndOffsetsCountUtf16Units) {
         EXPECT_EQ(text::utf16Length(c.text), c.length) << c.text;
         EXPECT_EQ(text::utf8Offset(c.text, c.index), c.offset) << c.text << " @" << c.index;
     }
+}
+
+TEST(VisibleText, ALongTextIsCutToItsVisibleStartWithoutCuttingACharacter) {
+    const struct {
+        std::string text;
+        std::size_t units;
+        std::string visible;
+    } cases[] = {
+        {"short", 8, "short"},
+        {"年年年年年", 3, "年年年"},  // fewer bytes than its length in bytes
+        {"ab😀c", 3, "ab😀"},           // a surrogate pair is not split
+        {"", 0, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text::visiblePart(c.text, c.units), c.visible) << c.text;
+    const std::string huge(10 << 20, 'W');
+    EXPECT_EQ(text::visiblePart(huge).size(), text::kMostVisibleCharacters);
 }

@@ -12,6 +12,7 @@
 #include "contacts/CompanyTableView.h"
 #include "contacts/DepartMentViewController.h"
 #include "contacts/PeopleViewController.h"
+#include "contacts/PersonalView.h"
 #include "contacts/SearchViewController.h"
 #include "net/Endpoints.h"
 #include "net/NetManager.h"
@@ -24,7 +25,9 @@
 #include "screens/BaseNavigationController.h"
 #include "support/AccountServer.h"
 #include "support/CannedServer.h"
+#include "support/MainThreadWatch.h"
 #include "support/ManualClock.h"
+#include "support/RowsInSight.h"
 #include "support/TestSupport.h"
 #include "support/doubles/FakeCallEngine.h"
 #include "ui/Button.h"
@@ -291,7 +294,7 @@ TEST_F(AgainstServer, APageKeepsShowingItsDepartmentAfterARefresh) {
     EXPECT_FALSE(screen->refreshHeader()->isRefreshing());
     east->tableView()->reloadData();
     EXPECT_EQ(rows(east), before);
-    EXPECT_EQ(east->userArray().front()->name, "李四") << "the page's people outlive the directory they came from";
+    EXPECT_EQ(east->person(0).name, "李四") << "the page's people outlive the directory they came from";
 }
 
 TEST_F(AgainstServer, SearchListsCompanyPeopleThenHandsetContacts) {
@@ -453,6 +456,85 @@ TEST_F(AgainstCannedServer, FailedOrBrokenRepliesKeepTheOldDirectoryAndSayRefres
     EXPECT_TRUE(screen->userList().empty());
 }
 
+// A directory reply of `people` people, "员工0" on, spread over `departments` top-level departments.
+std::string generatedDirectory(int people, int departments) {
+    std::string text = R"({"result":200,"department":{)";
+    for (int d = 0; d < departments; ++d)
+        text += (d ? "," : "") + ("\"d" + std::to_string(d) + "\":[\"0\",\"部门" + std::to_string(d) + "\"]");
+    text += R"(},"userInfo":{)";
+    for (int p = 0; p < people; ++p) {
+        const std::string n = std::to_string(p);
+        text += (p ? ",\"" : "\"") + n + "\":[\"d" + std::to_string(p % departments) + "\",\"员工" + n +
+                "\",\"1\",\"8" + n + "\",\"138" + n + "\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"0\",\"139" + n + "\"]";
+    }
+    return text + "}}";
+}
+
+TEST_F(AgainstCannedServer, AHugeDirectoryStreamsInWithoutFreezingTheWindowAndOnlyItsCountsAreLogged) {
+    constexpr int kPeople = 200000;
+    const std::string reply = generatedDirectory(kPeople, 50);
+    peer.reply(std::string(endpoints::kDirectory), reply);
+    testsupport::LogCapture log;
+    testsupport::MainThreadWatch watch;
+    show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->userList().size() == size_t(kPeople); }, 60s));
+    const double peakMb = watch.peakGrowthMb();
+    EXPECT_EQ(companyRows().size(), 50u);
+    EXPECT_EQ(screen->userList()[kPeople - 1].number, "139" + std::to_string(kPeople - 1));
+
+    // A small reply replaces it; the pages and the search have nothing left of the old one.
+    refreshWith(
+        R"({"result":200,"department":{"1":["0","销售部"]},"userInfo":{"a":["1","张三","1","","","","","","","","","","",""]}})");
+    EXPECT_EQ(screen->userList().size(), 1u);
+    EXPECT_LT(watch.longestTurnMs(), 100) << "the window froze";
+
+    const double replyMb = static_cast<double>(reply.size()) / (1 << 20);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // The reply's text is served, received and read here, a few copies of it; held as a JSON value it took 25 times.
+    EXPECT_LT(peakMb, 8 * replyMb) << "a reply of " << replyMb << " MB";
+#endif
+    bool counted = false;
+    for (const std::string& line : log.lines()) {
+        EXPECT_EQ(line.find("员工" + std::to_string(kPeople - 1)), std::string::npos)
+            << "people in the log: " << line.substr(0, 200);
+        counted = counted || line.find("通讯录回复: " + std::to_string(reply.size()) + " 字节, 50 个部门, " +
+                                       std::to_string(kPeople) + " 人") != std::string::npos;
+    }
+    EXPECT_TRUE(counted) << "the reply's size and counts are logged";
+}
+
+// Names and titles of ten megabytes: each screen lays out what it can show of them, and no more.
+TEST_F(AgainstCannedServer, TenMegabyteNamesCostTheMainThreadNoMoreThanAShortOne) {
+    const std::string longName = "长" + std::string(10 << 20, 'W');
+    Json reply = Json::parse(
+        R"({"result":200,"department":{"10":["0","x"],"20":["10","y"]},"userInfo":{"a":["10","z","1","","","","","","","","","","",""]}})");
+    reply["department"]["10"][1] = longName;
+    reply["department"]["20"][1] = longName;
+    reply["userInfo"]["a"][1] = longName;
+    peer.reply(std::string(endpoints::kDirectory), reply.dump());
+    show();
+    // Counted, not copied: copying the names is no part of what the screens do.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->companyTableView()->dataArr().size() == 1; }, 15s));
+    testsupport::MainThreadWatch watch;
+    testsupport::spin(50ms);
+    EXPECT_LT(watch.longestTurnMs(), 100) << "the company page";
+
+    watch.restart();
+    tapRow(screen->companyTableView(), {0, 0});
+    auto* page = top<DepartMentViewController>();
+    ASSERT_NE(page, nullptr);
+    testsupport::spin(50ms);
+    EXPECT_LT(watch.longestTurnMs(), 100) << "a department page and its title";
+
+    watch.restart();
+    nav->popViewController(false);
+    search("长");
+    ASSERT_NE(top<SearchViewController>(), nullptr);
+    testsupport::spin(50ms);
+    EXPECT_LT(watch.longestTurnMs(), 250) << "the search results (the department page's leaving included)";
+    EXPECT_EQ(top<SearchViewController>()->searchList.size(), 1u);
+}
+
 TEST_F(AgainstCannedServer, SegmentScrollsInHalfASecondSwipesTurnPagesAndPullsRefresh) {
     peer.reply(std::string(endpoints::kDirectory),
                R"({"result":200,"department":{"1":["0","销售部"],"2":["0","技术部"]},"userInfo":{}})");
@@ -509,4 +591,95 @@ TEST_F(AgainstCannedServer, SegmentScrollsInHalfASecondSwipesTurnPagesAndPullsRe
         15s));
     EXPECT_EQ(peer.bodies(std::string(endpoints::kDirectory)).size(), before + 1);
     EXPECT_EQ(nav->topViewController(), screen);
+}
+
+namespace {
+
+// A screen size for one case: the setting, and the scale factors computed from it.
+struct ScreenSize {
+    ScreenSize(int w, int h) {
+        platform::Settings::set(platform::Setting::ScreenWidth, std::to_string(w));
+        platform::Settings::set(platform::Setting::ScreenHeight, std::to_string(h));
+        forgetFactors();
+    }
+    ~ScreenSize() {
+        platform::Settings::reload();
+        forgetFactors();
+    }
+    static void forgetFactors() {
+        platform::UserDefaults::standard().removeObjectForKey("autoSizeScaleX");
+        platform::UserDefaults::standard().removeObjectForKey("autoSizeScaleY");
+    }
+};
+
+}  // namespace
+
+// Twenty top-level departments and forty handset contacts: the last row of each page, the colleague page's last
+// row, and the search results' last row come wholly into sight on the small, middle and large screens.
+TEST_F(ContactsScreens, EveryListsLastRowComesIntoSightOnEachScreenSize) {
+    Json departments = Json::object();
+    for (int i = 1; i <= 20; ++i) departments[std::to_string(100 + i)] = {"0", "部门" + std::to_string(i)};
+    Json people = Json::object();
+    for (int i = 1; i <= 30; ++i)
+        people["p" + std::to_string(i)] = {
+            "101", "同事" + std::to_string(i), "1", "8001", "138", "", "m", "f", "s", "w", "", "", "0", ""};
+    const auto directory = contacts::Directory::read(Json{{"department", departments}, {"userInfo", people}});
+    ASSERT_TRUE(directory);
+    contacts::PersonalContacts handsetContacts;
+    handsetContacts.sortSetArray = {"A", "B"};
+    handsetContacts.array.resize(2);
+    for (int i = 0; i < 40; ++i) {
+        const contacts::PersonalModel contact{"联系人" + std::to_string(i), "1390000" + std::to_string(1000 + i)};
+        handsetContacts.name.push_back(contact);
+        handsetContacts.nameArray.push_back(i < 20 ? "A" : "B");
+        handsetContacts.array[i < 20 ? 0 : 1].push_back(contact);
+    }
+
+    for (const auto& [w, h] : {std::pair{320, 568}, std::pair{375, 667}, std::pair{414, 736}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        ScreenSize size(w, h);
+        ui::Window shown{ui::Size{static_cast<double>(w), static_cast<double>(h)}};
+        shown.makeKeyAndVisible();
+        auto* tab = new AddressBookViewController;
+        auto* tabNav = new screens::BaseNavigationController(tab);
+        auto* tabs = new ui::TabBarController;
+        tabs->setViewControllers({tabNav});
+        shown.setRootViewController(tabs);
+        testsupport::spin(20ms);
+        tab->replaceDirectory(*directory);
+        auto* handsetPage = tab->personalView()->findChild<contacts::PersonalView*>();
+        ASSERT_NE(handsetPage, nullptr);
+        handsetPage->setContacts(handsetContacts);
+
+        EXPECT_TRUE(testsupport::lastRowInSight(*tab->companyTableView())) << "the company page";
+        tab->seg()->tapSegment(1);
+        testsupport::spin(20ms);
+        EXPECT_TRUE(testsupport::lastRowInSight(*handsetPage)) << "the handset page";
+        tab->seg()->tapSegment(0);
+
+        tab->bar()->setText("同事");
+        tab->searchBarSearchButtonClicked();
+        auto* results = qobject_cast<SearchViewController*>(tabNav->topViewController());
+        ASSERT_NE(results, nullptr);
+        EXPECT_TRUE(testsupport::lastRowInSight(*results->tableView())) << "the search results";
+        tabNav->popToRootViewController(false);
+
+        auto* person = PeopleViewController::forPerson(*directory.value()->people.front());
+        person->hidesBottomBarWhenPushed = true;  // as every opener of it does
+        tabNav->pushViewController(person, false);
+        testsupport::spin(20ms);
+        auto* colleague = qobject_cast<PeopleViewController*>(tabNav->topViewController());
+        ASSERT_NE(colleague, nullptr);
+        EXPECT_TRUE(testsupport::lastRowInSight(*colleague->tableView())) << "the colleague page";
+
+        auto* sales = new DepartMentViewController;
+        sales->setTitle("部门1");
+        sales->hidesBottomBarWhenPushed = true;
+        const contacts::DepartMent& first = *directory.value()->departments.front();
+        sales->setLists(*directory, first.departArray, first.userArray);
+        tabNav->pushViewController(sales, false);
+        testsupport::spin(20ms);
+        EXPECT_TRUE(testsupport::lastRowInSight(*sales->tableView())) << "a department page";
+        shown.setRootViewController(nullptr);
+    }
 }

@@ -1,6 +1,10 @@
 // Reading the company directory from a "/downenterprisephonebook" reply, and the search by name.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "contacts/DepartMent.h"
 #include "contacts/DirectorySearch.h"
 #include "support/TestSupport.h"
@@ -19,7 +23,7 @@ Json person(const std::string& department, const std::string& name, const std::s
 }
 
 std::shared_ptr<const Directory> readOrFail(const Json& reply) {
-    auto directory = Directory::read(reply);
+    auto directory = Directory::read(reply.dump());
     EXPECT_TRUE(directory.has_value()) << reply.dump();
     return directory ? *directory : std::make_shared<const Directory>();
 }
@@ -30,9 +34,9 @@ std::vector<std::string> names(const std::vector<const DepartMent*>& departments
     return out;
 }
 
-std::vector<std::string> names(const std::vector<const store::UserInfoModel*>& people) {
+std::vector<std::string> names(const Directory& directory, const std::vector<std::size_t>& people) {
     std::vector<std::string> out;
-    for (const auto* p : people) out.push_back(p->name);
+    for (const std::size_t p : people) out.push_back(directory.people[p].name);
     return out;
 }
 
@@ -67,15 +71,19 @@ TEST(Directory, TopLevelByOneCharacterParentSubDepartmentsAndPeopleInReplyOrder)
     const DepartMent& sales = department(*directory, "1");
     EXPECT_EQ(names(sales.departArray), std::vector<std::string>{"East"});
     EXPECT_EQ(sales.departArray.front(), directory->topLevel.front()) << "East is one object, reached both ways";
-    EXPECT_EQ(names(sales.userArray), (std::vector<std::string>{"王五", "张三"}));
-    EXPECT_EQ(names(department(*directory, "2").userArray), std::vector<std::string>{"李四"});
+    EXPECT_EQ(names(*directory, sales.userArray), (std::vector<std::string>{"王五", "张三"}));
+    EXPECT_EQ(names(*directory, department(*directory, "2").userArray), std::vector<std::string>{"李四"});
     EXPECT_TRUE(department(*directory, "3").userArray.empty());
 
     ASSERT_EQ(directory->people.size(), 4u);
-    EXPECT_EQ(directory->people[0]->name, "王五");
-    EXPECT_EQ(directory->people[0]->sex, "0");
-    EXPECT_EQ(directory->people[3]->name, "无部门") << "a person of no department is still listed";
-    EXPECT_EQ(directory->people[3]->number, "无部门-13");
+    EXPECT_EQ(directory->people[0].name, "王五");
+    EXPECT_EQ(directory->people[0].sex, "0");
+    EXPECT_EQ(directory->people[3].name, "无部门") << "a person of no department is still listed";
+    EXPECT_EQ(directory->people[3].number, "无部门-13");
+    const store::UserInfoModel li = directory->people[1];
+    std::vector<std::string> texts;
+    for (const std::string* text : li.texts()) texts.push_back(*text);
+    EXPECT_EQ(texts, person("2", "李四").get<std::vector<std::string>>()) << "every text kept in its place";
 }
 
 TEST(Directory, SelfParentAndRingsOfParentsAreReferencesThatFreeWithTheDirectory) {
@@ -91,7 +99,7 @@ TEST(Directory, SelfParentAndRingsOfParentsAreReferencesThatFreeWithTheDirectory
         EXPECT_EQ(self.departArray.front(), &self) << "it lists itself";
         EXPECT_EQ(department(*directory, "5").departArray.front(), &department(*directory, "6"));
         EXPECT_EQ(department(*directory, "6").departArray.front(), &department(*directory, "5"));
-        EXPECT_EQ(names(self.userArray), std::vector<std::string>{"员工"});
+        EXPECT_EQ(names(*directory, self.userArray), std::vector<std::string>{"员工"});
     }
     EXPECT_TRUE(watch.expired()) << "no department keeps the directory alive";
 }
@@ -99,14 +107,17 @@ TEST(Directory, SelfParentAndRingsOfParentsAreReferencesThatFreeWithTheDirectory
 TEST(Directory, RepliesThatCannotBeADirectoryFailAndBrokenEntriesAreSkipped) {
     struct Case {
         const char* name;
-        std::optional<Json> reply;
+        std::string reply;
     };
     const std::vector<Case> unreadable{
-        {"not JSON", std::nullopt},
-        {"a JSON array", Json::array({Json::object()})},
-        {"department is an array", Json{{"department", Json::array()}, {"userInfo", Json::object()}}},
-        {"userInfo is a text", Json{{"department", Json::object()}, {"userInfo", "x"}}},
-        {"department is null", Json{{"department", nullptr}}},
+        {"not JSON", "<html>"},
+        {"a JSON array", "[{}]"},
+        {"department is an array", R"({"department": [], "userInfo": {}})"},
+        {"userInfo is a text", R"({"department": {}, "userInfo": "x"})"},
+        {"userInfo is an array", R"({"userInfo": []})"},
+        {"department is null", R"({"department": null})"},
+        {"people cut short",
+         R"({"userInfo": {"p1": ["1", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m"], "p2": [)"},
     };
     for (const Case& c : unreadable) {
         SCOPED_TRACE(c.name);
@@ -141,9 +152,9 @@ TEST(Directory, RepliesThatCannotBeADirectoryFailAndBrokenEntriesAreSkipped) {
     };
     const auto directory = readOrFail(reply);
     EXPECT_EQ(names(directory->topLevel), (std::vector<std::string>{"空键", "好的"}));
-    EXPECT_EQ(names(department(*directory, "").userArray), std::vector<std::string>{"空部门"})
+    EXPECT_EQ(names(*directory, department(*directory, "").userArray), std::vector<std::string>{"空部门"})
         << "keys are compared as exact texts, the empty one too";
-    EXPECT_EQ(names(department(*directory, "e").userArray), (std::vector<std::string>{huge, ""}));
+    EXPECT_EQ(names(*directory, department(*directory, "e").userArray), (std::vector<std::string>{huge, ""}));
     EXPECT_EQ(directory->people.size(), 3u);
     for (const char* key : {"a", "b", "c", "d", "p1", "p2", "p3", "p4"})
         EXPECT_TRUE(log.contains(std::string("已跳过: ") + key)) << key;
@@ -178,4 +189,19 @@ TEST(DirectorySearch, CompanyPeopleThenHandsetContactsByPlainCaseSensitiveSubstr
     const auto results = contacts::searchByName(directory->people, handset, "李");
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(std::get<store::UserInfoModel>(results[0]).cornet, "李四-3") << "the whole person is kept";
+}
+
+// The feature page the web site serves tells of the search as it works: by the text of a name, in both lists; not
+// by transliteration or by number.
+TEST(DirectorySearch, TheFeaturePageDescribesTheSearchAsItIs) {
+    std::ifstream in(std::filesystem::path(KELANG_SOURCE_DIR) / "dev/web/iOS.html");
+    ASSERT_TRUE(in);
+    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto start = page.find("<h3>通讯录</h3>");
+    ASSERT_NE(start, std::string::npos);
+    const std::string section = page.substr(start, page.find("<h3>", start + 1) - start);
+    EXPECT_NE(section.find("姓名"), std::string::npos) << section;
+    EXPECT_NE(section.find("手机通讯录"), std::string::npos) << "both lists are searched";
+    for (const char* promise : {"拼音", "号码搜索", "或号码"})
+        EXPECT_EQ(section.find(promise), std::string::npos) << promise;
 }

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Settings.h"
+#include "protocol/PasswordRule.h"
 #include "protocol/Signing.h"
 #include "support/AccountServer.h"
 #include "support/TestSupport.h"
@@ -220,6 +221,7 @@ namespace {
 // The server's record of a user's call settings, read on its administration port.
 nlohmann::json callSettings(const AccountServer& server, const std::string& number) {
     httplib::Client admin("127.0.0.1", server.adminPort());
+    admin.set_bearer_token_auth(server.adminToken());
     auto res = admin.Get(("/user/" + number).c_str());
     if (!res) return {};
     return res->status == 200 ? nlohmann::json::parse(res->body, nullptr, false) : nlohmann::json(res->status);
@@ -276,13 +278,15 @@ TEST(AccountServer, ChangedPasswordsHoldSixToTwelveCharacters) {
         std::string old, fresh;
         int result;
     } cases[] = {
-        {"one character", AccountServer::kDemoPassword, "1", 104},
-        {"five characters", AccountServer::kDemoPassword, "12345", 104},
-        {"thirteen characters", AccountServer::kDemoPassword, "1234567890123", 104},
-        {"empty", AccountServer::kDemoPassword, "", 104},
-        {"wrong old password", "wrong-one", "kelang456", 101},
+        {"one character", AccountServer::kDemoPassword, "1", password_rule::kPasswordRefused},
+        {"five characters", AccountServer::kDemoPassword, "12345", password_rule::kPasswordRefused},
+        {"thirteen characters", AccountServer::kDemoPassword, "1234567890123", password_rule::kPasswordRefused},
+        {"empty", AccountServer::kDemoPassword, "", password_rule::kPasswordRefused},
+        {"three emoji, six UTF-16 units", AccountServer::kDemoPassword, "😀😀😀", password_rule::kPasswordRefused},
+        {"wrong old password", "wrong-one", "kelang456", password_rule::kOldPasswordWrong},
         {"twelve Chinese characters", AccountServer::kDemoPassword, "一二三四五六七八九十百千", 200},
-        {"six with & and =", "一二三四五六七八九十百千", "a&b=c6", 200},
+        {"twelve emoji", "一二三四五六七八九十百千", "😀😀😀😀😀😀😀😀😀😀😀😀", 200},
+        {"six with & and =", "😀😀😀😀😀😀😀😀😀😀😀😀", "a&b=c6", 200},
     };
     for (const auto& c : cases) EXPECT_EQ(change(c.old, c.fresh), c.result) << c.name;
     EXPECT_EQ(login(server, demo, "a&b=c6").value("result", 0), 200);

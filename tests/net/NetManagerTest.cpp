@@ -159,10 +159,10 @@ TEST_F(AgainstServer, RegistrationNeedsTheCodeTheServerSent) {
         ASSERT_TRUE(outcome->reply);
         EXPECT_FALSE(outcome->reply->contains("result")) << outcome->reply->dump();
     }
-    // Passwords of fewer than 6 or more than 12 characters are refused.
-    for (const char* password : {"12", "12345", "1234567890123"})
-        sendIgnored("/userregister", {"user", "pwd", "appver", "imsi", "mobilenum", "token"},
-                    {number, password, "1.0.0", kDeviceA, number, S()});
+    // Passwords of fewer than 6 or more than 12 characters are refused, and the client says so.
+    for (const char* password : {"12", "12345", "1234567890123", "😀😀😀"})
+        sendExpectingOnly(url("/userregister"), {"user", "pwd", "appver", "imsi", "mobilenum", "token"},
+                          {number, password, "1.0.0", kDeviceA, number, S()}, "请设置6-12位密码");
 
     ok("/verifyvalid", verify, {number, "1.0.0", code, validid, S()});
     const Json registered = ok("/userregister", {"user", "pwd", "appver", "imsi", "mobilenum", "token"},
@@ -181,7 +181,8 @@ TEST_F(AgainstServer, PasswordRecoveryThenChange) {
     ok("/verifyvalid", {"user", "appver", "validcode", "validid", "token"},
        {number, "1.0.0", server->verificationCode(number), validid, S()});
     // A password too short is refused and leaves the verification usable.
-    sendIgnored("/kdwresetpwd", {"User", "Pwd", "appver", "validid", "token"}, {number, "1", "1.0.0", validid, S()});
+    sendExpectingOnly(url("/kdwresetpwd"), {"User", "Pwd", "appver", "validid", "token"},
+                      {number, "1", "1.0.0", validid, S()}, "请设置6-12位密码");
     ok("/kdwresetpwd", {"User", "Pwd", "appver", "validid", "token"}, {number, "恢复后的密码", "1.0.0", validid, S()});
     sendIgnored("/kdwresetpwd", {"User", "Pwd", "appver", "validid", "token"},
                 {number, "used again", "1.0.0", validid, S()});
@@ -192,8 +193,11 @@ TEST_F(AgainstServer, PasswordRecoveryThenChange) {
     login(number, "第三个新的密码");
 
     const std::string newToken = login(number, "第三个新的密码").value("token", "");
-    sendExpectingOnly(url("/kdwchangepwd"), change, {number, "不是这个", "x", newToken}, "账户或密码错误");
-    EXPECT_EQ(*returnsToLogin, 1);
+    // A wrong old password is said, and the user stays where they are, logged in.
+    sendExpectingOnly(url("/kdwchangepwd"), change, {number, "不是这个", "x", newToken}, "原密码错误");
+    EXPECT_EQ(*returnsToLogin, 0);
+    sendExpectingOnly(url("/kdwchangepwd"), change, {number, "第三个新的密码", "x", newToken}, "请设置6-12位密码");
+    login(number, "第三个新的密码");
 }
 
 TEST_F(AgainstServer, TransferCallerNumberAndForwardingNumbers) {

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "protocol/PasswordRule.h"
 #include "protocol/Reply.h"
 
 using reply::Action;
@@ -127,6 +128,8 @@ TEST(Reply, DispatchTableFirstMatchingRowWins) {
         {Json{{"result", "101"}}, Action::WrongPassword},
         {Json{{"result", 101}, {"msg", "wrong imsi!"}}, Action::WrongPassword},
         {Json{{"result", 122}}, Action::ServiceClosed},
+        {Json{{"result", password_rule::kOldPasswordWrong}}, Action::OldPasswordWrong},
+        {Json{{"result", std::to_string(password_rule::kPasswordRefused)}}, Action::PasswordRefused},
         {Json{{"result", 102}, {"msg", "wrong imsi!"}}, Action::SignedInElsewhere},
         {Json{{"result", 102}, {"msg", "wrong imsi! "}}, Action::Ignore},
         {Json{{"result", 200}, {"msg", "wrong imsi!"}}, Action::Success},

@@ -2,6 +2,8 @@
 // from a desktop set up by the test (one handler, for sms: links).
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -66,12 +68,61 @@ private:
 };
 
 TEST_F(Desktop, OnlySchemesWithAHandlerCanBeOpened) {
-    EXPECT_TRUE(platform::url::canOpenURL("sms:10086"));
+    platform::url::prepare("sms");
+    platform::url::prepare("prefs");
+    EXPECT_TRUE(testsupport::waitUntil([] { return platform::url::canOpenURL("sms:10086"); }));
+    testsupport::spin(std::chrono::milliseconds(300));
     EXPECT_FALSE(platform::url::canOpenURL("prefs:root=Phone")) << "the handset's settings page has no handler here";
     EXPECT_FALSE(platform::url::canOpenURL("no scheme at all"));
     EXPECT_FALSE(platform::url::openURL("prefs:root=Phone"));
     // Text messages ask the same opener.
     EXPECT_TRUE(platform::Messaging::shared().canSendText());
+}
+
+// The desktop answers slowly here (its xdg-mime takes half a second more): asking never waits, the answer is kept, and it
+// follows the desktop when a handler goes away or comes back.
+TEST_F(Desktop, TheAnswerIsKnownAheadKeptAndFollowsTheDesktop) {
+    const auto root = testsupport::home() / "desktop";
+    const auto bin = root / "bin";
+    std::filesystem::create_directories(bin);
+    const auto count = root / "queries";
+    std::filesystem::remove(count);
+    {
+        std::ofstream script(bin / "xdg-mime");
+        script << "#!/bin/sh\necho x >> '" << count.string() << "'\nsleep 0.5\nexec /usr/bin/xdg-mime \"$@\"\n";
+    }
+    std::filesystem::permissions(bin / "xdg-mime", std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    set("PATH", bin.string() + ":" + (path ? path : ""));
+    const auto queries = [&] {
+        std::ifstream in(count);
+        return static_cast<int>(std::count(std::istreambuf_iterator<char>(in), {}, '\n'));
+    };
+
+    QElapsedTimer tap;
+    tap.start();
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(platform::url::canOpenURL("sms:10086")) << "not known yet";
+    EXPECT_LT(tap.elapsed(), 500) << "asking never waits for the desktop";
+    ASSERT_TRUE(
+        testsupport::waitUntil([] { return platform::url::canOpenURL("sms:10086"); }, std::chrono::seconds(30)));
+    tap.restart();
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(platform::url::canOpenURL("sms:10086"));
+    EXPECT_LT(tap.elapsed(), 500);
+    EXPECT_EQ(queries(), 1) << "the answer is kept";
+
+    // The handler goes away: the desktop is asked again, and the old answer holds until the new one comes.
+    std::filesystem::remove(root / "data/applications/smshandler.desktop");
+    std::ofstream(root / "config/mimeapps.list") << "[Default Applications]\n";
+    EXPECT_TRUE(
+        testsupport::waitUntil([] { return !platform::url::canOpenURL("sms:10086"); }, std::chrono::seconds(30)));
+
+    // It comes back.
+    std::ofstream(root / "config/mimeapps.list") << "[Default Applications]\nx-scheme-handler/sms=smshandler.desktop\n";
+    std::ofstream(root / "data/applications/smshandler.desktop")
+        << "[Desktop Entry]\nType=Application\nName=SMS\nExec=/bin/true %u\nMimeType=x-scheme-handler/sms;\n";
+    EXPECT_TRUE(
+        testsupport::waitUntil([] { return platform::url::canOpenURL("sms:10086"); }, std::chrono::seconds(30)));
+    platform::url::installOpener(nullptr);
 }
 
 TEST_F(Desktop, AnInstalledOpenerTakesEveryURL) {

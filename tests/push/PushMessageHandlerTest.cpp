@@ -16,6 +16,7 @@
 #include "push/PushMessageHandler.h"
 #include "push/PushMessageProbes.h"
 #include "store/Database.h"
+#include "store/Records.h"
 #include "support/TestSupport.h"
 #include "ui/Qt.h"
 #include "ui/Window.h"

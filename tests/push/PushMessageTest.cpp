@@ -115,7 +115,7 @@ TEST(NoticeText, OtherLengthsAreWrittenAndColouredWithinTheText) {
     }
 }
 
-TEST(ReminderRecord, ValuesInTheInsertsOrder) {
+TEST(ReminderRecord, ValuesOfTheRow) {
     const json fields = {{"event", "remind"},
                          {"ani", "13912345678"},
                          {"accountno", "4008008000"},
@@ -123,9 +123,9 @@ TEST(ReminderRecord, ValuesInTheInsertsOrder) {
                          {"disconnecttime", "20261214153648"},
                          {"talkingtime", "35"}};
     const auto values = push::reminderValues(fields);
-    ASSERT_TRUE(std::holds_alternative<std::vector<store::SqlValue>>(values));
-    const std::vector<store::SqlValue> expected{"13912345678", "4008008000", "15:36",  "1",
-                                                "35",          "中国联通",   "remind", "13800138000"};
+    ASSERT_TRUE(std::holds_alternative<store::NewRecord>(values));
+    const store::NewRecord expected{"13912345678", "4008008000", "15:36",  "1",
+                                    "35",          "中国联通",   "remind", "13800138000"};
     EXPECT_EQ(std::get<0>(values), expected);
 }
 
@@ -150,10 +150,10 @@ TEST(ReminderRecord, DisconnectTimeDecidesWhetherThereIsARecord) {
             EXPECT_TRUE(std::holds_alternative<std::string>(values)) << c.name;
             continue;
         }
-        ASSERT_TRUE(std::holds_alternative<std::vector<store::SqlValue>>(values)) << c.name;
+        ASSERT_TRUE(std::holds_alternative<store::NewRecord>(values)) << c.name;
         const auto& row = std::get<0>(values);
-        EXPECT_EQ(row[2], c.startTime) << c.name;
+        EXPECT_EQ(row.startTime, c.startTime) << c.name;
         // Fields the message lacks are stored as NULL.
-        EXPECT_EQ(row[0], std::nullopt) << c.name;
+        EXPECT_EQ(row.name, std::nullopt) << c.name;
     }
 }

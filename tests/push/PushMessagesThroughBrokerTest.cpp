@@ -122,6 +122,7 @@ protected:
     // The account server's administration port sends `content` to the alias.
     static int sendToAlias(const std::string& alias, const std::string& content) {
         httplib::Client admin("127.0.0.1", stack->adminPort());
+        admin.set_bearer_token_auth(stack->accountServer()->adminToken());
         const auto response = admin.Post("/push/" + alias, content, "text/plain");
         return response ? response->status : -1;
     }

@@ -9,16 +9,15 @@
 #include "common/Palette.h"
 #include "platform/Messaging.h"
 #include "platform/UserDefaults.h"
-#include "push/ReminderRecord.h"
 #include "records/AllCallsViewController.h"
 #include "records/CallDetailsViewController.h"
 #include "records/CallRecordsViewController.h"
 #include "records/DetailsTableViewCell.h"
 #include "records/NotCallsViewController.h"
-#include "records/RecordsStore.h"
 #include "records/RecordsTableViewCell.h"
 #include "screens/BaseNavigationController.h"
 #include "store/Database.h"
+#include "store/Records.h"
 #include "support/TestSupport.h"
 #include "support/doubles/FakeCallEngine.h"
 #include "ui/AlertView.h"
@@ -46,13 +45,13 @@ void insertCall(const std::string& name, const std::string& number, std::optiona
 void insertReminder(const std::string& name, const std::string& number, const std::string& code) {
     store::inDatabase([&](store::Database& db) {
         db.executeUpdate(store::kCreateRecords);
-        db.executeUpdate(push::kInsertReminder, {name, number, "16:05", "1", "35", "中国联通", "remind", code});
+        store::insertRecord(db, {name, number, "16:05", "1", "35", "中国联通", "remind", code});
     });
 }
 
 std::vector<std::string> storedNames() {
     std::vector<std::string> out;
-    for (const auto& m : records::readAllRecords()) out.push_back(m.name);
+    for (const auto& m : store::readAllRecords()) out.push_back(m.name);
     return out;
 }
 
@@ -268,6 +267,36 @@ TEST_F(RecordsScreens, EditModeCancelAndClear) {
     EXPECT_EQ(shown()->tableView()->rowCount(), 1);
 }
 
+// Editing shifts the rows' contents and a delete in edit mode lays the table out again: through it all each row's time
+// stays whole at the right edge of its row.
+TEST_F(RecordsScreens, TimesStayWholeThroughEditingAndDeleting) {
+    for (const char* name : {"a", "b", "c"}) insertCall(name, "1", "1");
+    show();
+    const auto timesWhole = [&](const char* when) {
+        for (int row = 0; row < shown()->tableView()->rowCount(); ++row) {
+            ui::Label* time = cell(row)->endTimeLabel();
+            const double content = time->parentWidget()->width();
+            EXPECT_GE(time->frame().width, std::ceil(time->sizeThatFits({}).width)) << when << " row " << row;
+            EXPECT_EQ(time->frame().maxX(), content) << when << " row " << row;
+        }
+    };
+    timesWhole("before editing");
+    screen->startEdit();
+    timesWhole("editing");
+    ui::TableViewCell* first = shown()->tableView()->cellForRowAt(0);
+    ASSERT_TRUE(first->onEditingControlTapped);
+    first->onEditingControlTapped();
+    ASSERT_NE(first->deleteConfirmationButton(), nullptr);
+    first->deleteConfirmationButton()->sendTouchUpInside();
+    testsupport::spin(20ms);
+    ASSERT_EQ(shown()->tableView()->rowCount(), 2);
+    timesWhole("after the delete");
+    qobject_cast<ui::Button*>(nav->navigationBar()->rightView())->sendTouchUpInside();
+    testsupport::spin(20ms);
+    ASSERT_FALSE(shown()->tableView()->isEditing());
+    timesWhole("after editing");
+}
+
 TEST_F(RecordsScreens, ASegmentChangeLeavesEditModeAndQuickChangesEndAgreeing) {
     insertCall("a", "1", "0");
     show();
@@ -324,7 +353,7 @@ TEST_F(RecordsScreens, CallDetailsShowTheNumbersHistoryAndCarrier) {
     auto check = [&](int row) {
         auto* c = dynamic_cast<records::DetailsTableViewCell*>(details->tableView()->cellForRowAt(row));
         ASSERT_NE(c, nullptr) << row;
-        const bool connected = records::isConnected(details->dataArr()[static_cast<size_t>(row)].state);
+        const bool connected = store::isConnected(details->dataArr()[static_cast<size_t>(row)].state);
         EXPECT_EQ(c->callState()->text(), connected ? "呼出电话" : "未接电话") << row;
         EXPECT_EQ(c->callState()->textColor(), connected ? palette::white : palette::missedCall) << row;
         EXPECT_EQ(c->duration()->text(), connected ? "00:01:05" : "") << row;

@@ -1,5 +1,7 @@
 // The audio player on the media stack, played through our own sound card, whose level meter hears it.
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -79,17 +81,34 @@ TEST_F(FilePlayback, PlaysEveryLayoutLibsndfileReadsToItsEndAndIsHeard) {
 
 TEST_F(FilePlayback, FilesItCannotDecodeAreRefusedAndShortOnesEnd) {
     const fs::path missing = folder / "missing.aiff";
+    const fs::path pipe = folder / "pipe.aiff";
     const fs::path empty = folder / "empty.aiff";
     const fs::path text = folder / "text.aiff";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     std::ofstream(empty).close();
     std::ofstream(text) << "not audio at all, just some words to read";
-    for (const fs::path& file : {missing, empty, text, folder}) {
+    // What is no regular file is refused at once, unopened.
+    for (const fs::path& file : {missing, pipe, folder}) {
         AudioPlayer player(file);
-        EXPECT_FALSE(player.prepareToPlay()) << file;
         EXPECT_FALSE(player.play()) << file;
         EXPECT_FALSE(player.isPlaying());
         EXPECT_FALSE(player.error().empty());
     }
+    // A file is opened on a worker thread; one that is no audio ends the playing as a decode error.
+    for (const fs::path& file : {empty, text}) {
+        AudioPlayer player(file);
+        Outcome outcome;
+        player.setDelegate(recordInto(outcome));
+        EXPECT_TRUE(player.play()) << file;
+        EXPECT_TRUE(testsupport::waitUntil([&] { return outcome.decodeError.has_value(); })) << file;
+        EXPECT_FALSE(player.isPlaying());
+        EXPECT_FALSE(player.error().empty());
+        EXPECT_FALSE(outcome.finished);
+    }
+    // The backend itself opens nothing but a regular file, and without waiting on a pipe.
+    std::string error;
+    EXPECT_EQ(sip::playback::backend({.ownSoundCard = true})(pipe, {}, &error), nullptr);
+    EXPECT_FALSE(error.empty());
 
     // A header without samples, and a file cut short in its samples: both play what there is and end.
     const fs::path silent = folder / "no samples.aiff";

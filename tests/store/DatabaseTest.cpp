@@ -1,4 +1,5 @@
 #include "store/Database.h"
+#include "store/Records.h"
 
 #include <gtest/gtest.h>
 

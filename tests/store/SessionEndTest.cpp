@@ -10,6 +10,7 @@
 #include "platform/PushClient.h"
 #include "platform/UserDefaults.h"
 #include "store/Database.h"
+#include "store/Records.h"
 #include "support/TestSupport.h"
 
 using namespace std::chrono_literals;

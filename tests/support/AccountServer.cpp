@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <random>
 #include <stdexcept>
 
 #include "platform/Settings.h"
@@ -27,6 +30,18 @@ AccountServer::AccountServer(Options options) {
     std::vector<std::string> args{KELANG_ACCOUNT_SERVER_BIN, "--listen", "127.0.0.1:0", "--seed",
                                   options.seed.string()};
     args.insert(args.end(), options.extraArguments.begin(), options.extraArguments.end());
+    // An administration port takes requests with its token only: one made for this server.
+    const auto has = [&args](const char* option) { return std::find(args.begin(), args.end(), option) != args.end(); };
+    if (has("--admin-listen") && !has("--admin-token-file")) {
+        std::random_device random;
+        for (int i = 0; i < 4; ++i) adminToken_ += std::to_string(random());
+        tokenFile_ = (std::filesystem::temp_directory_path() / "admin-token-XXXXXX").string();
+        const int fd = ::mkstemp(tokenFile_.data());
+        if (fd < 0 || ::write(fd, adminToken_.data(), adminToken_.size()) != static_cast<ssize_t>(adminToken_.size()))
+            throw std::runtime_error("cannot write the administration token");
+        ::close(fd);
+        args.insert(args.end(), {"--admin-token-file", tokenFile_});
+    }
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -73,6 +88,7 @@ AccountServer::AccountServer(Options options) {
 
 AccountServer::~AccountServer() {
     stop();
+    if (!tokenFile_.empty()) ::unlink(tokenFile_.c_str());
 }
 
 void AccountServer::stop() {
@@ -117,7 +133,15 @@ std::vector<std::string> AccountServer::logLines() const {
 }
 
 int AccountServer::adminPort() const {
-    const std::string prefix = "admin 127.0.0.1:";
+    return announcedPort("admin");
+}
+
+int AccountServer::webPort() const {
+    return announcedPort("web");
+}
+
+int AccountServer::announcedPort(const std::string& listener) const {
+    const std::string prefix = listener + " 127.0.0.1:";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < deadline) {
         for (const std::string& line : logLines())

@@ -33,6 +33,11 @@ public:
     std::vector<std::string> logLines() const;
     // The administration port of a server started with {"--admin-listen", "0"}; waits a little for its line (0: none).
     int adminPort() const;
+    // The web site's port of a server started with {"--web-root", DIR, "--web-listen", "127.0.0.1:0"} (0: none).
+    int webPort() const;
+    // The token its requests carry ("Authorization: Bearer TOKEN"), made for a server started with an administration
+    // port and without a token file of the test's own.
+    std::string adminToken() const { return adminToken_; }
     // The last verification code the server sent to `number`; waits a little for the line to arrive.
     std::string verificationCode(const std::string& number) const;
 
@@ -42,12 +47,15 @@ public:
 
 private:
     void readOutput();
+    // The port of the line "LISTENER 127.0.0.1:PORT" in the output; waits a little for it (0: none).
+    int announcedPort(const std::string& listener) const;
     void stop();
 
     pid_t pid_ = -1;
     int out_ = -1;
     int port_ = 0;
     std::string url_;
+    std::string adminToken_, tokenFile_;
     std::thread reader_;
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;

@@ -145,7 +145,10 @@ bool LocalStack::startAccountServer() {
                                       {"--push-broker", "127.0.0.1:" + std::to_string(brokerPort_), "--push-app-key",
                                        Settings::value(Setting::PushAppKey), "--admin-listen", "0"});
         if (!publisherPassword_.empty())
-            options.extraArguments.insert(options.extraArguments.end(), {"--push-user", kPublisherUser});
+            options.extraArguments.insert(
+                options.extraArguments.end(),
+                {"--push-user", kPublisherUser, "--push-logins", folder_ + "/mosquitto/mosquitto.passwd",
+                 "--push-broker-pid", folder_ + "/mosquitto/mosquitto.pid"});
     }
     accountServer_ = std::make_unique<AccountServer>(options);
     accountServer_->useForApp();

@@ -17,8 +17,9 @@
 
 namespace testsupport {
 
-// Who may publish to the aliases' topics: anyone (tests of the push client alone), or only the account server's
-// broker user, as the local stack runs it (dev/mosquitto/acl).
+// Who may use the broker: anyone, anonymously (tests of the push client alone), or, as the local stack runs it
+// (dev/mosquitto/acl), logged-in clients only: the account server's broker user publishes, each push client reads its
+// own alias with the login the account server keeps for its number.
 enum class BrokerAccess { Open, ServerPublishes };
 
 class LocalStack {

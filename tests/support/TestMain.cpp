@@ -1,5 +1,6 @@
 // Test main: a fresh temporary home for the app's folders, the offscreen platform, an event loop on the main thread
-// (a QApplication where the tests show widgets, built with KELANG_TEST_WIDGETS), and GoogleTest.
+// (a QApplication where the tests show widgets, built with KELANG_TEST_WIDGETS, with the browser engine's library of
+// this build), and GoogleTest.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -13,6 +14,7 @@
 #include <QApplication>
 
 #include "ui/Font.h"
+#include "ui/WebEngineLoader.h"
 using EventLoop = QApplication;
 #else
 #include <QCoreApplication>
@@ -33,6 +35,8 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
 #ifdef KELANG_TEST_WIDGETS
     QApplication::setFont(ui::Font::system(14).toQFont());
+    // Web pages show in the browser engine built beside the app's program.
+    ui::webengine::setLibrary(KELANG_WEB_ENGINE_LIBRARY);
 #endif
     const int status = RUN_ALL_TESTS();
 

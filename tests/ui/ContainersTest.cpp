@@ -76,6 +76,26 @@ TEST_F(Containers, NavigationPushAndBackButtonPop) {
     EXPECT_FALSE(first->view()->isHidden());
 }
 
+// A long title stays centred between the bar's buttons, cut with "…"; a short one keeps the bar's standard place.
+TEST_F(Containers, ALongTitleStaysBetweenTheBarsButtons) {
+    auto* first = new Probe("销售部华东大区南京分部", &log);
+    auto* nav = new NavigationController(first);
+    window.setRootViewController(nav);
+    NavigationBar* bar = nav->navigationBar();
+    EXPECT_EQ(bar->titleLabel()->frame(), (Rect{60, 20, 255, 44})) << "no buttons";
+
+    auto* second = new Probe("一个名字非常非常非常非常非常非常长的联系人", &log);
+    second->navigationItem().rightBarButtonItem = BarButtonItem{"编辑"};
+    nav->pushViewController(second, false);
+    const Rect title = bar->titleLabel()->frame();
+    ASSERT_NE(bar->backButton(), nullptr);
+    ASSERT_NE(bar->rightView(), nullptr);
+    EXPECT_GE(title.x, bar->backButton()->frame().maxX()) << "clear of the back button";
+    EXPECT_LE(title.maxX(), bar->rightView()->frame().x) << "clear of the right button";
+    EXPECT_DOUBLE_EQ(title.midX(), 187.5) << "still centred";
+    EXPECT_LT(title.width, bar->titleLabel()->sizeThatFits({}).width) << "cut, not overlapping";
+}
+
 TEST_F(Containers, APushedScreenThatDoesNotExtendUnderTheBarsStaysBelowTheBar) {
     for (bool animations : {false, true}) {
         setAnimationsEnabled(animations);
@@ -145,19 +165,31 @@ TEST_F(Containers, TabsSwitchOnTapAndHideTheBarForPushedScreens) {
     EXPECT_FALSE(tabs->isTabBarHidden());
 }
 
-TEST_F(Containers, TransientMessagesEachKeepTheirOwnTime) {
+// Messages that come together show one after the other, each for its own time, so none hides under the next; a
+// repeat of the one waiting adds nothing.
+TEST_F(Containers, TransientMessagesShowInTurnEachForItsOwnTime) {
     setAnimationsEnabled(true);
     window.setRootViewController(new Probe("root", &log));
-    showMessage("无法连接网络", 1.0);
-    showMessage("网络异常", 2.0);
-    ASSERT_TRUE(testsupport::waitUntil([] { return visibleMessages().size() == 2; }));
-    EXPECT_EQ(visibleMessages(), (std::vector<std::string>{"无法连接网络", "网络异常"}));
+    using Shown = std::vector<std::string>;
+    showMessage("网络异常", 1.0);
+    showMessage("刷新失败", 2.0);
+    showMessage("刷新失败", 2.0);
+    ASSERT_TRUE(testsupport::waitUntil([] { return !visibleMessages().empty(); }));
+    EXPECT_EQ(visibleMessages(), Shown{"网络异常"});
     clock.advance(999ms);
-    EXPECT_EQ(visibleMessages().size(), 2u);
-    clock.advance(1ms);
-    EXPECT_EQ(visibleMessages(), std::vector<std::string>{"网络异常"});
-    clock.advanceSecond(1);
+    EXPECT_EQ(visibleMessages(), Shown{"网络异常"}) << "the next one waits its turn";
+    clock.advance(301ms);  // the first has faded out
+    EXPECT_EQ(visibleMessages(), Shown{"刷新失败"});
+    clock.advance(1600ms);
+    EXPECT_EQ(visibleMessages(), Shown{"刷新失败"}) << "for its own two seconds";
+    clock.advance(401ms);
+    EXPECT_TRUE(visibleMessages().empty()) << "and the repeat never showed";
+    clock.advanceSecond(3);
     EXPECT_TRUE(visibleMessages().empty());
+    showMessage("无法连接网络", 1.0);
+    EXPECT_TRUE(testsupport::waitUntil([] { return visibleMessages() == Shown{"无法连接网络"}; }))
+        << "a message after the others shows at once";
+    clock.advanceSecond(2);
 }
 
 TEST_F(Containers, ATransientMessageWithNothingToShowDrawsNoBox) {

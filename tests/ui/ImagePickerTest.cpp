@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "support/MainThreadWatch.h"
 #include "support/TestSupport.h"
 #include "ui/Button.h"
 #include "ui/ImagePickerController.h"
@@ -93,6 +94,33 @@ TEST_F(Picker, TheSquareMovesOverThePictureAndItsPartComesOutAtMost1024Wide) {
     EXPECT_TRUE(picker) << "the picker stays until its delegate dismisses it";
 }
 
+// Wherever the square is dragged to, by fractions of a point too, the part handed over is an exact square.
+TEST_F(Picker, ThePartHandedOverIsAnExactSquare) {
+    for (const QSize size : {QSize(901, 600), QSize(600, 901), QSize(1003, 777)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        const auto path = std::filesystem::temp_directory_path() / "odd.png";
+        ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "PNG"));
+        answers = {path.string()};
+        asked = 0;
+        QImage picked;
+        auto picker = present();
+        picker->didFinishPickingImage = [&](ImagePickerController& p, const QImage& chosen) {
+            picked = chosen;
+            p.dismissViewController(false);
+        };
+        ASSERT_TRUE(testsupport::waitUntil([&] { return picker->isEditing(); }));
+        picker->moveCrop(13.3, 7.7);
+        picker->moveCrop(0.37, 0.41);
+        picker->chooseButton()->sendTouchUpInside();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !picked.isNull(); }));
+        EXPECT_EQ(picked.width(), picked.height());
+        EXPECT_EQ(picked.width(), std::min(size.width(), size.height()));
+        testsupport::spin(std::chrono::milliseconds(20));
+    }
+}
+
 TEST_F(Picker, CancelInTheEditStepAsksForAnotherFileAndLeavingTheChooserCancels) {
     answers = {halvesPicture()};
     bool cancelled = false;
@@ -105,19 +133,43 @@ TEST_F(Picker, CancelInTheEditStepAsksForAnotherFileAndLeavingTheChooserCancels)
     EXPECT_TRUE(cancelled);
 }
 
-TEST_F(Picker, AFileThatIsNoPictureShowsAMessageAndThePickerGoes) {
-    const auto path = std::filesystem::temp_directory_path() / "notes.png";
-    {
-        QFile file(QString::fromStdString(path.string()));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("not a picture");
+// What the file says it is, before the rest: a gigabyte is refused unread, as a text is.
+TEST_F(Picker, AFileThatIsNoPictureShowsAMessageAndThePickerGoesWithoutReadingItWhole) {
+    const QByteArray pngHeader = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000003e8000003e80806000000");
+    const struct {
+        const char* name;
+        QByteArray start;
+        qint64 size;
+    } cases[] = {
+        {"notes.png", "not a picture", 0},
+        {"a gigabyte after a picture's header.png", pngHeader, qint64(1) << 30},
+        {"200 MB of no picture.png", "not a picture", 200 << 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = std::filesystem::temp_directory_path() / c.name;
+        {
+            QFile file(QString::fromStdString(path.string()));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.start);
+            if (c.size > 0) {
+                ASSERT_TRUE(file.resize(c.size));  // sparse: no disk taken
+            }
+        }
+        answers = {path.string()};
+        asked = 0;
+        bool picked = false;
+        testsupport::MainThreadWatch watch;
+        auto picker = present();
+        picker->didFinishPickingImage = [&](ImagePickerController&, const QImage&) { picked = true; };
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !picker; })) << "dismissed";
+        const auto shown = visibleMessages();
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "无法读取该图片"), shown.end());
+        EXPECT_FALSE(picked);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        EXPECT_LT(watch.peakGrowthMb(), 50) << "read into memory";
+#endif
+        std::filesystem::remove(path);
+        testsupport::spin(std::chrono::milliseconds(1400));  // the message goes
     }
-    answers = {path.string()};
-    bool picked = false;
-    auto picker = present();
-    picker->didFinishPickingImage = [&](ImagePickerController&, const QImage&) { picked = true; };
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !picker; })) << "dismissed";
-    const auto shown = visibleMessages();
-    EXPECT_NE(std::find(shown.begin(), shown.end(), "无法读取该图片"), shown.end());
-    EXPECT_FALSE(picked);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <cmath>
 #include <cstdlib>
 
 #include "ui/Button.h"
@@ -50,6 +51,19 @@ TEST(TableViewCellStyles, Value1PutsTheTitleAtTheLeftAndTheGreyDetailAtTheRight)
     }
     TableViewCell plain("d", TableViewCellStyle::Default);
     EXPECT_EQ(plain.detailTextLabel(), nullptr);
+}
+
+TEST(TableViewCellStyles, ALongDetailIsCutAndTheTitleStaysWhole) {
+    TableViewCell cell("v", TableViewCellStyle::Value1);
+    cell.setFrame(Rect{0, 0, 320, 44});
+    cell.textLabel()->setText("400转接号码：");
+    cell.detailTextLabel()->setText(std::string(60, '8'));
+    cell.layoutSubviews();
+    const Rect title = inCell(cell, cell.textLabel()), detail = inCell(cell, cell.detailTextLabel());
+    EXPECT_GE(title.width, std::ceil(cell.textLabel()->sizeThatFits({}).width));
+    EXPECT_LE(title.maxX(), detail.x);
+    EXPECT_DOUBLE_EQ(detail.maxX(), 305);
+    EXPECT_LT(detail.width, cell.detailTextLabel()->sizeThatFits({}).width) << "the number is the one cut";
 }
 
 TEST(TableViewCellStyles, ACustomAccessoryTakesTheRightEdgeAndGivesWayWhileEditing) {

@@ -6,6 +6,7 @@
 
 #include "PasswordHash.h"
 #include "Random.h"
+#include "protocol/PasswordRule.h"
 #include "protocol/Signing.h"
 
 using Json = AccountService::Json;
@@ -26,7 +27,7 @@ struct Route {
     Json (AccountService::*handler)(const AccountService::Request&);
 };
 
-double now() {
+double systemTime() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
@@ -55,10 +56,7 @@ Json noTransferCode() {
 
 // Passwords hold 6 to 12 characters, the rule the app's password fields state.
 bool passwordAcceptable(const std::string& password) {
-    size_t characters = 0;
-    for (unsigned char c : password)
-        if ((c & 0xC0) != 0x80) ++characters;
-    return characters >= 6 && characters <= 12;
+    return password_rule::lengthAcceptable(password);
 }
 
 }  // namespace
@@ -90,17 +88,34 @@ public:
     }
 };
 
+// How often ended sessions, used or expired codes and old limits are swept away.
+constexpr double kCleanUpInterval = 60;
+
 AccountService::AccountService(AccountStore& store, ServiceOptions options, Log log)
-    : store_(store), options_(std::move(options)), log_(std::move(log)) {}
+    : store_(store), options_(std::move(options)), log_(std::move(log)), limits_(options_.limits) {}
+
+double AccountService::now() const {
+    return options_.clock ? options_.clock() : systemTime();
+}
+
+void AccountService::sessionsChanged() {
+    if (onSessionsChanged_) onSessionsChanged_();
+}
 
 bool AccountService::knowsPath(const std::string& path) {
     return Routes::find(path) != nullptr;
 }
 
-Json AccountService::handle(const std::string& path, const std::string& body) {
+Json AccountService::handle(const std::string& path, const std::string& body, const std::string& address) {
     Json out;
     try {
-        out = dispatch(path, body);
+        const double time = now();
+        if (time - lastCleanUp_ >= kCleanUpInterval) {
+            lastCleanUp_ = time;
+            store_.deleteExpired(time);
+            limits_.forgetOld(time);
+        }
+        out = dispatch(path, body, address);
     } catch (const std::exception& e) {
         log_(path + " failed: " + e.what());
         out = reply(result::kServerError, "server error");
@@ -108,7 +123,8 @@ Json AccountService::handle(const std::string& path, const std::string& body) {
     return out;
 }
 
-Json AccountService::dispatch(const std::string& path, const std::string& body) {
+Json AccountService::dispatch(const std::string& path, const std::string& body, const std::string& address) {
+    address_ = address;
     const Route* route = Routes::find(path);
     if (!route) return reply(result::kBadRequest, "unknown path");
     const auto values = signing::sentValues(body, route->keys);
@@ -171,15 +187,13 @@ Json AccountService::loginReply(const User& user, const std::string& imsi, bool 
 
     const double expires = now() + options_.sessionLifetime;
     const auto active = store_.activeSession(user.number);
-    std::string token;
-    if (relogin && active) {
-        token = active->token;
-        store_.extendSession(token, expires);
-    } else {
-        token = secure_random::hexToken(16);
-        store_.startSession(Session{token, user.number, imsi, expires, true});
-        if (active && active->imsi != imsi && onSessionMoved_) onSessionMoved_(user.number, active->imsi, imsi);
-    }
+    // Every login and relogin starts a session of its own, so what was derived from the last token (the push
+    // broker's password) changes with it. A relogin's earlier session is the same device's: it ends.
+    const std::string token = secure_random::hexToken(16);
+    if (relogin && active) store_.deleteSession(active->token);
+    store_.startSession(Session{token, user.number, imsi, expires, true});
+    if (active && active->imsi != imsi && onSessionMoved_) onSessionMoved_(user.number, active->imsi, imsi);
+    sessionsChanged();
     return Json{{"result", result::kOk},
                 {"msg", "success"},
                 {"token", token},
@@ -192,9 +206,14 @@ Json AccountService::loginReply(const User& user, const std::string& imsi, bool 
 }
 
 Json AccountService::login(const Request& r) {
+    const std::string lock = "login " + r["user"];
+    if (limits_.locked(lock, now())) return reply(result::kTryLater, "too many wrong passwords, try later");
     const auto user = store_.user(r["user"]);
-    if (!user || !user->passwordHash || !passwords::verify(r["pwd"], *user->passwordHash))
+    if (!user || !user->passwordHash || !passwords::verify(r["pwd"], *user->passwordHash)) {
+        limits_.failed(lock, now());
         return reply(result::kWrongPassword, "wrong user or password");
+    }
+    limits_.succeeded(lock);
     return loginReply(*user, r["imsi"], false);
 }
 
@@ -230,6 +249,10 @@ Json AccountService::requestVerify(const Request& r) {
     } else {
         return reply(result::kBadRequest, "unknown business");
     }
+    if (!limits_.takeCode(number, address_, now())) {
+        log_("验证码 " + printable(number) + " 请求过于频繁");
+        return reply(result::kTryLater, "too many codes, try later");
+    }
     Verification v{secure_random::hexToken(16),   number, business, secure_random::digits(6),
                    now() + options_.codeLifetime, 0,      false,    false};
     store_.addVerification(v);
@@ -264,7 +287,8 @@ std::optional<Verification> AccountService::usableVerification(const std::string
 
 Json AccountService::registerUser(const Request& r) {
     const std::string& number = r["user"];
-    if (!passwordAcceptable(r["pwd"]) || r["mobilenum"] != number) return reply(result::kBadRequest, "bad request");
+    if (r["mobilenum"] != number) return reply(result::kBadRequest, "bad request");
+    if (!passwordAcceptable(r["pwd"])) return reply(password_rule::kPasswordRefused, "password of 6 to 12 characters");
     const auto existing = store_.user(number);
     if (existing && existing->passwordHash) return reply(result::kAlreadyRegistered, "number already registered");
     // The registration request names no verification: the newest verified one of this number counts.
@@ -272,8 +296,7 @@ Json AccountService::registerUser(const Request& r) {
     for (const auto& candidate : store_.verificationsOf(number))
         if ((verified = usableVerification(candidate, number, "1"))) break;
     if (!verified) return reply(result::kNotVerified, "number not verified");
-    verified->used = true;
-    store_.saveVerification(*verified);
+    store_.deleteVerification(verified->validid);
     store_.addUser(number);
     store_.setPasswordHash(number, passwords::hash(r["pwd"]));
     return loginReply(*store_.user(number), r["imsi"], false);
@@ -281,21 +304,31 @@ Json AccountService::registerUser(const Request& r) {
 
 Json AccountService::resetPassword(const Request& r) {
     const std::string& number = r["User"];
-    if (!passwordAcceptable(r["Pwd"])) return reply(result::kBadRequest, "bad request");
+    if (!passwordAcceptable(r["Pwd"])) return reply(password_rule::kPasswordRefused, "password of 6 to 12 characters");
     auto v = usableVerification(r["validid"], number, "forget");
     if (!v) return reply(result::kNotVerified, "number not verified");
-    v->used = true;
-    store_.saveVerification(*v);
+    store_.deleteVerification(v->validid);
     store_.setPasswordHash(number, passwords::hash(r["Pwd"]));
+    // Whoever knew the old password is out: every session of the number ends.
+    store_.deleteSessions(number);
+    sessionsChanged();
     return reply(result::kOk, "success");
 }
 
 Json AccountService::changePassword(const Request& r) {
+    const std::string lock = "change " + r["User"];
+    // A locked change is answered like a wrong old password: the form stays and says so.
+    if (limits_.locked(lock, now())) return reply(password_rule::kOldPasswordWrong, "too many wrong passwords, try later");
     const auto user = store_.user(r["User"]);
-    if (!user || !user->passwordHash || !passwords::verify(r["Pwd"], *user->passwordHash))
-        return reply(result::kWrongPassword, "wrong password");
-    if (!passwordAcceptable(r["newpwd"])) return reply(result::kBadRequest, "bad request");
+    if (!user || !user->passwordHash || !passwords::verify(r["Pwd"], *user->passwordHash)) {
+        limits_.failed(lock, now());
+        return reply(password_rule::kOldPasswordWrong, "wrong old password");
+    }
+    limits_.succeeded(lock);
+    if (!passwordAcceptable(r["newpwd"])) return reply(password_rule::kPasswordRefused, "password of 6 to 12 characters");
     store_.setPasswordHash(user->number, passwords::hash(r["newpwd"]));
+    // The session that made the change is the active one (its token signed the request): it stays, the others end.
+    store_.deleteInactiveSessions(user->number);
     return reply(result::kOk, "success");
 }
 

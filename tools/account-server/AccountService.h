@@ -5,7 +5,8 @@
 // Result codes: 200 success; 101 wrong password, or a session that expired or ended; 118 number already
 // registered; 121 user in no enterprise; 122 app service switched off; 102 with msg "wrong imsi!" for a session
 // that a login on another device has taken over; 103 bad digest; 104 malformed request; 105 unknown user;
-// 120 number not verified. A verification code that does not verify (wrong, expired, used up) and a transfer
+// 120 number not verified; 101 too for a number locked after a run of wrong passwords and for a code asked for
+// too soon or too often. A verification code that does not verify (wrong, expired, used up) and a transfer
 // request of an enterprise without a transfer code are answered without a result.
 
 #include <functional>
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AccountStore.h"
+#include "AttemptLimits.h"
 
 namespace result {
 inline constexpr int kOk = 200;
@@ -27,6 +29,8 @@ inline constexpr int kNotVerified = 120;
 inline constexpr int kNoEnterprise = 121;
 inline constexpr int kServiceClosed = 122;
 inline constexpr int kServerError = 500;
+// Too many tries for now (codes asked for, wrong passwords): the app shows its wrong-password message for this code.
+inline constexpr int kTryLater = 101;
 }  // namespace result
 
 struct ServiceOptions {
@@ -36,6 +40,9 @@ struct ServiceOptions {
     double sessionLifetime = 7 * 24 * 3600;  // seconds
     double codeLifetime = 600;
     int codeAttempts = 5;  // wrong codes before a verification is void
+    LimitSettings limits;
+    // Seconds since the epoch; the system's clock when empty.
+    std::function<double()> clock;
 };
 
 class AccountService {
@@ -48,17 +55,21 @@ public:
     AccountService(AccountStore& store, ServiceOptions options, Log log);
 
     static bool knowsPath(const std::string& path);
-    // The reply to a POST of `body` to `path`; never throws.
-    nlohmann::ordered_json handle(const std::string& path, const std::string& body);
+    // The reply to a POST of `body` to `path` from a client at `address`; never throws.
+    nlohmann::ordered_json handle(const std::string& path, const std::string& body, const std::string& address = {});
 
     void setOnSessionMoved(SessionMoved handler) { onSessionMoved_ = std::move(handler); }
+    // The set of sessions changed: a login, a relogin, a registration or a password reset (after SessionMoved).
+    void setOnSessionsChanged(std::function<void()> handler) { onSessionsChanged_ = std::move(handler); }
 
     struct Request;
     using Json = nlohmann::ordered_json;
 
 private:
     friend class Routes;
-    Json dispatch(const std::string& path, const std::string& body);
+    Json dispatch(const std::string& path, const std::string& body, const std::string& address);
+    double now() const;
+    void sessionsChanged();
     std::optional<Json> checkSession(const std::string& body, const std::string& number);
     Json loginReply(const User& user, const std::string& imsi, bool relogin);
 
@@ -85,4 +96,8 @@ private:
     ServiceOptions options_;
     Log log_;
     SessionMoved onSessionMoved_;
+    std::function<void()> onSessionsChanged_;
+    AttemptLimits limits_;
+    std::string address_;  // of the request being answered
+    double lastCleanUp_ = 0;
 };

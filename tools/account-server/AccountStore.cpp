@@ -224,8 +224,23 @@ void AccountStore::startSession(const Session& s) {
              {s.token, s.number, s.imsi, real(s.expires), started});
 }
 
-void AccountStore::extendSession(const std::string& token, double expires) {
-    db_.exec("update session set expires = ? where token = ?", {real(expires), token});
+std::vector<Session> AccountStore::activeSessions() {
+    std::vector<Session> out;
+    for (const auto& r : db_.query("select token, number, imsi, expires, active from session where active = 1"))
+        out.push_back(sessionFrom(r));
+    return out;
+}
+
+void AccountStore::deleteSession(const std::string& token) {
+    db_.exec("delete from session where token = ?", {token});
+}
+
+void AccountStore::deleteSessions(const std::string& number) {
+    db_.exec("delete from session where number = ?", {number});
+}
+
+void AccountStore::deleteInactiveSessions(const std::string& number) {
+    db_.exec("delete from session where number = ? and active = 0", {number});
 }
 
 void AccountStore::addVerification(const Verification& v) {
@@ -255,4 +270,13 @@ std::vector<std::string> AccountStore::verificationsOf(const std::string& number
 void AccountStore::saveVerification(const Verification& v) {
     db_.exec("update verification set failures = ?, verified = ?, used = ? where validid = ?",
              {std::to_string(v.failures), v.verified ? "1" : "0", v.used ? "1" : "0", v.validid});
+}
+
+void AccountStore::deleteVerification(const std::string& validid) {
+    db_.exec("delete from verification where validid = ?", {validid});
+}
+
+void AccountStore::deleteExpired(double now) {
+    db_.exec("delete from session where expires < ?", {real(now)});
+    db_.exec("delete from verification where expires < ? or used = 1", {real(now)});
 }

@@ -70,15 +70,24 @@ public:
     std::optional<Session> activeSession(const std::string& number);
     // Every session the user has held, newest first.
     std::vector<Session> sessions(const std::string& number);
-    // Makes `token` the user's active session; any earlier one stops being active.
+    // Makes `token` the user's active session; any earlier one stops being active (and is kept until it expires,
+    // so its device learns that another took its place).
     void startSession(const Session& session);
-    void extendSession(const std::string& token, double expires);
+    // The active session of every number.
+    std::vector<Session> activeSessions();
+    void deleteSession(const std::string& token);
+    void deleteSessions(const std::string& number);
+    void deleteInactiveSessions(const std::string& number);
 
     void addVerification(const Verification& v);
     std::optional<Verification> verification(const std::string& validid);
     // The verification ids of a number, newest first.
     std::vector<std::string> verificationsOf(const std::string& number);
     void saveVerification(const Verification& v);
+    void deleteVerification(const std::string& validid);
+
+    // Deletes the sessions and verifications that expired before `now`, and verifications used up.
+    void deleteExpired(double now);
 
 private:
     SqliteDb db_;

@@ -1,16 +1,40 @@
 #pragma once
-// How the account server's HTTP listeners take connections. cpp-httplib's defaults serve them from a fixed pool of
-// threads, each held by its connection until the client has sent nothing for the keep-alive time (5 s), and listen
-// with a backlog of 5: a handful of idle clients (keep-alive connections a client holds open, sockets that connected
-// and wait) hold up every new request for seconds.
+// The account server's HTTP listeners, bounded against clients that hold them up or swell them.
+//
+// cpp-httplib's defaults serve connections from a fixed pool of threads and read a request's header lines without
+// a limit on their number or on the time the whole head takes. A GuardedServer serves each connection on a thread
+// of its own (its own pool: one listener's clients cannot starve another's), one request per connection, and reads
+// the request head itself before the library parses it:
+//   - at most `connectionsPerAddress` connections from one client address at once (more: 503);
+//   - the head within `headSeconds` (else 408), at most `headBytes` long and `headLines` lines (else 431);
+//   - at most one byte range (more: 416).
+// The library's own limits apply to the rest (the body's size and read time).
 
+#include <httplib.h>
+
+#include <memory>
 #include <string>
 
-namespace httplib {
-class Server;
-}
+struct ServingLimits {
+    int connectionsPerAddress = 32;
+    size_t headBytes = 16 * 1024;
+    int headLines = 64;
+    double headSeconds = 10;
+};
 
-// Binds `server` to host:port (port 0: a free one) so that every connection is served at once on a thread of its
-// own (up to a bound far beyond what this server sees) and the kernel queues as many connections as it allows.
-// Returns the port bound, or -1.
-int bindServingEveryConnection(httplib::Server& server, const std::string& host, int port);
+class GuardedServer : public httplib::Server {
+public:
+    explicit GuardedServer(ServingLimits limits = {});
+    ~GuardedServer() override;
+
+    // Binds to host:port (port 0: a free one) with a listen backlog as deep as the kernel allows. Returns the port
+    // bound, or -1.
+    int bind(const std::string& host, int port);
+
+private:
+    bool process_and_close_socket(socket_t sock) override;
+
+    struct Connections;
+    ServingLimits limits_;
+    std::shared_ptr<Connections> connections_;
+};

@@ -5,8 +5,11 @@
 // lets only the server publish to the aliases; it stays connected on a thread of its own and reconnects by itself.
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 
 struct mosquitto;
@@ -28,8 +31,10 @@ public:
     PushPublisher& operator=(const PushPublisher&) = delete;
 
     // Sends `content` (any text) to the alias, at least once; false when the alias cannot name a topic or the broker
-    // is not connected.
-    bool publish(const std::string& alias, const std::string& content);
+    // is not connected. With a wait, returns once the broker has taken the message (false when it has not within
+    // the wait): it has then handed it to the alias's subscribers.
+    bool publish(const std::string& alias, const std::string& content,
+                 std::chrono::milliseconds wait = std::chrono::milliseconds(0));
     bool isConnected() const { return connected_; }
 
     // The topic of an alias; empty for an alias that is not a plain name (it would reach other aliases' topics).
@@ -40,5 +45,9 @@ private:
     Log log_;
     std::atomic<bool> connected_ = false;
     std::mutex mutex_;
+    std::mutex ackMutex_;
+    std::condition_variable acked_;
+    std::set<int> waiting_;  // messages someone waits for the broker to take
+    std::set<int> taken_;    // those of them the broker has acknowledged
     mosquitto* mosq_ = nullptr;
 };

@@ -15,14 +15,28 @@
 //   --push-app-key KEY        the push application key naming the aliases' topics (default: the build's setting)
 //   --push-user NAME          the broker user the server publishes as; its password is read from the environment
 //                             variable KELANG_PUSH_PASSWORD (never from the command line, where others can read it)
+//   --push-logins FILE        the broker's password file, which the server keeps: its own user and each logged-in
+//                             number with the password the number's push client derives from its session token
+//   --push-broker-pid FILE    the file with the broker's process id, told (SIGHUP) to read the password file again
 //   --admin-listen PORT       an administration listener on 127.0.0.1 only (0 picks a free port; the line
 //                             "admin 127.0.0.1:PORT" tells which): POST /push/ALIAS sends the request's body as the
 //                             content of a custom push message to ALIAS ("transfer", reminders, anything to test with);
 //                             GET /user/NUMBER answers the user's call transfer and caller number,
 //                             {"transfer": true|false, "ani": TEXT|null}
-//   --web-root DIR            serve the files of DIR as the service's web site (GET only; the line "web ADDR:PORT"
-//                             tells where)
+//   --admin-token-file FILE   needed with --admin-listen: every request must carry "Authorization: Bearer TOKEN",
+//                             TOKEN being the file's first line (401 otherwise)
+//   --web-root DIR            serve the regular files inside DIR as the service's web site (GET only; the line
+//                             "web ADDR:PORT" tells where)
 //   --web-listen ADDR:PORT    where the web site listens (default 127.0.0.1:8003; port 0 picks a free port)
+//
+// Limits (each a number; the defaults in brackets):
+//   --code-interval SECS          between two verification codes for one number [60]
+//   --codes-per-number N          verification codes for one number in 24 hours [10]
+//   --codes-per-address N         verification codes asked for from one client address in 24 hours [50]
+//   --failures-before-lock N      wrong passwords in a row (logins, and password changes apart) before a lock [5]
+//   --lock-time SECS              how long such a lock refuses even the right password [900]
+//   --connections-per-address N   connections one client address may hold on each listener at once [32]
+//   --head-time SECS              time a client has to send a whole request head [10]
 //
 // Verification codes are written to the log (standard output) in place of an SMS.
 #include <httplib.h>
@@ -32,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -40,8 +55,11 @@
 
 #include "AccountService.h"
 #include "AccountStore.h"
+#include "BrokerLogins.h"
 #include "HttpServing.h"
 #include "PushPublisher.h"
+#include "WebRoot.h"
+#include "protocol/PushLogin.h"
 
 namespace {
 
@@ -61,10 +79,14 @@ struct Options {
     std::optional<PushPublisherOptions> push;
     std::string pushAppKey = KELANG_DEFAULT_PUSH_APP_KEY;
     std::string pushUser;
-    int adminPort = -1;   // none
+    std::string pushLogins, pushBrokerPid;
+    int adminPort = -1;  // none
+    std::string adminTokenFile;
     std::string webRoot;  // empty: no web site
     std::string webHost = "127.0.0.1";
     int webPort = 8003;
+    LimitSettings limits;
+    ServingLimits serving;
 };
 
 std::mutex gOutput;
@@ -89,9 +111,22 @@ int usage(const std::string& problem) {
     std::cerr << "kelang-account-server: " << problem << "\n"
               << "usage: kelang-account-server [--listen ADDR:PORT] [--seed FILE] [--db FILE] "
                  "[--sip-switch ADDR:PORT] [--signing-constant TEXT] [--session-lifetime SECS] [--print-sip-users] "
-                 "[--push-broker ADDR:PORT] [--push-app-key KEY] [--push-user NAME] [--admin-listen PORT] "
-                 "[--web-root DIR] [--web-listen ADDR:PORT]\n";
+                 "[--push-broker ADDR:PORT] [--push-app-key KEY] [--push-user NAME] [--push-logins FILE] "
+                 "[--push-broker-pid FILE] [--admin-listen PORT --admin-token-file FILE] [--web-root DIR] "
+                 "[--web-listen ADDR:PORT] [--code-interval SECS] [--codes-per-number N] [--codes-per-address N] "
+                 "[--failures-before-lock N] [--lock-time SECS] [--connections-per-address N] [--head-time SECS]\n";
     return 2;
+}
+
+// A setting's value: a whole number or, for times, a decimal one; never negative.
+template <typename T>
+bool number(const std::string& text, T& out) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end || !(value >= 0) || value > 1e9) return false;
+    if (std::is_integral_v<T> && value != static_cast<double>(static_cast<long long>(value))) return false;
+    out = static_cast<T>(value);
+    return true;
 }
 
 std::optional<Options> parse(int argc, char** argv, std::string& problem) {
@@ -139,6 +174,29 @@ std::optional<Options> parse(int argc, char** argv, std::string& problem) {
             if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos)
                 return problem = "bad port " + value, std::nullopt;
             o.adminPort = std::atoi(value.c_str());
+        } else if (arg == "--push-logins") {
+            o.pushLogins = value;
+        } else if (arg == "--push-broker-pid") {
+            o.pushBrokerPid = value;
+        } else if (arg == "--admin-token-file") {
+            o.adminTokenFile = value;
+        } else if (arg == "--code-interval") {
+            if (!number(value, o.limits.codeInterval)) return problem = "bad number " + value, std::nullopt;
+        } else if (arg == "--codes-per-number") {
+            if (!number(value, o.limits.codesPerNumberPerDay)) return problem = "bad number " + value, std::nullopt;
+        } else if (arg == "--codes-per-address") {
+            if (!number(value, o.limits.codesPerAddressPerDay)) return problem = "bad number " + value, std::nullopt;
+        } else if (arg == "--failures-before-lock") {
+            if (!number(value, o.limits.failuresBeforeLock) || o.limits.failuresBeforeLock < 1)
+                return problem = "bad number " + value, std::nullopt;
+        } else if (arg == "--lock-time") {
+            if (!number(value, o.limits.lockTime)) return problem = "bad number " + value, std::nullopt;
+        } else if (arg == "--connections-per-address") {
+            if (!number(value, o.serving.connectionsPerAddress) || o.serving.connectionsPerAddress < 1)
+                return problem = "bad number " + value, std::nullopt;
+        } else if (arg == "--head-time") {
+            if (!number(value, o.serving.headSeconds) || o.serving.headSeconds <= 0)
+                return problem = "bad number " + value, std::nullopt;
         } else if (arg == "--web-root") {
             o.webRoot = value;
         } else if (arg == "--web-listen") {
@@ -152,6 +210,12 @@ std::optional<Options> parse(int argc, char** argv, std::string& problem) {
     }
     if (o.port < 0 || o.port > 65535 || o.adminPort > 65535 || o.webPort < 0 || o.webPort > 65535)
         return problem = "bad port", std::nullopt;
+    if (o.adminPort >= 0 && o.adminTokenFile.empty())
+        return problem = "--admin-listen needs --admin-token-file", std::nullopt;
+    if (o.pushLogins.empty() != o.pushBrokerPid.empty())
+        return problem = "--push-logins and --push-broker-pid go together", std::nullopt;
+    if (!o.pushLogins.empty() && (!o.push || o.pushUser.empty()))
+        return problem = "--push-logins needs --push-broker and --push-user", std::nullopt;
     if (o.push) {
         o.push->appKey = o.pushAppKey;
         o.push->user = o.pushUser;
@@ -180,10 +244,38 @@ std::string quoted(const std::string& text) {
     return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// The administration listener, on loopback only: what it can do (send any push message to any alias, read any
-// user's call settings) is for the operator on this machine.
-bool startAdmin(httplib::Server& admin, int port, PushPublisher* push, AccountStore& store, std::mutex& storeMutex) {
+// The administration token: the first line of its file, which must say something.
+std::optional<std::string> readToken(const std::string& path) {
+    std::ifstream in(path);
+    std::string token;
+    if (!in || !std::getline(in, token)) return std::nullopt;
+    while (!token.empty() && (token.back() == '\r' || token.back() == ' ')) token.pop_back();
+    if (token.size() < 16) return std::nullopt;
+    return token;
+}
+
+// Compares in a time that does not depend on where the texts differ.
+bool sameSecret(const std::string& given, const std::string& expected) {
+    unsigned char differ = given.size() == expected.size() ? 0 : 1;
+    for (size_t i = 0; i < given.size(); ++i)
+        differ |= static_cast<unsigned char>(given[i] ^ expected[i % expected.size()]);
+    return differ == 0;
+}
+
+// The administration listener, on loopback only and for the holder of the token: what it can do (send any push
+// message to any alias, read any user's call settings) is for the operator of this machine.
+bool startAdmin(GuardedServer& admin, int port, const std::string& token, PushPublisher* push, AccountStore& store,
+                std::mutex& storeMutex) {
     admin.set_payload_max_length(kMaxBody);
+    admin.set_read_timeout(5);
+    admin.set_write_timeout(5);
+    admin.set_pre_routing_handler([token](const httplib::Request& req, httplib::Response& res) {
+        if (sameSecret(req.get_header_value("Authorization"), "Bearer " + token))
+            return httplib::Server::HandlerResponse::Unhandled;
+        res.set_header("WWW-Authenticate", "Bearer");
+        reply(res, 401, {{"result", 401}, {"msg", "token needed"}});
+        return httplib::Server::HandlerResponse::Handled;
+    });
     admin.Post(R"(/push/([^/]+))", [push](const httplib::Request& req, httplib::Response& res) {
         const std::string alias = req.matches[1];
         if (!push) return reply(res, 503, {{"result", 503}, {"msg", "no push broker"}});
@@ -205,7 +297,7 @@ bool startAdmin(httplib::Server& admin, int port, PushPublisher* push, AccountSt
         reply(res, 200, out);
     });
     const char* loopback = "127.0.0.1";
-    const int bound = bindServingEveryConnection(admin, loopback, port);
+    const int bound = admin.bind(loopback, port);
     if (bound <= 0) {
         std::cerr << "kelang-account-server: cannot listen on " << loopback << ":" << port << "\n";
         return false;
@@ -216,17 +308,33 @@ bool startAdmin(httplib::Server& admin, int port, PushPublisher* push, AccountSt
     return true;
 }
 
-// The service's web site: the files under `root`, read-only. cpp-httplib keeps requests inside the folder.
-bool startWeb(httplib::Server& web, const Options& o) {
-    if (!web.set_mount_point("/", o.webRoot)) {
-        std::cerr << "kelang-account-server: no folder " << o.webRoot << "\n";
+// Files larger than this are no page of the site.
+constexpr std::uintmax_t kMaxWebFile = 16 * 1024 * 1024;
+
+// The service's web site: the regular files inside the root, read-only.
+bool startWeb(GuardedServer& web, const Options& o) {
+    std::shared_ptr<WebRoot> root;
+    try {
+        root = std::make_shared<WebRoot>(o.webRoot);
+    } catch (const std::exception& e) {
+        std::cerr << "kelang-account-server: " << e.what() << "\n";
         return false;
     }
-    web.set_file_extension_and_mimetype_mapping("html", "text/html; charset=utf-8");
+    web.Get(".*", [root](const httplib::Request& req, httplib::Response& res) {
+        const auto file = root->fileFor(req.path);
+        std::error_code error;
+        if (!file || std::filesystem::file_size(*file, error) > kMaxWebFile || error) {
+            res.status = 404;
+            res.set_content("not found\n", "text/plain; charset=utf-8");
+            return;
+        }
+        std::ifstream in(*file, std::ios::binary);
+        std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        res.set_content(std::move(content), WebRoot::contentType(*file).c_str());
+    });
     web.set_read_timeout(5);
     web.set_write_timeout(5);
-    const int bound =
-        o.webPort == 0 ? web.bind_to_any_port(o.webHost) : (web.bind_to_port(o.webHost, o.webPort) ? o.webPort : -1);
+    const int bound = web.bind(o.webHost, o.webPort);
     if (bound <= 0) {
         std::cerr << "kelang-account-server: cannot listen on " << o.webHost << ":" << o.webPort << "\n";
         return false;
@@ -243,6 +351,12 @@ int main(int argc, char** argv) {
     std::string problem;
     const auto options = parse(argc, argv, problem);
     if (!options) return usage(problem);
+
+    std::optional<std::string> adminToken;
+    if (options->adminPort >= 0 && !(adminToken = readToken(options->adminTokenFile))) {
+        std::cerr << "kelang-account-server: no token of 16 characters or more in " << options->adminTokenFile << "\n";
+        return 1;
+    }
 
     std::optional<AccountStore> store;
     try {
@@ -270,17 +384,34 @@ int main(int argc, char** argv) {
     serviceOptions.sipAddress = options->sipAddress;
     serviceOptions.sipPort = options->sipPort;
     serviceOptions.sessionLifetime = options->sessionLifetime;
+    serviceOptions.limits = options->limits;
     AccountService service(*store, serviceOptions, logLine);
     std::optional<PushPublisher> push;
     service.setOnSessionMoved([&push](const std::string& number, const std::string& from, const std::string& to) {
         logLine("会话 " + quoted(number) + " 从设备 " + quoted(from) + " 移到 " + quoted(to));
         if (!push) return;
+        // Before the number's broker password changes (which cuts the old device off), the broker has the message.
         const std::string offline = nlohmann::json{{"event", "offline"}, {"imsi", to}}.dump();
-        if (!push->publish(number, offline)) logLine("无法通知 " + quoted(number) + " 的旧设备");
+        if (!push->publish(number, offline, std::chrono::seconds(2)))
+            logLine("无法通知 " + quoted(number) + " 的旧设备");
     });
+    std::optional<BrokerLogins> brokerLogins;
+    if (!options->pushLogins.empty())
+        brokerLogins.emplace(options->pushLogins, options->pushBrokerPid, options->pushUser,
+                             options->push ? options->push->password : std::string());
+    auto updateBrokerLogins = [&] {
+        if (!brokerLogins) return;
+        std::vector<std::pair<std::string, std::string>> logins;
+        const double now = static_cast<double>(std::time(nullptr));
+        for (const Session& s : store->activeSessions())
+            if (s.expires > now) logins.emplace_back(s.number, pushlogin::password(s.token));
+        if (!brokerLogins->update(logins)) logLine("推送服务器的登录无法更新");
+    };
+    service.setOnSessionsChanged(updateBrokerLogins);
+    updateBrokerLogins();
     std::mutex serviceMutex;
 
-    httplib::Server server;
+    GuardedServer server(options->serving);
     server.set_payload_max_length(kMaxBody);
     server.set_read_timeout(5);
     server.set_write_timeout(5);
@@ -290,7 +421,7 @@ int main(int argc, char** argv) {
             return;
         }
         std::lock_guard lock(serviceMutex);
-        reply(res, 200, service.handle(req.path, req.body));
+        reply(res, 200, service.handle(req.path, req.body, req.remote_addr));
     });
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;
@@ -301,7 +432,7 @@ int main(int argc, char** argv) {
         reply(res, 500, {{"result", 500}, {"msg", "server error"}});
     });
 
-    const int port = bindServingEveryConnection(server, options->host, options->port);
+    const int port = server.bind(options->host, options->port);
     if (port <= 0) {
         std::cerr << "kelang-account-server: cannot listen on " << options->host << ":" << options->port << "\n";
         return 1;
@@ -315,10 +446,10 @@ int main(int argc, char** argv) {
     // Made once "listening" is out, which stays the first line of the output.
     if (options->push) push.emplace(*options->push, logLine);
 
-    httplib::Server admin;
-    httplib::Server web;
+    GuardedServer admin(options->serving);
+    GuardedServer web(options->serving);
     if (options->adminPort >= 0 &&
-        !startAdmin(admin, options->adminPort, push ? &*push : nullptr, *store, serviceMutex))
+        !startAdmin(admin, options->adminPort, *adminToken, push ? &*push : nullptr, *store, serviceMutex))
         return 1;
     if (!options->webRoot.empty() && !startWeb(web, *options)) return 1;
     std::thread adminThread, webThread;

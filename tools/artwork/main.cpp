@@ -783,6 +783,8 @@ std::vector<Art> catalogue() {
 
     // Login and first run
     add("logo", {110, 110}, "app logo (blue rounded square, white receiver, orange waves)", logo());
+    add("kelang", {128, 128}, "desktop icon of the menu entry (the app logo at 256 px, the icon theme's 256x256 size)",
+        logo());
     add("ren", {20, 20}, "number field icon (person), grey", glyphOnly(kPerson, kGrey, 1));
     add("closed-lock", {20, 20}, "password field icon (padlock), grey", glyphOnly(kLock, kGrey, 1));
     add("eye_delault", {20, 14}, "password hidden toggle (closed eye), grey", glyphOnly(kEyeClosed, kGrey, 0.5));

@@ -1,30 +1,33 @@
 #include "calls/callscreens/CallRecord.h"
 
 #include "platform/Log.h"
-#include "store/Database.h"
 
 namespace calls {
 namespace {
 
-std::optional<std::string> orNull(const std::string& text) {
-    return text.empty() ? std::nullopt : std::optional<std::string>(text);
+store::SqlValue orNull(const std::string& text) {
+    return text.empty() ? std::nullopt : store::SqlValue(text);
 }
 
 }  // namespace
 
-std::vector<std::optional<std::string>> CallRecord::values() const {
-    std::vector<std::optional<std::string>> v{orNull(name), orNull(number), orNull(startTime), orNull(callState),
-                                              orNull(duration)};
-    if (callOperator) v.push_back(orNull(*callOperator));
-    v.push_back(std::string("call"));
-    return v;
+store::NewRecord CallRecord::row() const {
+    store::NewRecord row;
+    row.name = orNull(name);
+    row.number = orNull(number);
+    row.startTime = orNull(startTime);
+    row.callState = orNull(callState);
+    row.duration = orNull(duration);
+    if (callOperator) row.callOperator = orNull(*callOperator);
+    row.stype = "call";
+    return row;
 }
 
 bool insertCallRecord(const CallRecord& record) {
     bool inserted = false;
     store::inDatabase([&](store::Database& db) {
-        if (!db.executeUpdate(store::kCreateRecords)) return;
-        inserted = db.executeUpdate(record.statement(), record.values());
+        if (!store::createRecords(db)) return;
+        inserted = store::insertRecord(db, record.row());
         platform::log(inserted ? "插入成功" : "插入失败");
     });
     return inserted;

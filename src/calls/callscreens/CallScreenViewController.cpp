@@ -126,12 +126,12 @@ void CallScreenViewController::applyState(const std::string& stateText) {
         case CallState::Connecting:
             currentDate_ = platform::clock().now();
             callTime_->setText("等待接通...");
-            state_ = kCallNotConnected;
+            state_ = store::kCallNotConnected;
             callWaiting();
             break;
         case CallState::Confirmed:
             currentDate_ = platform::clock().now();
-            state_ = kCallConnected;
+            state_ = store::kCallConnected;
             startTalkTimer();
             callConnected();
             break;
@@ -146,7 +146,7 @@ void CallScreenViewController::applyState(const std::string& stateText) {
         case CallState::Incoming:
         case CallState::Null:  // a text that names no state
             callTime_->setText("信号太弱...");
-            state_ = kCallNotConnected;
+            state_ = store::kCallNotConnected;
             break;
     }
 }

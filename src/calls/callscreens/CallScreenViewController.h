@@ -40,8 +40,8 @@ public:
     void muteClicked(ui::Button* button);
     void handsFree(ui::Button* button);
 
-    // What the call record stores: kCallConnected when the last state before the end was confirmed,
-    // kCallNotConnected after any other, empty before any.
+    // What the call record stores: store::kCallConnected when the last state before the end was confirmed,
+    // store::kCallNotConnected after any other, empty before any.
     const std::string& state() const { return state_; }
     std::optional<std::chrono::system_clock::time_point> currentDate() const { return currentDate_; }
     const std::string& durationTime() const { return durationTime_; }

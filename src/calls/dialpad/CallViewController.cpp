@@ -1,5 +1,11 @@
 #include "calls/dialpad/CallViewController.h"
 
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <chrono>
+#include <cmath>
+#include <utility>
+
 #include "calls/callscreens/OutgoingCall.h"
 #include "calls/dialpad/Book.h"
 #include "calls/dialpad/CallName.h"
@@ -9,6 +15,7 @@
 #include "common/Palette.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
+#include "platform/Pasteboard.h"
 #include "platform/UserDefaults.h"
 #include "screens/Layout.h"
 #include "ui/ActionSheet.h"
@@ -112,6 +119,12 @@ void CallViewController::viewWillAppear(bool) {
     if (auto* nav = navigationController()) nav->setNavigationBarHidden(true, false);
 }
 
+void CallViewController::viewWillDisappear(bool) {
+    // A Backspace held while the pad leaves the sight empties nothing.
+    deleteKeyDown_ = false;
+    deleteKeyTimer_.stop();
+}
+
 void CallViewController::buildPad() {
     const ui::Size screen = screenSize();
     dataArray_ = calls::dialKeyImageNames();
@@ -177,9 +190,13 @@ void CallViewController::setMatchViewsHidden(bool hidden) {
 }
 
 void CallViewController::dialNumber(ui::Button* key) {
+    type(calls::characterForKey(key->tag()));
+}
+
+void CallViewController::type(const std::string& characters) {
     setEditButtonsHidden(false);
     setMatchViewsHidden(false);  // the banner keeps its texts until the result arrives
-    number_ += calls::characterForKey(key->tag());
+    number_ += characters;
     numLable_->setText(number_);
     startSearch();
 }
@@ -193,11 +210,71 @@ void CallViewController::deleteNum() {
 }
 
 void CallViewController::btnLong(ui::GestureRecognizer& recognizer) {
-    if (recognizer.state() != ui::GestureState::Began) return;
+    if (recognizer.state() == ui::GestureState::Began) emptyNumber();
+}
+
+void CallViewController::emptyNumber() {
     // The matches of the old number stay on screen: no search.
     number_.clear();
     numLable_->setText(number_);
     setEditButtonsHidden(true);
+}
+
+namespace {
+
+// A key that may come with Shift (for "*" and "#" on the main keys) or from the keypad, and with nothing else.
+bool plainKey(const QKeyEvent& event) {
+    return (event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier;
+}
+
+// The pad key a typed key stands for, or -1.
+int padKeyFor(const QKeyEvent& event) {
+    const int key = event.key();
+    return plainKey(event) && key > 0 && key < 0x80 ? calls::keyForCharacter(static_cast<char>(key)) : -1;
+}
+
+}  // namespace
+
+bool CallViewController::pressesBegan(QKeyEvent& event) {
+    if (event.matches(QKeySequence::Paste)) {
+        if (!event.isAutoRepeat()) pasteNumber();
+        return true;
+    }
+    const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    const int padKey = padKeyFor(event);
+    if (!plainKey(event) || (padKey < 0 && !enter && event.key() != Qt::Key_Backspace)) return false;
+    if (event.isAutoRepeat()) return true;  // a key held down is one press, as on the pad
+    if (padKey >= 0) {
+        dialNumber(keyButton(padKey));
+    } else if (enter) {
+        callOut();
+    } else {
+        deleteKeyDown_ = true;
+        deleteKeyTimer_.start(std::chrono::milliseconds(std::lround(kLongPressSeconds * 1000)));
+    }
+    return true;
+}
+
+bool CallViewController::pressesEnded(QKeyEvent& event) {
+    if (event.key() != Qt::Key_Backspace || event.isAutoRepeat()) return false;
+    // Let go before the long press: one character goes, as a tap on the delete button takes it.
+    if (std::exchange(deleteKeyDown_, false)) {
+        deleteKeyTimer_.stop();
+        deleteNum();
+    }
+    return true;
+}
+
+void CallViewController::deleteKeyHeld() {
+    if (std::exchange(deleteKeyDown_, false)) emptyNumber();
+}
+
+void CallViewController::pasteNumber() {
+    std::string characters;
+    for (char c : platform::Pasteboard::general().string())
+        if (calls::keyForCharacter(c) >= 0) characters += c;
+    // Typed at once: the number changes once and is looked up once.
+    if (!characters.empty()) type(characters);
 }
 
 void CallViewController::startSearch() {

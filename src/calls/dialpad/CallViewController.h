@@ -2,6 +2,9 @@
 // The dial pad, first tab of the shell: twelve keys type a number; after every change the number is looked up as
 // a prefix in the phone book, the first match shown in a banner and all of them in a list that unfolds under it.
 // The call button, the banner and every list row call; the add button puts the number into the handset contacts.
+// While the pad is in sight, the keyboard dials too: the digits, "*" and "#" (main keys and keypad) press their
+// keys, Backspace is the delete key (held, its long press), Return and Enter the call button, and Ctrl+V types the
+// dial characters of the clipboard's text.
 
 #include <memory>
 #include <string>
@@ -10,6 +13,7 @@
 #include "calls/dialpad/MatchSearch.h"
 #include "calls/dialpad/PopTableView.h"
 #include "calls/dialpad/TopView.h"
+#include "platform/Clock.h"
 #include "screens/BaseMainViewController.h"
 #include "ui/Button.h"
 #include "ui/CollectionView.h"
@@ -53,13 +57,21 @@ public:
     // The key button of item `index`.
     ui::Button* keyButton(int index) const;
 
+    bool pressesBegan(QKeyEvent& event) override;
+    bool pressesEnded(QKeyEvent& event) override;
+
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 private:
     void buildPad();
     ui::CollectionViewCell* cellForItem(ui::CollectionView& collection, int item);
+    void type(const std::string& characters);
+    void emptyNumber();
+    void pasteNumber();
+    void deleteKeyHeld();
     void startSearch();
     void applyResult(const MatchList& matches);
     void setMatchViewsHidden(bool hidden);
@@ -82,6 +94,9 @@ private:
     std::string insertName_;
 
     std::unique_ptr<calls::MatchSearch> search_;
+    // Backspace is down and has not yet acted.
+    bool deleteKeyDown_ = false;
+    platform::Timer deleteKeyTimer_{platform::Timer::Repeat::Once, [this] { deleteKeyHeld(); }};
 };
 
 }  // namespace calls

@@ -21,4 +21,14 @@ std::string characterForKey(int index) {
     }
 }
 
+int keyForCharacter(char c) {
+    if (c >= '1' && c <= '9') return c - '1';
+    switch (c) {
+        case '*': return 9;
+        case '0': return 10;
+        case '#': return 11;
+        default: return -1;
+    }
+}
+
 }  // namespace calls

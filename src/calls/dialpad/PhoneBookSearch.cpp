@@ -1,14 +1,11 @@
 #include "calls/dialpad/PhoneBookSearch.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <string_view>
 #include <utility>
 
-#include "platform/Log.h"
 #include "store/Database.h"
 
 namespace calls {
@@ -32,54 +29,21 @@ constexpr const char* kSelectAll = "select id, name, number from t_book";
 constexpr size_t kFindWholeAtMost = 2000;
 constexpr size_t kPageRows = 100;
 
-struct Statement {
-    sqlite3* db;
-    const char* sql;
-    sqlite3_stmt* stmt = nullptr;
-    Statement(sqlite3* db, const char* sql) : db(db), sql(sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) fail();
-    }
-    ~Statement() { sqlite3_finalize(stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    void fail() {
-        platform::log(std::string("数据库查询失败 ") + sqlite3_errmsg(db) + ": " + sql);
-        sqlite3_finalize(stmt);
-        stmt = nullptr;
-    }
-    // Calls `row` for each row; false when the statement failed.
-    template <typename Row>
-    bool each(Row row) {
-        if (!stmt) return false;
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) row(stmt);
-        if (rc == SQLITE_DONE) return true;
-        fail();
-        return false;
-    }
-};
-
-std::string columnText(sqlite3_stmt* stmt, int column) {
-    if (sqlite3_column_type(stmt, column) == SQLITE_NULL) return {};
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
-}
-
 bool startsWith(std::string_view number, std::string_view prefix) {
     return number.substr(0, prefix.size()) == prefix;
 }
 
 // Reads the whole phone book; nothing when it cannot be read.
-std::shared_ptr<const PhoneBookCopy> readCopy(sqlite3* db, const std::filesystem::path& path, std::uint64_t changes) {
+std::shared_ptr<const PhoneBookCopy> readCopy(store::Database& db, const std::filesystem::path& path,
+                                              std::uint64_t changes) {
     auto copy = std::make_shared<PhoneBookCopy>();
     copy->path = path;
     copy->changes = changes;
-    Statement all(db, kSelectAll);
+    store::Statement all(db, kSelectAll);
     std::int64_t lastId = 0;
-    const bool read = all.each([&](sqlite3_stmt* stmt) {
-        lastId = sqlite3_column_int64(stmt, 0);
-        copy->rows.push_back(SearchModel{columnText(stmt, 1), columnText(stmt, 2)});
+    const bool read = all.each([&](const store::Statement& row) {
+        lastId = row.integer(0);
+        copy->rows.push_back(SearchModel{row.text(1), row.text(2)});
     });
     if (!read) return nullptr;
     copy->lastId = lastId;
@@ -103,12 +67,12 @@ std::shared_ptr<const PhoneBookCopy> currentCopy(const std::filesystem::path& pa
     std::shared_ptr<const PhoneBookCopy> copy;
     store::inDatabase(path, [&](store::Database& db) {
         std::optional<std::int64_t> lastId;
-        Statement last(db.handle(), kLastId);
-        if (!last.each([&](sqlite3_stmt* stmt) { lastId = sqlite3_column_int64(stmt, 0); }) || !lastId) return;
+        store::Statement last(db, kLastId);
+        if (!last.each([&](const store::Statement& row) { lastId = row.integer(0); }) || !lastId) return;
         std::lock_guard lock(gCopyMutex);
         // A phone book dropped and written again, or written by another process, ends at another id.
         if (!gCopy || gCopy->path != path || gCopy->changes != changes || gCopy->lastId != *lastId)
-            gCopy = readCopy(db.handle(), path, changes);
+            gCopy = readCopy(db, path, changes);
         copy = gCopy;
     });
     return copy;
