@@ -475,7 +475,7 @@ void TableView::paintEvent(QPaintEvent*) {
         if (lineBelow(r)) line(ends_[i] - offset_, closesGroup ? 0 : kSeparatorInset);
     }
     if (!footer_ && !grouped) {
-        const double end = offsets_.back() - offset_;
+        const double end = (offsets_.empty() ? 0 : offsets_.back()) - offset_;  // none before the first reload
         for (double y = end + kDefaultRowHeight; y < frame().height; y += kDefaultRowHeight) line(y, kSeparatorInset);
     }
 }
