@@ -94,6 +94,13 @@ Pad& pad() {
     return *p;
 }
 
+// The timed part on its own, so that a profiler can be pointed at it (callgrind --toggle-collect).
+[[gnu::noinline]] void timedKeystroke(Pad& p, char key) {
+    p.press(key);
+    p.awaitResult();
+    p.paint();
+}
+
 void BM_KeystrokeToAppliedResult(benchmark::State& state) {
     const auto length = static_cast<size_t>(state.range(0));
     const bool unfolded = state.range(1) != 0;
@@ -112,9 +119,7 @@ void BM_KeystrokeToAppliedResult(benchmark::State& state) {
         }
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        p.press(number[length - 1]);
-        p.awaitResult();
-        p.paint();
+        timedKeystroke(p, number[length - 1]);
         const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
         samples.push_back(elapsed.count());
         matches = p.pad->popView()->dataArray.size();

@@ -14,29 +14,35 @@ ImageView::ImageView(const Image& image, QWidget* parent) : View(parent), image_
 
 void ImageView::setImage(const Image& image) {
     image_ = image;
-    update();
+    setNeedsDisplay();
 }
 
 void ImageView::setContentMode(ContentMode mode) {
     mode_ = mode;
-    update();
+    setNeedsDisplay();
 }
 
 void ImageView::setScaleTransform(double sx, double sy) {
     scaleX_ = sx;
     scaleY_ = sy;
-    update();
+    setNeedsDisplay();
 }
 
 void ImageView::paintEvent(QPaintEvent*) {
+    if (drawnBy()) return;
     QPainter painter(this);
+    drawContent(painter);
+}
+
+void ImageView::drawContent(QPainter& painter) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF bounds(rect());
     if (cornerRadius() > 0) {
         QPainterPath clip;
         clip.addRoundedRect(bounds, cornerRadius(), cornerRadius());
-        painter.setClipPath(clip);
+        painter.setClipPath(clip, Qt::IntersectClip);
     }
     paintFill(painter);
 
@@ -54,9 +60,10 @@ void ImageView::paintEvent(QPaintEvent*) {
     painter.scale(scaleX_, scaleY_);
     painter.translate(-bounds.center());
     if (!image_.isNull()) painter.drawPixmap(target, image_.pixmap(), QRectF(image_.pixmap().rect()));
-    painter.resetTransform();
-    painter.setClipping(false);
+    painter.restore();
+    painter.save();
     paintBorder(painter);
+    painter.restore();
 }
 
 }  // namespace ui

@@ -23,6 +23,8 @@ public:
     double scaleX() const { return scaleX_; }
     double scaleY() const { return scaleY_; }
 
+    void drawContent(QPainter& painter) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -35,34 +35,34 @@ Label::Label(const std::string& text, QWidget* parent) : View(parent), text_(tex
 void Label::setText(const std::string& text) {
     text_ = text::visiblePart(text);
     attributed_.reset();
-    update();
+    setNeedsDisplay();
 }
 
 void Label::setAttributedText(const AttributedText& text) {
     text_ = text::visiblePart(text.text);
     attributed_ = text;
     attributed_->text = text_;
-    update();
+    setNeedsDisplay();
 }
 
 void Label::setFont(const Font& font) {
     font_ = font;
-    update();
+    setNeedsDisplay();
 }
 
 void Label::setTextColor(Color color) {
     textColor_ = color;
-    update();
+    setNeedsDisplay();
 }
 
 void Label::setTextAlignment(TextAlignment alignment) {
     alignment_ = alignment;
-    update();
+    setNeedsDisplay();
 }
 
 void Label::setNumberOfLines(int lines) {
     lines_ = lines;
-    update();
+    setNeedsDisplay();
 }
 
 int Label::wrapFlag() const {
@@ -71,7 +71,7 @@ int Label::wrapFlag() const {
 
 void Label::setWrapsAnywhere(bool anywhere) {
     wrapsAnywhere_ = anywhere;
-    update();
+    setNeedsDisplay();
 }
 
 Size Label::sizeThatFits(Size limit) const {
@@ -105,7 +105,12 @@ void Label::changeAlignmentRightandLeft() {
 }
 
 void Label::paintEvent(QPaintEvent*) {
+    if (drawnBy()) return;
     QPainter painter(this);
+    drawContent(painter);
+}
+
+void Label::drawContent(QPainter& painter) {
     paintBackground(painter);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font_.toQFont());

@@ -46,6 +46,8 @@ public:
     // characters (UTF-16 code units) is left as it is.
     void changeAlignmentRightandLeft();
 
+    void drawContent(QPainter& painter) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -311,7 +311,10 @@ void TableView::layoutRows() {
         const Rect r = rectForRow(row);
         // The last pixel of a row is left to its separator line.
         cell->setFrame(Rect{0, r.y - offset_, width, r.height - (lineBelow(row) ? 1 : 0)});
-        if (fresh) cell->layoutSubviews();
+        if (fresh) {
+            cell->adoptParts();
+            cell->layoutSubviews();
+        }
         cell->show();
     }
     if (footer_) {
@@ -472,7 +475,7 @@ void TableView::paintEvent(QPaintEvent*) {
         if (lineBelow(r)) line(ends_[i] - offset_, closesGroup ? 0 : kSeparatorInset);
     }
     if (!footer_ && !grouped) {
-        const double end = offsets_.back() - offset_;
+        const double end = (offsets_.empty() ? 0 : offsets_.back()) - offset_;  // none before the first reload
         for (double y = end + kDefaultRowHeight; y < frame().height; y += kDefaultRowHeight) line(y, kSeparatorInset);
     }
 }

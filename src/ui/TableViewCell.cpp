@@ -8,6 +8,7 @@
 
 #include "common/Palette.h"
 #include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Qt.h"
@@ -54,6 +55,18 @@ private:
     Painter paint_;
 };
 
+// Views the cell can paint as they paint themselves: plain views, labels and image views of these very classes
+// (a subclass may paint more), without a shadow and without anything of their own that takes touches.
+bool drawable(const View* view) {
+    const QMetaObject* type = view->metaObject();
+    if (type != &View::staticMetaObject && type != &Label::staticMetaObject && type != &ImageView::staticMetaObject)
+        return false;
+    if (view->handlesTouches() || view->hasShadow()) return false;
+    for (const QObject* child : view->children())
+        if (qobject_cast<const GestureRecognizer*>(child)) return false;
+    return true;
+}
+
 }  // namespace
 
 TableViewCell::TableViewCell(std::string reuseIdentifier, QWidget* parent)
@@ -66,12 +79,52 @@ TableViewCell::TableViewCell(std::string reuseIdentifier, TableViewCellStyle sty
     selectedCover_->setUserInteractionEnabled(false);
     selectedCover_->setAlpha(0);
     content_ = new View(this);
+    adoptParts();
+}
+
+void TableViewCell::adoptParts() {
+    adopt(selectedCover_);
+    adopt(content_);
+}
+
+bool TableViewCell::adopt(View* view) {
+    if (!drawable(view)) {
+        if (view->drawnBy() == this) view->setDrawnBy(nullptr, false);
+        return false;
+    }
+    bool alone = true;
+    for (QObject* child : view->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget) continue;
+        auto* part = qobject_cast<View*>(widget);
+        if (!part || !adopt(part)) alone = false;
+    }
+    view->setDrawnBy(this, alone);
+    return alone;
+}
+
+void TableViewCell::drawPart(QPainter& painter, View* view) {
+    if (view->drawnBy() != this || !view->isShown() || view->presentedAlpha() <= 0) return;
+    const QRect area = view->geometry();
+    if (area.isEmpty()) return;
+    painter.save();
+    // As a widget of its own would be: at its place, cut to its bounds, with its alpha.
+    painter.translate(area.topLeft());
+    painter.setClipRect(QRect(QPoint(0, 0), area.size()), Qt::IntersectClip);
+    painter.setOpacity(painter.opacity() * view->presentedAlpha());
+    painter.save();
+    view->drawContent(painter);
+    painter.restore();
+    for (QObject* child : view->children())
+        if (auto* part = qobject_cast<View*>(child)) drawPart(painter, part);
+    painter.restore();
 }
 
 ImageView* TableViewCell::imageView() {
     if (!image_) {
         image_ = new ImageView(content_);
         image_->setContentMode(ContentMode::ScaleAspectFit);
+        adopt(image_);
         layoutParts();
     }
     return image_;
@@ -81,6 +134,7 @@ Label* TableViewCell::textLabel() {
     if (!text_) {
         text_ = new Label(content_);
         text_->setFont(Font::system(kTextFontSize));
+        adopt(text_);
         layoutParts();
     }
     return text_;
@@ -93,6 +147,7 @@ Label* TableViewCell::detailTextLabel() {
         detail_->setFont(Font::system(kTextFontSize));
         detail_->setTextColor(palette::cellDetailText);
         detail_->setTextAlignment(TextAlignment::Right);
+        adopt(detail_);
         layoutParts();
     }
     return detail_;
@@ -293,12 +348,15 @@ void TableViewCell::layoutSubviews() {
 }
 
 void TableViewCell::resizeEvent(QResizeEvent*) {
+    adoptParts();
     layoutParts();
 }
 
 void TableViewCell::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paintBackground(painter);
+    drawPart(painter, selectedCover_);
+    drawPart(painter, content_);
 }
 
 }  // namespace ui

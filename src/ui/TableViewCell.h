@@ -6,6 +6,9 @@
 // A cell of a standard style lays out an image and labels the table user only fills: the default style shows an
 // image and a title at the left; the value-1 style adds a grey detail at the right. A custom accessory view (a
 // switch, say) takes the place of the accessory type's part.
+// The cell paints its content's plain views, labels and image views itself, in one paint of its own, rather than
+// leaving each to a widget (the cost of a list's frame is mostly the widgets of its rows): they stay views to set
+// and read, and whatever takes touches (buttons, switches, views with a gesture) stays a widget, drawn over them.
 
 #include <functional>
 #include <string>
@@ -63,6 +66,8 @@ public:
     // Places the parts again; the table calls it when it shows the cell, a caller after changing the texts of a
     // cell in sight.
     void layoutSubviews();
+    // Takes over the painting of the views made in the content since; the table calls it when it shows the cell.
+    void adoptParts();
 
     // Set by the table: the detail button, the delete control and the confirmation button were tapped.
     std::function<void()> onAccessoryTapped;
@@ -76,8 +81,12 @@ protected:
 
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool paintsOpaque() const override { return fillsBounds(); }
 
 private:
+    // Whether `view` and everything inside it are drawn by the cell from now on.
+    bool adopt(View* view);
+    void drawPart(QPainter& painter, View* view);
     void layoutParts();
     void layoutContent(bool accessoryShown);
 

@@ -122,6 +122,8 @@ bool View::onScreen() const {
 
 void View::applyGeometry(const Rect& r) {
     presentedFrame_ = r;
+    // The drawer repaints where the view was and where it goes.
+    if (drawer_) drawer_->update();
     setGeometry(toPixelRect(r));
 }
 
@@ -150,7 +152,22 @@ View* View::superview() const {
 
 void View::setBackgroundColor(std::optional<Color> color) {
     background_ = color;
-    update();
+    updateOpaque();
+    setNeedsDisplay();
+}
+
+bool View::fillsBounds() const {
+    return background_ && background_->alpha >= 1 && cornerRadius_ <= 0 &&
+           (borderWidth_ <= 0 || borderColor_.alpha >= 1) && !drawer_;
+}
+
+bool View::paintsOpaque() const {
+    return metaObject() == &View::staticMetaObject && fillsBounds();
+}
+
+void View::updateOpaque() {
+    // Qt then paints neither the parent nor the siblings below where the view lies.
+    setAttribute(Qt::WA_OpaquePaintEvent, paintsOpaque());
 }
 
 void View::setAlpha(double alpha) {
@@ -175,27 +192,61 @@ void View::setHidden(bool hidden) {
 
 bool View::isEffectivelyHidden() const {
     for (const QWidget* w = this; w; w = w->parentWidget()) {
-        if (w->isHidden()) return true;
-        if (auto* v = qobject_cast<const View*>(w); v && v->alpha_ <= 0) return true;
+        auto* v = qobject_cast<const View*>(w);
+        if (v ? !v->isShown() : w->isHidden()) return true;
+        if (v && v->alpha_ <= 0) return true;
     }
     return false;
 }
 
 void View::applyPresentationAlpha(double alpha) {
     presentedAlpha_ = alpha;
+    if (drawer_) drawer_->update();
     updateEffect();
 }
 
 void View::updateVisibility() {
     setAttribute(Qt::WA_TransparentForMouseEvents, !interactive_ || alpha_ <= 0);
     const bool visible = alpha_ > 0;
+    if (drawer_) drawer_->update();
     if (parentWidget())
         setVisible(visible);
     else if (!visible)
         hide();
 }
 
+void View::setDrawnBy(View* drawer, bool alone) {
+    alone = drawer && alone;
+    if (drawer == drawer_ && alone == drawnAlone_) return;
+    const bool shown = isShown();
+    if (drawer_) drawer_->update();
+    drawer_ = drawer;
+    drawnAlone_ = alone;
+    updateOpaque();
+    updateEffect();
+    setVisible(shown);
+    if (drawer_) drawer_->update();
+    update();
+}
+
+void View::setVisible(bool visible) {
+    shown_ = visible;
+    // A view drawn alone by another is no widget on screen.
+    QWidget::setVisible(visible && !isDrawnAlone());
+    if (drawer_) drawer_->update();
+}
+
+void View::setNeedsDisplay() {
+    if (drawer_) drawer_->update();
+    if (!isDrawnAlone()) update();
+}
+
 void View::updateEffect() {
+    if (isDrawnAlone()) {
+        // Its drawer applies the alpha.
+        if (graphicsEffect()) setGraphicsEffect(nullptr);
+        return;
+    }
     if (presentedAlpha_ < 1.0) {
         auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
         if (!effect) {
@@ -224,17 +275,21 @@ void View::setCornerRadius(double radius) {
 void View::setCornerRadius(double radius, unsigned corners) {
     cornerRadius_ = radius;
     roundedCorners_ = corners & AllCorners;
-    update();
+    updateOpaque();
+    setNeedsDisplay();
 }
 
 void View::setBorder(double width, Color color) {
     borderWidth_ = width;
     borderColor_ = color;
-    update();
+    updateOpaque();
+    setNeedsDisplay();
 }
 
 void View::setShadow(const Shadow& shadow) {
     shadow_ = shadow;
+    // A drawer paints no shadow: such a view is a widget of its own again.
+    if (drawer_ && shadow_.opacity > 0) setDrawnBy(nullptr, false);
     updateEffect();
 }
 
@@ -316,8 +371,7 @@ void View::paintBackground(QPainter& painter) {
     paintBorder(painter);
 }
 
-void View::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void View::drawContent(QPainter& painter) {
     paintBackground(painter);
 }
 
@@ -328,6 +382,13 @@ void View::hideEvent(QHideEvent* event) {
     if (!isHidden()) return;
     QWidget* focused = QApplication::focusWidget();
     if (focused && (focused == this || isAncestorOf(focused))) focused->clearFocus();
+}
+
+void View::paintEvent(QPaintEvent*) {
+    // Drawn by another view, which painted it already.
+    if (drawer_) return;
+    QPainter painter(this);
+    drawContent(painter);
 }
 
 void View::mousePressEvent(QMouseEvent* event) {

@@ -13,6 +13,7 @@
 #include "common/Palette.h"
 #include "ui/Geometry.h"
 
+class QPainter;
 class QPainterPath;
 class QVariantAnimation;
 
@@ -75,6 +76,24 @@ public:
 
     // A touch beginning on this view itself (not on a subview that takes it).
     void setOnTouchesBegan(std::function<void()> handler) { onTouchesBegan_ = std::move(handler); }
+    bool handlesTouches() const { return static_cast<bool>(onTouchesBegan_); }
+    bool hasShadow() const { return shadow_.opacity > 0; }
+
+    // A view that `drawer` (a table row) paints with drawContent in its own paint, instead of leaving it to a
+    // widget painting of its own; changes to the view repaint the drawer. `alone`: nothing inside the view needs a
+    // widget either, so the view is not shown as a widget at all (its alpha and frame stay what they are, and it
+    // takes no touches). Null: a widget painting itself again.
+    void setDrawnBy(View* drawer, bool alone);
+    View* drawnBy() const { return drawer_.data(); }
+    bool isDrawnAlone() const { return drawer_ && drawnAlone_; }
+    // Shown (as QWidget::isHidden() says for a widget), also for a view drawn alone by another.
+    bool isShown() const { return isDrawnAlone() ? shown_ : !isHidden(); }
+    void setVisible(bool visible) override;
+    // Paints the view's own look in its bounds (background, border; a label its text, an image view its image),
+    // without its subviews: what its paint does.
+    virtual void drawContent(QPainter& painter);
+    // The alpha as drawn now (a fade under way included).
+    double presentedAlpha() const { return presentedAlpha_; }
 
     // Snapshot of this view and its subviews.
     QImage snapshot();
@@ -88,6 +107,16 @@ protected:
     void paintFill(QPainter& painter);
     void paintBorder(QPainter& painter);
     QPainterPath backgroundPath() const;
+    // Repaints the view, or the view that draws it.
+    void setNeedsDisplay();
+    // The view's paint covers every pixel of its bounds with opaque colour, so what lies beneath need not be painted.
+    // A class whose paint starts with paintBackground and is never cut short says so with fillsBounds(); a plain view
+    // does (a subclass painting in its own way does not, unless it says so).
+    virtual bool paintsOpaque() const;
+    // Its background alone covers its bounds: opaque, square, without a see-through border, and painted by the view.
+    bool fillsBounds() const;
+    // Tells the window's painting whether the view is opaque; after a change to what paintsOpaque() depends on.
+    void updateOpaque();
 
 private:
     friend class AnimationContext;
@@ -112,6 +141,9 @@ private:
     std::function<void()> onTouchesBegan_;
     QPointer<QVariantAnimation> frameAnimation_;
     QPointer<QVariantAnimation> alphaAnimation_;
+    QPointer<View> drawer_;
+    bool drawnAlone_ = false;
+    bool shown_ = false;  // what show and hide asked for, while the view is drawn alone
 };
 
 // Animates the frame and alpha changes made inside `changes` over `seconds`, then calls `completion` on the main

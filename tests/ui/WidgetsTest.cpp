@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/TableView.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
 
@@ -169,4 +170,50 @@ TEST_F(Screen, LabelElidesOneLineAndSizesToFit) {
     label->setNumberOfLines(0);
     label->setText(std::string(40, 'x') + " " + std::string(40, 'y'));
     EXPECT_GT(label->sizeThatFits(Size{100, 0}).height, label->font().lineHeight() * 1.5);
+}
+
+// What a view covers is painted again only where the view lets it show: a change to a view (or a table) with an
+// opaque, square background leaves the views beneath it unpainted.
+TEST_F(Screen, ViewsBeneathAnOpaqueViewAreNotRepaintedWithIt) {
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    };
+    struct Case {
+        const char* name;
+        bool table;
+        Color background;
+        double cornerRadius;
+        bool beneathPainted;
+    };
+    const Case cases[] = {
+        {"opaque view", false, palette::white, 0, false},
+        {"opaque table", true, palette::white, 0, false},
+        {"see-through view", false, palette::white.withAlpha(0.5f), 0, true},
+        {"rounded view", false, palette::white, 8, true},
+    };
+    for (const Case& c : cases) {
+        auto* beneath = new Button(root);
+        beneath->setFrame(Rect{20, 20, 100, 100});
+        beneath->setBackgroundColor(palette::black);
+        View* cover = c.table ? new TableView(root) : new View(root);
+        cover->setFrame(Rect{0, 0, 375, 300});
+        cover->setBackgroundColor(c.background);
+        cover->setCornerRadius(c.cornerRadius);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        PaintCounter counter;
+        beneath->installEventFilter(&counter);
+        if (auto* table = qobject_cast<TableView*>(cover))
+            table->reloadData();
+        else
+            cover->update();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        EXPECT_EQ(counter.paints > 0, c.beneathPainted) << c.name;
+        beneath->removeEventFilter(&counter);
+        delete cover;
+        delete beneath;
+    }
 }
