@@ -1,5 +1,7 @@
 #include "ui/TableViewCell.h"
 
+#include <typeinfo>
+
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -58,9 +60,9 @@ private:
 // Views the cell can paint as they paint themselves: plain views, labels and image views of these very classes
 // (a subclass may paint more), without a shadow and without anything of their own that takes touches.
 bool drawable(const View* view) {
-    const QMetaObject* type = view->metaObject();
-    if (type != &View::staticMetaObject && type != &Label::staticMetaObject && type != &ImageView::staticMetaObject)
-        return false;
+    // By the C++ type: a subclass without its own meta-object still paints in its own way.
+    const std::type_info& type = typeid(*view);
+    if (type != typeid(View) && type != typeid(Label) && type != typeid(ImageView)) return false;
     if (view->handlesTouches() || view->hasShadow()) return false;
     for (const QObject* child : view->children())
         if (qobject_cast<const GestureRecognizer*>(child)) return false;

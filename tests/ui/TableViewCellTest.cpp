@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QTest>
 #include <cmath>
 #include <cstdlib>
@@ -182,6 +183,21 @@ TEST(TableViewCellDrawing, TheRowPaintsItsPartsAsTheyWouldPaintThemselves) {
     asWidgets.faded->setAlpha(1);
     asWidgets.title->setText("王芳");
     EXPECT_EQ(differingPixels(cell.grab().toImage(), reference.grab().toImage(), 0), 0);
+}
+
+// A view of a class of its own paints in its own way, meta-object or not: the row leaves it a widget.
+TEST(TableViewCellDrawing, AViewThatPaintsItselfStaysAWidgetAndShows) {
+    struct Mark : View {
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::red); }
+    };
+    TableViewCell cell("c");
+    cell.setFrame(Rect{0, 0, 375, 44});
+    auto* mark = new Mark;
+    mark->setFrame(Rect{340, 12, 20, 20});
+    cell.contentView()->addSubview(mark);
+    cell.adoptParts();
+    cell.layoutSubviews();
+    EXPECT_EQ(cell.grab().toImage().pixelColor(350, 22), QColor(Qt::red));
 }
 
 TEST(TableViewCellDrawing, AChangedPartRepaintsTheRowOnScreen) {
