@@ -272,7 +272,7 @@ TEST_F(RecordingsScreen, ARecordingThatCannotBePlayedResetsTheButtonAndSaysSoWit
             const auto messages = ui::visibleMessages();
             return std::find(messages.begin(), messages.end(), account::kRecordingUnplayable) != messages.end();
         }));
-        EXPECT_LT(watch.longestTurnMs(), 100) << "the window froze";
+        EXPECT_LT(watch.longestTurnMs(), 100 * testsupport::kTurnSlowdown) << "the window froze";
     }
 }
 
@@ -302,7 +302,7 @@ TEST_F(RecordingsScreen, BackRightAfterAPlayTapGoesBackAtOnceAndStopsThePlaying)
     clock.advance(400ms);
     EXPECT_TRUE(recordings.isNull() || recordings->view()->isHidden()) << "the recordings are gone from sight";
     EXPECT_TRUE(recordings.isNull() || !recordings->isPlaying("05-12 10:30"));
-    EXPECT_LT(watch.longestTurnMs(), 100) << "the window froze";
+    EXPECT_LT(watch.longestTurnMs(), 100 * testsupport::kTurnSlowdown) << "the window froze";
 
     // Nothing plays once the screen is left, whenever the file's opening ends.
     testsupport::spin(300ms);

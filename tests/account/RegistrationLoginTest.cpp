@@ -150,6 +150,8 @@ TEST_F(AgainstTheLocalStack, ARecoveredPasswordReturnsToTheLoginScreenAndLogsIn)
     const std::string number = testsupport::AccountServer::kDemoNumber;
     auto* password = reachPasswordScreen(true, number, codeOf(number));
     ASSERT_TRUE(password);
+    // Messages show one at a time: what the earlier steps showed goes first, on the real clock.
+    ASSERT_TRUE(testsupport::waitUntil([] { return ui::visibleMessages().empty(); }, 10s));
     {
         testsupport::ManualClock clock;
         setPassword(password, "新的密码123");

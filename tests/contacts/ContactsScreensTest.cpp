@@ -486,7 +486,7 @@ TEST_F(AgainstCannedServer, AHugeDirectoryStreamsInWithoutFreezingTheWindowAndOn
     refreshWith(
         R"({"result":200,"department":{"1":["0","销售部"]},"userInfo":{"a":["1","张三","1","","","","","","","","","","",""]}})");
     EXPECT_EQ(screen->userList().size(), 1u);
-    EXPECT_LT(watch.longestTurnMs(), 100) << "the window froze";
+    EXPECT_LT(watch.longestTurnMs(), 100 * testsupport::kTurnSlowdown) << "the window froze";
 
     const double replyMb = static_cast<double>(reply.size()) / (1 << 20);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -517,21 +517,22 @@ TEST_F(AgainstCannedServer, TenMegabyteNamesCostTheMainThreadNoMoreThanAShortOne
     ASSERT_TRUE(testsupport::waitUntil([&] { return screen->companyTableView()->dataArr().size() == 1; }, 15s));
     testsupport::MainThreadWatch watch;
     testsupport::spin(50ms);
-    EXPECT_LT(watch.longestTurnMs(), 100) << "the company page";
+    EXPECT_LT(watch.longestTurnMs(), 100 * testsupport::kTurnSlowdown) << "the company page";
 
     watch.restart();
     tapRow(screen->companyTableView(), {0, 0});
     auto* page = top<DepartMentViewController>();
     ASSERT_NE(page, nullptr);
     testsupport::spin(50ms);
-    EXPECT_LT(watch.longestTurnMs(), 100) << "a department page and its title";
+    EXPECT_LT(watch.longestTurnMs(), 100 * testsupport::kTurnSlowdown) << "a department page and its title";
 
     watch.restart();
     nav->popViewController(false);
     search("长");
     ASSERT_NE(top<SearchViewController>(), nullptr);
     testsupport::spin(50ms);
-    EXPECT_LT(watch.longestTurnMs(), 250) << "the search results (the department page's leaving included)";
+    EXPECT_LT(watch.longestTurnMs(), 250 * testsupport::kTurnSlowdown)
+        << "the search results (the department page's leaving included)";
     EXPECT_EQ(top<SearchViewController>()->searchList.size(), 1u);
 }
 

@@ -11,6 +11,14 @@
 
 namespace testsupport {
 
+// Sanitizer builds run several times slower than the program users run: bounds on the main thread's turns are
+// multiplied by this, so that they still catch a freeze there without failing on the checker's own cost.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr double kTurnSlowdown = 4;
+#else
+inline constexpr double kTurnSlowdown = 1;
+#endif
+
 class MainThreadWatch {
 public:
     MainThreadWatch() {

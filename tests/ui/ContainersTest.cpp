@@ -366,6 +366,7 @@ TEST_F(Containers, APresentedScreenNeverChangesTheTabBarBelowIt) {
         clock.advance(300ms);
         EXPECT_TRUE(shell.tabs->isTabBarHidden());
         EXPECT_EQ(shell.tabs->tabBar()->alpha(), 0) << "and it takes no clicks";
+        if (!pushed) delete shell.details;  // never shown, so no container owns it
     }
 }
 
