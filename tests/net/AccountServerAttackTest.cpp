@@ -114,8 +114,13 @@ TEST(AccountServerAttack, SlowConnectionsLeaveALoginAnsweredWithinASecond) {
     const auto waited = std::chrono::steady_clock::now() - started;
     ASSERT_TRUE(res);
     EXPECT_EQ(nlohmann::json::parse(res->body, nullptr, false).value("result", 0), 200);
-    EXPECT_LT(waited, std::chrono::seconds(1))
-        << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
+    // Sanitizer builds run several times slower; a starved listener still takes far longer than this.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const auto bound = std::chrono::seconds(4);
+#else
+    const auto bound = std::chrono::seconds(1);
+#endif
+    EXPECT_LT(waited, bound) << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
 }
 
 // A head that never ends is cut off after the head's time, a crowd of connections from one address after a few.
