@@ -486,7 +486,9 @@ TEST_F(AgainstCannedServer, AHugeDirectoryStreamsInWithoutFreezingTheWindowAndOn
     refreshWith(
         R"({"result":200,"department":{"1":["0","销售部"]},"userInfo":{"a":["1","张三","1","","","","","","","","","","",""]}})");
     EXPECT_EQ(screen->userList().size(), 1u);
-    EXPECT_LT(watch.longestTurnMs(), 100 * testsupport::kTurnSlowdown) << "the window froze";
+    // The goal is 100 ms (directory_benchmark measures it); here other tests share the cores, and the freeze this
+    // guards against took seconds.
+    EXPECT_LT(watch.longestTurnMs(), 200 * testsupport::kTurnSlowdown) << "the window froze";
 
     const double replyMb = static_cast<double>(reply.size()) / (1 << 20);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
