@@ -20,7 +20,7 @@
 #include "account/UserProtocolViewController.h"
 #include "platform/Settings.h"
 #include "screens/BaseNavigationController.h"
-#include "support/MainThreadTurns.h"
+#include "support/MainThreadWatch.h"
 #include "ui/WebEngineLoader.h"
 #include "ui/WebView.h"
 #include "ui/Window.h"
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     ui::Window window(ui::Size{375, 667});
     window.makeKeyAndVisible();
 
-    testsupport::MainThreadTurns turns;
+    testsupport::MainThreadWatch turns;
     turns.stop();
     std::vector<double> loads, gaps;
     size_t shownChars = 0;
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
         }
         loads.push_back(clock.nsecsElapsed() / 1e6);
         turns.stop();
-        gaps.push_back(turns.longestMs());
+        gaps.push_back(turns.longestTurnMs());
         shownChars = view->plainText().size();
         if (shownChars == 0) {
             std::fprintf(stderr, "webpage_benchmark: the page was not shown\n");

@@ -37,10 +37,14 @@ public:
 
     // Milliseconds; the timer's own interval is part of every gap.
     double longestTurnMs() const { return longestMs_; }
+    // Starts the longest turn afresh (and the watch again, if stopped).
     void restart() {
         longestMs_ = 0;
         since_.restart();
+        probe_.start();
     }
+    // Stops watching the turns, for stretches that must not count (or pay for the probe).
+    void stop() { probe_.stop(); }
     // Megabytes the resident memory rose above the start at most.
     double peakGrowthMb() const { return static_cast<double>(statusKb("VmHWM:") - startKb_) / 1024; }
     double residentGrowthMb() const { return static_cast<double>(statusKb("VmRSS:") - startKb_) / 1024; }

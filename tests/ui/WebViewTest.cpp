@@ -20,7 +20,7 @@
 
 #include "platform/Settings.h"
 #include "platform/Url.h"
-#include "support/MainThreadTurns.h"
+#include "support/MainThreadWatch.h"
 #include "support/TestSupport.h"
 #include "ui/WebView.h"
 #include "ui/Window.h"
@@ -163,14 +163,14 @@ TEST_F(WebViewTest, HostilePagesNeverHoldTheMainThread) {
     for (const auto& page : pages) serve(site, page.path, page.html);
     startEngine();
 
-    testsupport::MainThreadTurns turns;
+    testsupport::MainThreadWatch turns;
     for (const auto& page : pages) {
         Settings::set(Setting::RequestTimeout, "10");
         turns.restart();
         ASSERT_TRUE(load(site.url(page.path))) << page.path;
         // Shown, or given up when the page took its renderer down or outlasted the timeout: either way the window
         // went on.
-        EXPECT_LT(turns.longestMs(), 500) << page.path;
+        EXPECT_LT(turns.longestTurnMs(), 500) << page.path;
         Settings::set(Setting::RequestTimeout, "30");
         expectNextPageLoads(page.path);
     }
