@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/Dispatch.h"
-#include "platform/ProgramFolders.h"
 #include "platform/Log.h"
+#include "platform/ProgramFolders.h"
 
 // Qt's GUI library keeps the context its modules share; the engine asks for it when it starts.
 Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();

@@ -79,8 +79,8 @@ TEST_F(Desktop, OnlySchemesWithAHandlerCanBeOpened) {
     EXPECT_TRUE(platform::Messaging::shared().canSendText());
 }
 
-// The desktop answers slowly here (its xdg-mime takes half a second more): asking never waits, the answer is kept, and it
-// follows the desktop when a handler goes away or comes back.
+// The desktop answers slowly here (its xdg-mime takes half a second more): asking never waits, the answer is kept, and
+// it follows the desktop when a handler goes away or comes back.
 TEST_F(Desktop, TheAnswerIsKnownAheadKeptAndFollowsTheDesktop) {
     const auto root = testsupport::home() / "desktop";
     const auto bin = root / "bin";

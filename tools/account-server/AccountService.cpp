@@ -318,14 +318,16 @@ Json AccountService::resetPassword(const Request& r) {
 Json AccountService::changePassword(const Request& r) {
     const std::string lock = "change " + r["User"];
     // A locked change is answered like a wrong old password: the form stays and says so.
-    if (limits_.locked(lock, now())) return reply(password_rule::kOldPasswordWrong, "too many wrong passwords, try later");
+    if (limits_.locked(lock, now()))
+        return reply(password_rule::kOldPasswordWrong, "too many wrong passwords, try later");
     const auto user = store_.user(r["User"]);
     if (!user || !user->passwordHash || !passwords::verify(r["Pwd"], *user->passwordHash)) {
         limits_.failed(lock, now());
         return reply(password_rule::kOldPasswordWrong, "wrong old password");
     }
     limits_.succeeded(lock);
-    if (!passwordAcceptable(r["newpwd"])) return reply(password_rule::kPasswordRefused, "password of 6 to 12 characters");
+    if (!passwordAcceptable(r["newpwd"]))
+        return reply(password_rule::kPasswordRefused, "password of 6 to 12 characters");
     store_.setPasswordHash(user->number, passwords::hash(r["newpwd"]));
     // The session that made the change is the active one (its token signed the request): it stays, the others end.
     store_.deleteInactiveSessions(user->number);
