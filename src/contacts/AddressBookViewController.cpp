@@ -133,6 +133,7 @@ void AddressBookViewController::followDrags() {
 void AddressBookViewController::accessCompanyAddressBook() {
     const std::string account = platform::UserDefaults::standard().stringForKey("account");
     QPointer<AddressBookViewController> self(this);
+    ++requestsUnderway_;
     NetManager::requestWithBulkReply(
         endpoints::url(endpoints::kDirectory), {"user", "token"}, {account, UserData::sharedInstance().token()},
         store::kPeopleMember,
@@ -152,8 +153,9 @@ void AddressBookViewController::accessCompanyAddressBook() {
             if (self) self->directoryFailed();
         },
         [self] {
-            // However the request ended (no network, a code the client handled): the header stops.
-            if (self) self->refreshHeader_->endRefreshing();
+            // However the request ended (no network, a code the client handled), behind what it put on the main
+            // queue: the header stops, unless a later pull is still underway.
+            if (self && --self->requestsUnderway_ == 0) self->refreshHeader_->endRefreshing();
         });
 }
 
@@ -161,11 +163,9 @@ void AddressBookViewController::replaceDirectory(std::shared_ptr<const Directory
     directory_ = std::move(directory);
     companyTableView_->setDirectory(directory_);
     companyTableView_->reloadData();
-    refreshHeader_->endRefreshing();
 }
 
 void AddressBookViewController::directoryFailed() {
-    refreshHeader_->endRefreshing();
     ui::showMessage("刷新失败", kFailureSeconds);
 }
 

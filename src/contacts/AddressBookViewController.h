@@ -72,6 +72,7 @@ private:
     ui::RefreshHeader* refreshHeader_ = nullptr;
     ui::View* personalView_ = nullptr;
     std::shared_ptr<const Directory> directory_;
+    int requestsUnderway_ = 0;  // the header spins until the last of them has ended
 };
 
 }  // namespace contacts
