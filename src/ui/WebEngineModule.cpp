@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWebEngineLoadingInfo>
@@ -224,7 +225,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == view_ && event->type() == QEvent::ChildAdded) watchRenderWidget();
-        if (watched == renderWidget_ && event->type() == QEvent::Paint) events_.painted();
+        if (watched != renderWidget_) return false;
+        if (event->type() == QEvent::Paint) events_.painted();
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && events_.appKey) {
+            events_.appKey(*static_cast<QKeyEvent*>(event));
+            return true;
+        }
         return false;
     }
 
