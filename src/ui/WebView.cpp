@@ -1,5 +1,7 @@
 #include "ui/WebView.h"
 
+#include <limits>
+
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -8,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/Url.h"
+#include "ui/DragTracker.h"
 #include "ui/Qt.h"
 #include "ui/WebEngineLoader.h"
 #include "ui/WebEngineModule.h"
@@ -29,6 +32,7 @@ WebView::WebView(QWidget* parent) : View(parent), timeout_(new QTimer(this)), fr
     frameWait_->setSingleShot(true);
     frameWait_->setInterval(kFrameWaitMs);
     connect(frameWait_, &QTimer::timeout, this, [this] { painted(); });
+    followDrags();
 }
 
 WebView::~WebView() = default;
@@ -39,6 +43,40 @@ QWidget* WebView::pageWidget() const {
 
 long long WebView::rendererProcess() const {
     return page_ ? page_->rendererProcess() : 0;
+}
+
+void WebView::scrollTop(std::function<void(double)> done) const {
+    if (page_ && !shown_.empty()) page_->scrollTop(std::move(done));
+}
+
+bool WebView::scrollWithKey(ScrollKey key) {
+    if (!page_ || shown_.empty()) return false;
+    // A page as every list moves by it: from the top of endless content.
+    const double page = offsetAfterKey(ScrollKey::PageDown, 0, height(), std::numeric_limits<double>::max());
+    switch (key) {
+        case ScrollKey::PageUp: page_->scrollBy(-page); break;
+        case ScrollKey::PageDown: page_->scrollBy(page); break;
+        case ScrollKey::Home: page_->scrollToEdge(false); break;
+        case ScrollKey::End: page_->scrollToEdge(true); break;
+    }
+    return true;
+}
+
+// A vertical drag on the page scrolls it, as a finger does; a press that stays put clicks as before.
+void WebView::followDrags() {
+    auto* drags = new DragTracker(this, DragTracker::Axis::Vertical);
+    drags->shouldBegin = [this](QWidget*) { return page_ && !shown_.empty(); };
+    drags->onBegan = [this](QWidget*) {
+        dragged_ = 0;
+        page_->cancelPress();
+    };
+    const auto follow = [this](double distance) {
+        if (!page_) return;
+        page_->scrollBy(dragged_ - distance);  // the page follows the pointer: down the pointer, up the page
+        dragged_ = distance;
+    };
+    drags->onMoved = follow;
+    drags->onEnded = follow;
 }
 
 void WebView::resizeEvent(QResizeEvent* event) {
