@@ -123,7 +123,7 @@ std::vector<Shot> loginShots() {
         {"verify-resend", verifyScreen(61), {}},
         {"set-password", [] { return pushedOnLogin(new account::SetPasswordViewController); },
          [](ui::ViewController* vc) { topOf<account::SetPasswordViewController>(vc)->setField()->setText("kelang"); }},
-        {"agreement", [] { return pushedOnLogin(new account::UserProtocolViewController); },
+        {"agreement", onPageSite([] { return pushedOnLogin(new account::UserProtocolViewController); }),
          [](ui::ViewController* vc) { showPage(topOf<account::UserProtocolViewController>(vc)->webView()); }},
     };
 }

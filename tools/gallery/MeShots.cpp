@@ -37,6 +37,7 @@
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
 #include "ui/TableView.h"
+#include "ui/TextField.h"
 #include "ui/Toast.h"
 
 namespace gallery {
@@ -196,7 +197,7 @@ void cropStep(ui::ViewController* vc) {
 std::vector<Shot> meShots() {
     return {
         {"about", titled<account::AboutViewController>("关于我们"), {}},
-        {"about-features", features,
+        {"about-features", onPageSite(features),
          [](ui::ViewController* vc) { showPage(topOf<account::CommonViewController>(vc)->webView()); }},
         // The system notices show no page: the screen only notes that it was opened.
         {"about-notices", titled<account::CommonViewController>("系统通知"), {}},

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Settle.h"
@@ -105,6 +106,19 @@ contacts::AddressBookViewController* contactsTab(ui::ViewController* tabs) {
     return screen;
 }
 
+namespace {
+std::string site;      // the gallery's web site, while it runs
+std::string lastSite;  // the web-site setting before onPageSite() changed it
+}  // namespace
+
+std::function<ui::ViewController*()> onPageSite(std::function<ui::ViewController*()> make) {
+    return [make] {
+        lastSite = platform::Settings::value(platform::Setting::WebSite);
+        if (!site.empty()) platform::Settings::set(platform::Setting::WebSite, site);
+        return make();
+    };
+}
+
 struct PageServer::Running {
     httplib::Server server;
     std::thread thread;
@@ -122,11 +136,12 @@ PageServer::PageServer() : running_(std::make_unique<Running>()) {
         return;
     }
     running_->thread = std::thread([&server] { server.listen_after_bind(); });
-    platform::Settings::set(platform::Setting::WebSite, "http://127.0.0.1:" + std::to_string(port));
+    site = "http://127.0.0.1:" + std::to_string(port);
 }
 
 PageServer::~PageServer() {
     if (!running_) return;
+    site.clear();
     running_->server.stop();
     running_->thread.join();
 }
@@ -180,6 +195,7 @@ void showPage(ui::WebView* view) {
         if (!view->plainText().empty()) waitForFirstFrame(view, kPageMs);
     }
     settle();
+    if (!lastSite.empty()) platform::Settings::set(platform::Setting::WebSite, std::exchange(lastSite, {}));
     if (view && !view->url().empty() && !view->plainText().empty()) return;
     platform::log(std::string("网页未显示 ") + (view ? view->url() : ""));
     ++notShown;

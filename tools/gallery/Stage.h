@@ -1,7 +1,9 @@
 #pragma once
 // What the shot files share: the tab shell, finding a screen in it, the sample data, and the web site's pages.
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace contacts {
 class AddressBookViewController;
@@ -37,8 +39,9 @@ void seedData();
 // message shows.
 contacts::AddressBookViewController* contactsTab(ui::ViewController* tabs);
 
-// The service's web site on loopback, serving the local stack's pages (dev/web of the checkout); the web-site
-// setting points at it while it lives.
+// The service's web site on loopback, serving the local stack's pages (dev/web of the checkout), on a port of its
+// own. The web-site setting keeps its value (the about screen shows it): only the screens made by onPageSite() load
+// their pages from here.
 class PageServer {
 public:
     PageServer();
@@ -48,6 +51,10 @@ private:
     struct Running;
     std::unique_ptr<Running> running_;
 };
+
+// A screen made by `make` while the web-site setting points at the gallery's site: the screens that load a page as
+// they are made. showPage() points the setting back.
+std::function<ui::ViewController*()> onPageSite(std::function<ui::ViewController*()> make);
 
 // Waits until `view` shows its page (its load ended, its text read and a frame of it drawn) or gave it up: from then
 // on every rendering is the same. A page not shown is noted in the log and counted.
