@@ -55,8 +55,16 @@ void seedData() {
     auto& contacts = platform::ContactStore::shared();
     contacts.setAuthorizationStatus(platform::ContactStore::AuthorizationStatus::Authorized);
     if (contacts.enumerateContacts().value_or(std::vector<platform::Contact>{}).empty()) {
-        platform::Contact a{{}, "明", "陈", {{platform::kLabelPhoneNumberMobile, "13700001234"}}, {}, {}};
-        platform::Contact b{{}, "芳", "林", {{platform::kLabelHome, "01088889999"}}, {}, {}};
+        // A contact as the user would add one: a name and one number.
+        const auto contact = [](const char* given, const char* family, const char* label, const char* number) {
+            platform::Contact made;
+            made.givenName = given;
+            made.familyName = family;
+            made.phoneNumbers = {{label, number}};
+            return made;
+        };
+        platform::Contact a = contact("明", "陈", platform::kLabelPhoneNumberMobile, "13700001234");
+        platform::Contact b = contact("芳", "林", platform::kLabelHome, "01088889999");
         contacts.addContact(a);
         contacts.addContact(b);
     }
@@ -163,9 +171,9 @@ bool uniform(const QImage& image) {
 }
 
 // The view counts as shown at the first repaint of the engine's widget after the load ended, which may still show
-// the picture from before the load: the engine's first frame of the page comes one or two renders later (10-50 ms).
-// From then on its frames are the same, so the page is waited for until the view shows more than one colour and
-// has stayed the same for this long.
+// the picture from before the load (nothing, or the page before it): the engine's first frame of the page comes one
+// or two renders later (10-50 ms). From then on its frames are the same, so the page is waited for until the view
+// shows more than one colour and has stayed the same for this long.
 constexpr int kStillMs = 300;
 
 void waitForFirstFrame(ui::WebView* view, int atMostMs) {
@@ -196,7 +204,8 @@ void showPage(ui::WebView* view) {
     }
     settle();
     if (!lastSite.empty()) platform::Settings::set(platform::Setting::WebSite, std::exchange(lastSite, {}));
-    if (view && !view->url().empty() && !view->plainText().empty()) return;
+    // Shown: an address, a text, and a picture of them (more than one colour).
+    if (view && !view->url().empty() && !view->plainText().empty() && !uniform(view->grab().toImage())) return;
     platform::log(std::string("网页未显示 ") + (view ? view->url() : ""));
     ++notShown;
 }

@@ -57,7 +57,7 @@ private:
 std::function<ui::ViewController*()> onPageSite(std::function<ui::ViewController*()> make);
 
 // Waits until `view` shows its page (its load ended, its text read and a frame of it drawn) or gave it up: from then
-// on every rendering is the same. A page not shown is noted in the log and counted.
+// on every rendering is the same. A page not shown (no text, or nothing of it drawn) is noted in the log and counted.
 void showPage(ui::WebView* view);
 // How many pages were not shown.
 int pagesNotShown();
