@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWebEngineLoadingInfo>
@@ -51,9 +52,12 @@ public:
         profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         profile_->setSpellCheckEnabled(false);
+        // The engine ends at the application's end, before its objects go, and expects no page left then; this runs
+        // before it, as it was added after the engine started.
+        qAddPostRoutine([] { instance().dropSpare(); });
     }
     ~Engine() override {
-        delete spare_.data();
+        dropSpare();
         delete profile_;
     }
 
@@ -73,6 +77,7 @@ public:
     }
     // The page kept for the next view, or null.
     QWebEnginePage* takeSpare() { return std::exchange(spare_, nullptr).data(); }
+    void dropSpare() { delete takeSpare(); }
 
 private:
     QWebEngineProfile* profile_ = nullptr;
@@ -224,7 +229,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == view_ && event->type() == QEvent::ChildAdded) watchRenderWidget();
-        if (watched == renderWidget_ && event->type() == QEvent::Paint) events_.painted();
+        if (watched != renderWidget_) return false;
+        if (event->type() == QEvent::Paint) events_.painted();
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && events_.appKey) {
+            events_.appKey(*static_cast<QKeyEvent*>(event));
+            return true;
+        }
         return false;
     }
 

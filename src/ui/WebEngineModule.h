@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUrl>
 
+class QKeyEvent;
 class QWidget;
 
 namespace ui {
@@ -26,6 +27,8 @@ struct WebPageEvents {
     std::function<void(const QUrl& link)> followed;
     // The user followed a link to another site; the page stays as it is.
     std::function<void(const QUrl& link)> openElsewhere;
+    // A key that is the app's, not the page's, pressed or let go of while the page has the keyboard: Escape.
+    std::function<void(QKeyEvent& key)> appKey;
 };
 
 // A page in the browser engine, shown by a widget of its own inside the view that made it.

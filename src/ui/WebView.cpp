@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -133,6 +135,10 @@ void WebView::makePage(const WebEngineModule& engine) {
         startTimeout();
     };
     events.openElsewhere = [this](const QUrl& link) { followLink(link); };
+    // Escape goes back a screen, as it does from every other view: the window's keys hear it.
+    events.appKey = [this](QKeyEvent& key) {
+        if (QWidget* top = window()) QCoreApplication::sendEvent(top, &key);
+    };
     page_ = engine.create(this, std::move(events));
     QWidget* widget = page_->widget();
     widget->setGeometry(toPixelRect(bounds()));
