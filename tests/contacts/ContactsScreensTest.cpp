@@ -152,7 +152,7 @@ struct ContactsScreens : testsupport::ScreenFixture {
         ui::TableViewCell* cell = table->cellAtIndexPath(path);
         ASSERT_NE(cell, nullptr) << path.section << "/" << path.row;
         QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(30, static_cast<int>(cell->height() / 2)));
-        settle();
+        settleWork();  // the requests underway end first, as they would while a finger moves
     }
     // A mouse drag across the window from `from` by `by`, in steps.
     void drag(QPoint from, QPoint by) {
