@@ -288,6 +288,7 @@ TEST_F(AgainstServer, APageKeepsShowingItsDepartmentAfterARefresh) {
     const auto* shownDirectory = screen->directory().get();
     pullToRefresh();
     ASSERT_TRUE(testsupport::waitUntil([&] { return screen->directory().get() != shownDirectory; }, 15s));
+    ASSERT_TRUE(settleWork());  // the request's end comes on the main queue behind the directory it read
     EXPECT_FALSE(screen->refreshHeader()->isRefreshing());
     east->tableView()->reloadData();
     EXPECT_EQ(rows(east), before);
