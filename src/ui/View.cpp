@@ -89,10 +89,12 @@ void animate(double seconds, const std::function<void()>& changes, std::function
     auto remaining = std::make_shared<size_t>(context.animations.size());
     auto done = std::make_shared<std::function<void()>>(std::move(completion));
     for (QVariantAnimation* a : context.animations) {
+        // Told from the animation's destructor too, where its virtual functions (its duration) must not be called.
+        const int duration = a->duration();
         QObject::connect(a, &QVariantAnimation::stateChanged, a,
-                         [a, remaining, done](QAbstractAnimation::State now, QAbstractAnimation::State) {
+                         [a, duration, remaining, done](QAbstractAnimation::State now, QAbstractAnimation::State) {
                              if (now != QAbstractAnimation::Stopped) return;
-                             const bool reachedEnd = a->currentTime() >= a->totalDuration();
+                             const bool reachedEnd = a->currentTime() >= duration;
                              a->deleteLater();
                              if (--*remaining > 0 || !*done) return;
                              if (reachedEnd)
