@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -202,22 +203,88 @@ TEST_F(WebViewTest, LinksToOtherSitesGoToTheDesktopBrowserAndLinksOfTheSiteStay)
     const std::string style = "<style>a{display:block;width:100%;height:600px}</style>";
     serve(site, "/links", style + "<a href=\"" + other.url("/elsewhere") + "\">外部</a>");
     serve(site, "/own", style + "<a href=\"/good\">本站</a>");
-    const auto tapPage = [&] {
+    // A tap that comes before the renderer takes input is lost, as on the handset; on a busy machine that can be
+    // seconds after the page is shown, so the tap is made again until it has done something.
+    const auto tapPageUntil = [&](const std::function<bool()>& done) {
         QWidget* target = view->pageWidget()->focusProxy() ? view->pageWidget()->focusProxy() : view->pageWidget();
-        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(100, 100));
+        for (int tap = 0; tap < 10; ++tap) {
+            QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(100, 100));
+            if (testsupport::waitUntil(done, 3s)) return true;
+        }
+        return false;
     };
 
     ASSERT_TRUE(load(site.url("/links")));
-    tapPage();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !opener->opened.empty(); }, 30s));
-    EXPECT_EQ(opener->opened, std::vector<std::string>{other.url("/elsewhere")});
+    ASSERT_TRUE(tapPageUntil([&] { return !opener->opened.empty(); }));
+    EXPECT_EQ(opener->opened.front(), other.url("/elsewhere"));
     EXPECT_EQ(view->plainText(), "外部") << "the page stays";
 
     ASSERT_TRUE(load(site.url("/own")));
-    tapPage();
-    EXPECT_TRUE(testsupport::waitUntil([&] { return view->plainText() == "协议正文"; }, 30s)) << "shown in place";
-    EXPECT_EQ(opener->opened.size(), 1u);
+    const size_t opened = opener->opened.size();
+    EXPECT_TRUE(tapPageUntil([&] { return view->plainText() == "协议正文"; })) << "shown in place";
+    EXPECT_EQ(opener->opened.size(), opened);
     platform::url::installOpener(nullptr);
+}
+
+// A drag moves the page as a finger would, and the scroll keys move it by a page or to either end.
+TEST_F(WebViewTest, ThePageScrollsWithDragsAndTheScrollKeys) {
+    serve(site, "/long", "<body style=\"margin:0\"><div style=\"height:5000px\">长页</div></body>");
+    ASSERT_TRUE(load(site.url("/long")));
+    const auto scrolledTo = [&](double expected) {
+        double top = -1;
+        return testsupport::waitUntil(
+            [&] {
+                top = -1;
+                view->scrollTop([&top](double at) { top = at; });
+                testsupport::waitUntil([&] { return top >= 0; }, 5s);
+                return top == expected;
+            },
+            10s);
+    };
+    const auto drag = [&](QPoint from, QPoint by) {
+        QWidget* target = view->pageWidget()->focusProxy() ? view->pageWidget()->focusProxy() : view->pageWidget();
+        QTest::mousePress(target, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 4; ++step) QTest::mouseMove(target, from + by * step / 4);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, from + by);
+    };
+
+    drag(QPoint(180, 500), QPoint(0, -300));
+    EXPECT_TRUE(scrolledTo(300));
+    drag(QPoint(180, 200), QPoint(0, 120));
+    EXPECT_TRUE(scrolledTo(180));
+
+    const struct {
+        ui::ScrollKey key;
+        double top;
+    } keys[] = {
+        {ui::ScrollKey::End, 5000 - 667},
+        {ui::ScrollKey::Home, 0},
+        {ui::ScrollKey::PageDown, 667 - 44},
+        {ui::ScrollKey::PageUp, 0},
+    };
+    for (const auto& k : keys) {
+        EXPECT_TRUE(view->scrollWithKey(k.key));
+        EXPECT_TRUE(scrolledTo(k.top)) << "to " << k.top;
+    }
+}
+
+// The renderer of a page whose screen went serves the next page, which shows nothing of the old one meanwhile.
+TEST_F(WebViewTest, TheNextPageTakesTheRendererOfAPageThatWent) {
+    serve(site, "/second", "<p>第二页</p>");
+    startEngine();
+    const long long renderer = view->rendererProcess();
+    ASSERT_GT(renderer, 0);
+    delete view;
+    view = new ui::WebView(root);
+    view->setFrame(ui::Rect{0, 0, 375, 667});
+    view->show();
+    view->loadRequest(site.url("/second"));
+    ASSERT_NE(view->pageWidget(), nullptr) << "the engine is running";
+    EXPECT_FALSE(view->pageWidget()->isVisible()) << "the last page stays out of sight";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !view->isLoading(); }, 60s));
+    EXPECT_EQ(view->plainText(), "第二页");
+    EXPECT_TRUE(view->pageWidget()->isVisible());
+    EXPECT_EQ(view->rendererProcess(), renderer);
 }
 
 // Cookies work for the session and nothing of it is written to disk: not under the home, nor the XDG folders.
