@@ -114,8 +114,9 @@ LinphoneCore* createCore(const CoreOptions& options, CoreFailure& failure) {
     entry("bind_address", options.bindAddress);
     // The transports are read from here when the core is made and again when it starts, before the ones set below
     // apply: without them the library's defaults (UDP and TCP on 5060) are bound for a moment, by a core that
-    // listens elsewhere or not at all. TCP only, on our port; -1 is any free port, 0 none.
-    entry("sip_port", "0");
+    // listens elsewhere or not at all. TCP only, on our port or none (0); UDP is told not to bind at all (-2), as 0
+    // still bound it on 5060.
+    entry("sip_port", "-2");
     entry("sip_tcp_port", std::to_string(options.listen ? options.tcpPort : 0));
     entry("sip_tls_port", "0");
     // A switch that was down is tried again after 10 s rather than the library's minute.
