@@ -22,7 +22,7 @@
 #include "screens/NetPresenter.h"
 #include "support/AccountServer.h"
 #include "support/CannedServer.h"
-#include "support/ManualClock.h"
+#include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
 #include "ui/NavigationController.h"
 #include "ui/Toast.h"
@@ -44,18 +44,14 @@ void type(ui::TextField* field, const std::string& text) {
     field->editor()->insert(QString::fromStdString(text));
 }
 
-class LoginScreen : public ui::ViewController {};
-
-struct Screens : ::testing::Test {
-    testsupport::ManualClock clock;
+struct Screens : testsupport::ScreenFixture {
     testsupport::CannedServer canned;
-    ui::Window window{ui::Size{375, 667}};
 
     void SetUp() override {
         Settings::set(Setting::AccountServer, canned.url());
         platform::Reachability::forceStatus(true);
         ui::setAnimationsEnabled(false);
-        window.makeKeyAndVisible();
+        ScreenFixture::SetUp();
         NetManager::setPresenter(screens::netPresenter());
     }
     void TearDown() override {
@@ -64,17 +60,10 @@ struct Screens : ::testing::Test {
         platform::Reachability::forceStatus(std::nullopt);
         ui::setAnimationsEnabled(true);
     }
-    ui::NavigationController* stack() const {
-        return dynamic_cast<ui::NavigationController*>(window.rootViewController());
-    }
     // The login stack with `screen` pushed over its first screen.
     template <typename Screen>
     Screen* push(Screen* screen) {
-        auto* nav = new screens::BaseNavigationController(new LoginScreen);
-        window.setRootViewController(nav);
-        nav->pushViewController(screen, false);
-        screen->view();
-        return screen;
+        return open<screens::BaseNavigationController>(screen);
     }
     void advance(int seconds) { clock.advanceSecond(seconds); }
 };
@@ -155,7 +144,7 @@ TEST_F(Screens, RefusedCodeRequestsLeaveTheFirstScreen) {
         if (c.message) {
             EXPECT_TRUE(testsupport::waitUntil([&] { return messageShown(c.message); })) << c.reply;
         }
-        testsupport::spin(200ms);
+        ASSERT_TRUE(settleWork());
         EXPECT_EQ(stack()->topViewController(), screen) << c.reply;
     }
 }
@@ -222,7 +211,7 @@ TEST_F(Screens, ResendRestartsAtSixtyAndKeepsTheFlow) {
     canned.reply("/requestverify", R"({"result":200})");
     verify->timeButton()->sendTouchUpInside();
     ASSERT_TRUE(testsupport::waitUntil([&] { return canned.bodies("/requestverify").size() == 2; }));
-    testsupport::spin(200ms);
+    ASSERT_TRUE(settleWork());
     EXPECT_EQ(verify->validid(), "v2");
 }
 
@@ -234,7 +223,7 @@ TEST_F(Screens, CodesOtherThanSixCharactersSendNothing) {
         verify->confirmButton()->sendTouchUpInside();
         EXPECT_TRUE(testsupport::waitUntil([] { return messageShown("请输入正确验证码"); })) << code;
     }
-    testsupport::spin(200ms);
+    ASSERT_TRUE(settleWork());
     EXPECT_TRUE(canned.bodies("/verifyvalid").empty());
 }
 
@@ -270,7 +259,7 @@ TEST_F(Screens, MismatchedOrShortPasswordsSendNothing) {
             advance(2);  // each message in its turn
         }
     }
-    testsupport::spin(200ms);
+    ASSERT_TRUE(settleWork());
     EXPECT_TRUE(canned.bodies("/userregister").empty());
     EXPECT_TRUE(canned.bodies("/kdwresetpwd").empty());
 }
@@ -308,7 +297,7 @@ TEST_F(Screens, OnlyAnAcceptedRegistrationLogsIn) {
         const size_t before = canned.bodies("/userregister").size();
         screen->sureButton()->sendTouchUpInside();
         ASSERT_TRUE(testsupport::waitUntil([&] { return canned.bodies("/userregister").size() == before + 1; }));
-        testsupport::spin(300ms);
+        ASSERT_TRUE(settleWork());
         EXPECT_EQ(completions, 0) << reply;
         EXPECT_FALSE(platform::UserDefaults::standard().boolForKey("loginState"));
     }

@@ -20,6 +20,7 @@
 #include "store/Database.h"
 #include "store/Records.h"
 #include "store/SessionEnd.h"
+#include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
 #include "support/doubles/FakeCallEngine.h"
 #include "ui/ActionSheet.h"
@@ -69,8 +70,7 @@ bool hasTable(const char* name) {
     return found;
 }
 
-struct MeTab : ::testing::Test {
-    ui::Window window{ui::Size{375, 667}};
+struct MeTab : testsupport::ScreenFixture {
     ui::TabBarController* tabs = new ui::TabBarController;
     account::MineViewController* me = new account::MineViewController;
     std::shared_ptr<FakeCallEngine> engine = std::make_shared<FakeCallEngine>();
@@ -89,11 +89,11 @@ struct MeTab : ::testing::Test {
         defaults.setString("userName", "张三");
         defaults.setString("sort", "8001");
         UserData::sharedInstance().setModel({{"extension", "1000"}, {"enterprisename", "柯朗科技"}});
-        window.makeKeyAndVisible();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ScreenFixture::SetUp();
         tabs->setViewControllers({new ui::ViewController, new screens::BaseNavigationController(me)});
-        window.setRootViewController(tabs);
+        showRoot(tabs);
         tabs->setSelectedIndex(1);
+        settle();
     }
     void TearDown() override {
         store::waitForSessionEnd();
@@ -142,7 +142,7 @@ TEST_F(MeTab, BothScreensShowTheDefaultPictureUntilOneIsPickedAndThenThePickedOn
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(testsupport::waitUntil([&] { return personal->imagePicker() != nullptr; }));
     sheet->choose("拍照");
-    testsupport::spin(50ms);
+    ASSERT_TRUE(settleWork());
     EXPECT_EQ(personal->presentedViewController(), nullptr);
 
     pictureFile = redPicture();
@@ -203,7 +203,7 @@ TEST_F(MeTab, CancellingTheLogoutChangesNothing) {
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(sheet->buttonFor("确定") && sheet->buttonFor("取消"));
     sheet->choose("取消");
-    testsupport::spin(100ms);
+    ASSERT_TRUE(settleWork());
     store::waitForSessionEnd();
     EXPECT_EQ(tabs->presentedViewController(), nullptr);
     EXPECT_TRUE(platform::UserDefaults::standard().boolForKey("loginState"));

@@ -280,7 +280,6 @@ TEST_F(RecordingsScreen, ARecordingThatCannotBePlayedResetsTheButtonAndSaysSoWit
 TEST_F(RecordingsScreen, BackRightAfterAPlayTapGoesBackAtOnceAndStopsThePlaying) {
     writeEntry("05-12 10:30");
     writeAudio("05-12 10:30", 5);
-    testsupport::ManualClock clock;
     auto* me = new ui::ViewController;
     me->setTitle("我");
     auto* nav = new screens::BaseNavigationController(me);

@@ -30,6 +30,7 @@
 #include "support/AccountServer.h"
 #include "support/CannedServer.h"
 #include "support/LoopbackListener.h"
+#include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -71,10 +72,6 @@ bool successImageShown() {
     return messageShown("");
 }
 
-QPoint centreOf(QWidget* widget) {
-    return widget->mapTo(widget->window(), widget->rect().center());
-}
-
 // Records what the screens hand to the desktop; the phone settings page cannot be opened here.
 struct RecordingOpener : platform::url::Opener {
     bool canOpen(const std::string& url) override {
@@ -88,10 +85,7 @@ struct RecordingOpener : platform::url::Opener {
     std::vector<std::string> asked, opened;
 };
 
-class FirstScreen : public ui::ViewController {};
-
-struct SettingsScreens : ::testing::Test {
-    ui::Window window{ui::Size{375, 667}};
+struct SettingsScreens : testsupport::ScreenFixture {
     std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
     int returnsToLogin = 0;
 
@@ -104,12 +98,11 @@ struct SettingsScreens : ::testing::Test {
         for (const char* number : {AccountServer::kDemoNumber, kNewcomer})
             for (const char* key : {account::kWifiOnlyKey, account::kTransferKey, account::kCallerNumberKey})
                 defaults().removeObjectForKey(account::switchKey(key, number));
-        window.makeKeyAndVisible();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ScreenFixture::SetUp();
     }
     void TearDown() override {
         window.setRootViewController(nullptr);
-        testsupport::spin(50ms);
+        settle();
         NetManager::setPresenter({});
         NetManager::setReturnToLogin({});
         platform::url::installOpener(nullptr);
@@ -117,16 +110,9 @@ struct SettingsScreens : ::testing::Test {
         ui::setAnimationsEnabled(true);
     }
 
-    ui::NavigationController* stack() const {
-        return dynamic_cast<ui::NavigationController*>(window.rootViewController());
-    }
     template <typename Screen>
     Screen* push(Screen* screen) {
-        auto* nav = new screens::BaseNavigationController(new FirstScreen);
-        window.setRootViewController(nav);
-        nav->pushViewController(screen, false);
-        screen->view();
-        return screen;
+        return open<screens::BaseNavigationController>(screen);
     }
     account::MySetViewController* openSettings() {
         auto* screen = new account::MySetViewController;
@@ -190,7 +176,7 @@ TEST_F(SettingsAgainstServer, TransferOnShowsTheCodeAndSettingPastesIt) {
     EXPECT_EQ(stored(AccountServer::kDemoNumber)["transfer"], true);
     EXPECT_EQ(platform::Pasteboard::general().string(), "") << "pasted only by \"设置\"";
 
-    testsupport::tapAt(&window, centreOf(screen->card()->sureButton()));
+    tap(screen->card()->sureButton());
     EXPECT_EQ(platform::Pasteboard::general().string(), "02566880000");
     EXPECT_EQ(opener->asked, (std::vector<std::string>{"prefs:root=Phone"}));
     EXPECT_TRUE(opener->opened.empty()) << "nothing here opens the phone settings";
@@ -205,7 +191,7 @@ TEST_F(SettingsAgainstServer, CancelInTheWindowTurnsTransferOffOnTheServer) {
     auto* screen = openSettings();
     screen->switchAt(1)->toggle();
     ASSERT_TRUE(waitUntil([&] { return screen->window() != nullptr; }));
-    testsupport::tapAt(&window, centreOf(screen->card()->cancelButton()));
+    tap(screen->card()->cancelButton());
     ASSERT_TRUE(waitUntil([&] { return screen->window() == nullptr; }));
     EXPECT_EQ(stored(AccountServer::kDemoNumber)["transfer"], false);
     EXPECT_FALSE(storedOn(account::kTransferKey));
@@ -239,7 +225,7 @@ TEST_F(SettingsAgainstServer, CallerNumberOnAndOffChangesTheServersAniAndTheProm
     EXPECT_TRUE(successImageShown());
     EXPECT_TRUE(switchShows(screen, 2, true));
 
-    testsupport::spin(2100ms);  // the success image goes
+    advance(2100ms);  // the success image goes
     screen->switchAt(2)->toggle();
     ASSERT_TRUE(waitUntil([&] { return screen->promptLable()->text() == "开启后，去电将显示您的本机号码"; }));
     EXPECT_EQ(stored(AccountServer::kDemoNumber)["ani"], UserData::sharedInstance().enterpriseid());
@@ -268,7 +254,7 @@ TEST_F(SettingsAgainstServer, EachAccountKeepsItsOwnSwitches) {
     screen->switchAt(0)->toggle();
     screen->switchAt(1)->toggle();
     ASSERT_TRUE(waitUntil([&] { return screen->window() != nullptr; }));
-    testsupport::tapAt(&window, centreOf(screen->window()));
+    tap(screen->window());
     screen->switchAt(2)->toggle();
     ASSERT_TRUE(waitUntil([&] { return storedOn(account::kCallerNumberKey); }));
 
@@ -292,7 +278,8 @@ TEST_F(SettingsAgainstServer, UnreachableNetworkReturnsEverySwitchAndSendsNothin
         EXPECT_TRUE(messageShown("无法连接网络") || waitUntil([] { return messageShown("无法连接网络"); }));
         EXPECT_TRUE(switchShows(screen, row, false)) << row;
     }
-    testsupport::spin(200ms);
+    ASSERT_TRUE(settleWork());
+    advance(200ms);
     EXPECT_FALSE(storedOn(account::kWifiOnlyKey));
     EXPECT_EQ(requestsTo("/kdwgettransfernum") + requestsTo("/kdwsetani"), 0u);
 
@@ -351,7 +338,7 @@ TEST_F(SettingsAgainstServer, AChangedPasswordLogsIn) {
         form->confirmField()->setText(again);
         form->sureButton()->sendTouchUpInside();
         EXPECT_TRUE(waitUntil([&] { return messageShown(message); })) << message;
-        testsupport::spin(1100ms);
+        advance(1100ms);  // the message goes
     }
     EXPECT_EQ(requestsTo("/kdwchangepwd"), 0u);
 
@@ -375,7 +362,8 @@ TEST_F(SettingsAgainstServer, AWrongOldPasswordKeepsTheFormAndTheUser) {
     form->confirmField()->setText("kelang456");
     form->sureButton()->sendTouchUpInside();
     EXPECT_TRUE(waitUntil([] { return messageShown("原密码错误"); }));
-    testsupport::spin(200ms);
+    ASSERT_TRUE(settleWork());
+    advance(200ms);
     EXPECT_EQ(returnsToLogin, 0);
     EXPECT_EQ(stack()->topViewController(), screen);
     EXPECT_EQ(form->oldField()->text(), "not-the-password");
@@ -429,7 +417,8 @@ TEST_F(SettingsAgainstCanned, UnacceptedChangesReturnTheSwitches) {
             EXPECT_TRUE(waitUntil([&] { return switchShows(screen, row, stored); })) << row;
             EXPECT_EQ(storedOn(row == 1 ? account::kTransferKey : account::kCallerNumberKey), stored);
         }
-        testsupport::spin(100ms);
+        ASSERT_TRUE(settleWork());
+        advance(100ms);
         EXPECT_FALSE(successImageShown());
     }
 }
@@ -456,7 +445,7 @@ TEST_F(SettingsAgainstCanned, FetchesWithoutATextCodeShowNoWindow) {
         EXPECT_EQ(screen->window(), nullptr);
         EXPECT_FALSE(storedOn(account::kTransferKey));
         EXPECT_EQ(platform::Pasteboard::general().string(), "before");
-        testsupport::spin(3100ms);
+        advance(3100ms);  // the message goes
     }
 }
 
@@ -469,7 +458,7 @@ TEST_F(SettingsAgainstCanned, ANumericCodeShowsItsDigits) {
     EXPECT_EQ(screen->card()->code()->text(), "目的码：12345（已粘贴）");
     EXPECT_TRUE(storedOn(account::kTransferKey));
     EXPECT_EQ(platform::Pasteboard::general().string(), "before");
-    testsupport::tapAt(&window, centreOf(screen->card()->sureButton()));
+    tap(screen->card()->sureButton());
     EXPECT_EQ(platform::Pasteboard::general().string(), "12345");
 }
 
@@ -531,7 +520,7 @@ TEST_F(SettingsAgainstCanned, ForwardingListLeavesTheScreenEmptyWhenTheReplySays
         if (c.emptyLabel) {
             EXPECT_TRUE(waitUntil([&] { return screen->emptyLabel() != nullptr; }));
         } else {
-            testsupport::spin(300ms);
+            ASSERT_TRUE(settleWork());
             EXPECT_EQ(screen->emptyLabel(), nullptr);
         }
         EXPECT_EQ(screen->tableView()->rowCount(), 0);
@@ -562,7 +551,7 @@ TEST_F(SettingsAgainstCanned, PasswordsTravelAsTypedAndOnlyAnAcceptedChangeClose
     canned.reply("/kdwchangepwd", R"({"result":"200"})");
     form->sureButton()->sendTouchUpInside();
     ASSERT_TRUE(waitUntil([&] { return stack()->topViewController() == settings; }));
-    EXPECT_TRUE(waitUntil(successImageShown));
+    EXPECT_TRUE(advanceUntil(successImageShown)) << "once the failure's message has had its time";
 }
 
 TEST_F(SettingsAgainstCanned, TheFormRisesForTheConfirmationField) {

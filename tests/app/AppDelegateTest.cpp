@@ -19,6 +19,7 @@
 #include "screens/LaunchViewController.h"
 #include "support/CannedServer.h"
 #include "support/ChildProcess.h"
+#include "support/ManualClock.h"
 #include "support/TestSupport.h"
 #include "support/doubles/FakeCallEngine.h"
 #include "ui/NavigationController.h"
@@ -42,6 +43,7 @@ std::vector<std::string> whats(const std::vector<FakeCallEngine::Call>& calls) {
 }
 
 struct Startup : ::testing::Test {
+    testsupport::ManualClock clock;  // outlives the app: its screens count time by it
     testsupport::CannedServer server;
     FakeCallEngine engine;
     std::unique_ptr<app::AppDelegate> app;
@@ -67,7 +69,10 @@ struct Startup : ::testing::Test {
         app = std::make_unique<app::AppDelegate>(platform::PushClient::shared(), engine);
         ASSERT_TRUE(app->didFinishLaunchingWithOptions(nlohmann::json::object()));
         // The window's first activation is a change of state of its own; let it pass before a test looks.
-        if (settle) testsupport::spin(std::chrono::milliseconds(50));
+        if (settle) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(app->window()));
+            clock.settle();
+        }
     }
     ui::ViewController* root() const { return app->window()->rootViewController(); }
     template <typename Screen>
@@ -97,7 +102,7 @@ TEST_F(Startup, TheFirstScreenFollowsTheStoredAccountAndLoginState) {
     ASSERT_TRUE(rootStackShows<login::LoginViewController>()) << "logged out: the login stack";
     // The window's first activation hands the focus to no field: nothing is edited and nothing lifted.
     ASSERT_TRUE(QTest::qWaitForWindowActive(app->window()));
-    testsupport::spin(std::chrono::milliseconds(400));  // longer than the lift would take
+    clock.advance(std::chrono::milliseconds(400));  // longer than the lift would take
     auto* loginScreen = dynamic_cast<login::LoginViewController*>(
         dynamic_cast<ui::NavigationController*>(root())->viewControllers().front());
     EXPECT_FALSE(loginScreen->form()->userField()->isEditing());
@@ -188,7 +193,7 @@ TEST_F(Startup, ReloginRepliesThatCannotStartTheEngine) {
         } else {
             EXPECT_TRUE(testsupport::waitUntil([&] { return rootStackShows<login::LoginViewController>(); }));
         }
-        testsupport::spin(std::chrono::milliseconds(200));
+        ASSERT_TRUE(clock.settleWork());
         EXPECT_TRUE(engine.accountCalls().empty()) << "no SIP value is handed on and no engine starts";
         app.reset();
     }
@@ -217,7 +222,8 @@ TEST_F(Startup, WithoutNetworkTheLaunchScreenStays) {
     storeAccount(true);
     platform::Reachability::forceStatus(false);
     launch();
-    testsupport::spin(std::chrono::milliseconds(300));
+    ASSERT_TRUE(clock.settleWork());
+    clock.advance(std::chrono::milliseconds(300));
     EXPECT_TRUE(dynamic_cast<screens::LaunchViewController*>(root()));
     EXPECT_TRUE(server.bodies("/kdwrelogin").empty());
 }
@@ -255,7 +261,7 @@ TEST_F(Startup, ForegroundClearsTheBadgeAndSkipsOneReRegistrationAfterACallRangI
     EXPECT_EQ(shownBadge, 0);
     EXPECT_EQ(cancelled, 1);
     ASSERT_TRUE(waitForSipCall("setLost 0"));
-    testsupport::spin(std::chrono::milliseconds(100));
+    ASSERT_TRUE(clock.settleWork());
     EXPECT_EQ(whats(engine.accountCalls()), std::vector<std::string>{"setLost 0"}) << "the account is not touched";
     EXPECT_EQ(defaults.stringForKey("LostIcon"), "2");
 
@@ -278,7 +284,7 @@ TEST_F(Startup, WithoutANotificationServiceALocalNotificationDrawsNothingAndTheW
     platform::application::presentLocalNotification("");
     platform::application::presentLocalNotification("来电");
     ASSERT_TRUE(testsupport::waitUntil([&] { return app->window()->wantsAttention(); }));
-    testsupport::spin(std::chrono::milliseconds(300));  // longer than a message takes to fade in
+    clock.advance(std::chrono::milliseconds(300));  // longer than a message takes to fade in
     EXPECT_TRUE(ui::visibleMessages().empty());
     EXPECT_TRUE(app->window()->findChildren<ui::View*>("hud").empty()) << "no box, not even an empty one";
 

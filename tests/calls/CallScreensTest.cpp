@@ -484,13 +484,13 @@ TEST_F(CallScreens, ACallTheEngineCannotPlaceIsToldToTheUserAndItsScreenStillCom
             p.call();
             ASSERT_TRUE(testsupport::waitUntil([&] { return root->presentedViewController() != nullptr; }));
             if (placed) {
-                testsupport::spin(20ms);
+                ASSERT_TRUE(clock.settleWork());
                 EXPECT_EQ(unsteadyMessages(), before);
             } else {
                 EXPECT_TRUE(testsupport::waitUntil([&] { return unsteadyMessages() == before + 1; }));
             }
             root->presentedViewController()->dismissViewController(false);
-            testsupport::spin(20ms);
+            clock.settle();
         }
     }
 }

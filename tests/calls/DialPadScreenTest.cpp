@@ -55,7 +55,7 @@ TEST_F(DialPad, KeysPressedQuicklyEndShowingTheMatchesOfTheWholeNumber) {
     EXPECT_TRUE(shown(pad->deleteButton()) && shown(pad->addButton()));
     EXPECT_TRUE(shown(pad->topView())) << "a key press shows the banner before any result";
     ASSERT_TRUE(waitForMatches(3));
-    testsupport::spin(100ms);
+    ASSERT_TRUE(clock.settleWork());
     EXPECT_EQ(pad->popView()->dataArray.size(), 3u) << "no older result replaces the newest";
     EXPECT_EQ(pad->popView()->dataArray, calls::searchPhoneBook("138"));
     const calls::SearchModel& first = pad->popView()->dataArray.front();
@@ -112,7 +112,7 @@ TEST_F(DialPad, LongPressEmptiesTheNumberButKeepsTheOldMatchesCallable) {
     QTest::mouseRelease(del, Qt::LeftButton, {}, del->rect().center());
     EXPECT_EQ(pad->numLable()->text(), "");
     EXPECT_TRUE(hidden(pad->deleteButton()) && hidden(pad->addButton()));
-    testsupport::spin(100ms);
+    ASSERT_TRUE(clock.settleWork());
     EXPECT_TRUE(shown(pad->topView()) && shown(pad->countLable()));
     EXPECT_EQ(pad->countLable()->text(), "1");
     EXPECT_EQ(pad->popView()->dataArray.size(), 1u);
@@ -288,7 +288,7 @@ TEST_F(DialPad, APadLoadedAfterTheFillDoesNotFillAgain) {
     testsupport::LogCapture log;
     auto* again = new calls::CallViewController;
     again->view();
-    testsupport::spin(200ms);
+    ASSERT_TRUE(clock.settleWork());
     EXPECT_FALSE(log.contains("读取企业"));
     EXPECT_FALSE(log.contains("读取个人"));
     delete again;

@@ -26,8 +26,8 @@
 #include "support/AccountServer.h"
 #include "support/CannedServer.h"
 #include "support/MainThreadWatch.h"
-#include "support/ManualClock.h"
 #include "support/RowsInSight.h"
+#include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
 #include "support/doubles/FakeCallEngine.h"
 #include "ui/Button.h"
@@ -94,8 +94,7 @@ struct FakeMessaging : platform::Messaging {
     }
 };
 
-struct ContactsScreens : ::testing::Test {
-    ui::Window window{ui::Size{375, 667}};
+struct ContactsScreens : testsupport::ScreenFixture {
     screens::BaseNavigationController* nav = nullptr;
     AddressBookViewController* screen = nullptr;
     std::shared_ptr<FakeCallEngine> engine = std::make_shared<FakeCallEngine>();
@@ -111,11 +110,10 @@ struct ContactsScreens : ::testing::Test {
         // The handset page reads nothing and shows no alert.
         platform::ContactStore::shared().setAuthorizationStatus(
             platform::ContactStore::AuthorizationStatus::Restricted);
-        window.makeKeyAndVisible();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ScreenFixture::SetUp();
     }
     void TearDown() override {
-        testsupport::spin(50ms);
+        settleWork();
         window.setRootViewController(nullptr);
         NetManager::setReturnToLogin({});
         platform::Reachability::forceStatus(std::nullopt);
@@ -136,8 +134,7 @@ struct ContactsScreens : ::testing::Test {
         nav = new screens::BaseNavigationController(screen);
         auto* tabs = new ui::TabBarController;
         tabs->setViewControllers({nav});
-        window.setRootViewController(tabs);
-        testsupport::spin(20ms);
+        showRoot(tabs);
     }
     std::vector<std::string> companyRows() {
         std::vector<std::string> out;
@@ -155,7 +152,7 @@ struct ContactsScreens : ::testing::Test {
         ui::TableViewCell* cell = table->cellAtIndexPath(path);
         ASSERT_NE(cell, nullptr) << path.section << "/" << path.row;
         QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(30, static_cast<int>(cell->height() / 2)));
-        testsupport::spin(20ms);
+        settleWork();  // the requests underway end first, as they would while a finger moves
     }
     // A mouse drag across the window from `from` by `by`, in steps.
     void drag(QPoint from, QPoint by) {
@@ -165,7 +162,7 @@ struct ContactsScreens : ::testing::Test {
         for (int step = 1; step <= 10; ++step)
             QTest::mouseMove(target, target->mapFrom(&window, from + by * step / 10));
         QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFrom(&window, from + by));
-        testsupport::spin(20ms);
+        settle();
     }
     // Pulls the company page's rows down far enough and lets go.
     void pullToRefresh() {
@@ -175,7 +172,7 @@ struct ContactsScreens : ::testing::Test {
     void search(const std::string& text) {
         screen->bar()->setText(text);
         QTest::keyClick(screen->bar()->searchField()->editor(), Qt::Key_Return);
-        testsupport::spin(20ms);
+        settle();
     }
 };
 
@@ -291,6 +288,7 @@ TEST_F(AgainstServer, APageKeepsShowingItsDepartmentAfterARefresh) {
     const auto* shownDirectory = screen->directory().get();
     pullToRefresh();
     ASSERT_TRUE(testsupport::waitUntil([&] { return screen->directory().get() != shownDirectory; }, 15s));
+    ASSERT_TRUE(settleWork());  // the request's end comes on the main queue behind the directory it read
     EXPECT_FALSE(screen->refreshHeader()->isRefreshing());
     east->tableView()->reloadData();
     EXPECT_EQ(rows(east), before);
@@ -372,13 +370,13 @@ TEST_F(AgainstServer, ColleagueButtonsCallOrMessageTheirNumbers) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return !engine->dialled.empty(); }));
     EXPECT_EQ(engine->dialled, std::vector<std::string>{""}) << "the empty short number is passed on unchanged";
     colleague->dismissViewController(false);
-    testsupport::spin(20ms);
+    settle();
 
     table->cellAtIndexPath({0, 1})->findChild<ui::Button*>("telephoneButton")->sendTouchUpInside();
     ASSERT_TRUE(testsupport::waitUntil([&] { return engine->dialled.size() == 2; }));
     EXPECT_EQ(engine->dialled.back(), "13800000002");
     colleague->dismissViewController(false);
-    testsupport::spin(20ms);
+    settle();
 
     table->cellAtIndexPath({0, 1})->findChild<ui::Button*>("messageButton")->sendTouchUpInside();
     ASSERT_TRUE(testsupport::waitUntil(
@@ -386,7 +384,7 @@ TEST_F(AgainstServer, ColleagueButtonsCallOrMessageTheirNumbers) {
     auto* composer = qobject_cast<ui::MessageComposeViewController*>(colleague->presentedViewController());
     EXPECT_EQ(composer->recipients(), std::vector<std::string>{"13800000002"});
     composer->cancel();
-    testsupport::spin(20ms);
+    settle();
     platform::Messaging::install(nullptr);
 }
 
@@ -542,7 +540,6 @@ TEST_F(AgainstCannedServer, TenMegabyteNamesCostTheMainThreadNoMoreThanAShortOne
 TEST_F(AgainstCannedServer, SegmentScrollsInHalfASecondSwipesTurnPagesAndPullsRefresh) {
     peer.reply(std::string(endpoints::kDirectory),
                R"({"result":200,"department":{"1":["0","销售部"],"2":["0","技术部"]},"userInfo":{}})");
-    testsupport::ManualClock clock;
     ui::setAnimationsEnabled(true);
     show();
     ASSERT_TRUE(testsupport::waitUntil(
@@ -649,7 +646,7 @@ TEST_F(ContactsScreens, EveryListsLastRowComesIntoSightOnEachScreenSize) {
         auto* tabs = new ui::TabBarController;
         tabs->setViewControllers({tabNav});
         shown.setRootViewController(tabs);
-        testsupport::spin(20ms);
+        settle();
         tab->replaceDirectory(*directory);
         auto* handsetPage = tab->personalView()->findChild<contacts::PersonalView*>();
         ASSERT_NE(handsetPage, nullptr);
@@ -657,7 +654,7 @@ TEST_F(ContactsScreens, EveryListsLastRowComesIntoSightOnEachScreenSize) {
 
         EXPECT_TRUE(testsupport::lastRowInSight(*tab->companyTableView())) << "the company page";
         tab->seg()->tapSegment(1);
-        testsupport::spin(20ms);
+        settle();
         EXPECT_TRUE(testsupport::lastRowInSight(*handsetPage)) << "the handset page";
         tab->seg()->tapSegment(0);
 
@@ -671,7 +668,7 @@ TEST_F(ContactsScreens, EveryListsLastRowComesIntoSightOnEachScreenSize) {
         auto* person = PeopleViewController::forPerson(directory.value()->people[0]);
         person->hidesBottomBarWhenPushed = true;  // as every opener of it does
         tabNav->pushViewController(person, false);
-        testsupport::spin(20ms);
+        settle();
         auto* colleague = qobject_cast<PeopleViewController*>(tabNav->topViewController());
         ASSERT_NE(colleague, nullptr);
         EXPECT_TRUE(testsupport::lastRowInSight(*colleague->tableView())) << "the colleague page";
@@ -682,7 +679,7 @@ TEST_F(ContactsScreens, EveryListsLastRowComesIntoSightOnEachScreenSize) {
         const contacts::DepartMent& first = *directory.value()->departments.front();
         sales->setLists(*directory, first.departArray, first.userArray);
         tabNav->pushViewController(sales, false);
-        testsupport::spin(20ms);
+        settle();
         EXPECT_TRUE(testsupport::lastRowInSight(*sales->tableView())) << "a department page";
         shown.setRootViewController(nullptr);
     }

@@ -28,6 +28,7 @@
 #include "screens/BaseMainViewController.h"
 #include "screens/BaseNavigationController.h"
 #include "support/CannedServer.h"
+#include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
 #include "support/doubles/FakeCallEngine.h"
 #include "ui/AlertView.h"
@@ -64,9 +65,8 @@ struct FakeMessaging : platform::Messaging {
     void send(const platform::TextMessage&, std::function<void(bool)> done) override { done(true); }
 };
 
-class HandsetContacts : public ::testing::Test {
+class HandsetContacts : public testsupport::ScreenFixture {
 protected:
-    ui::Window window{ui::Size{375, 667}};
     screens::BaseNavigationController* nav = nullptr;
     screens::BaseMainViewController* host = nullptr;
     contacts::PersonalView* page = nullptr;
@@ -83,8 +83,7 @@ protected:
         std::filesystem::create_directories(store.file().parent_path());
         std::filesystem::copy_file(kSample, store.file(), std::filesystem::copy_options::overwrite_existing);
         store.setAuthorizationStatus(Status::Authorized);
-        window.makeKeyAndVisible();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ScreenFixture::SetUp();
     }
     void TearDown() override {
         for (ui::AlertView* alert : ui::AlertView::visibleAlerts()) alert->pressButton(0);
@@ -98,8 +97,7 @@ protected:
     // The page on a screen of its own, its reading started.
     void show() {
         host = new screens::BaseMainViewController;
-        nav = new screens::BaseNavigationController(host);
-        window.setRootViewController(nav);
+        nav = showStack<screens::BaseNavigationController>(host);
         page = new contacts::PersonalView(host->view());
         // Shorter than the sample's sections, so that the index has somewhere to go.
         page->setFrame(ui::Rect{0, 108, 375, 250});
@@ -119,12 +117,12 @@ protected:
     }
     contacts::DetailsViewController* tapRow(int section, int row) {
         page->scrollToSection(section);
-        testsupport::spin(20ms);
+        settle();
         ui::TableViewCell* cell = page->cellAtIndexPath({section, row});
         EXPECT_NE(cell, nullptr);
         if (!cell) return nullptr;
         QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(40, cell->height() / 2));
-        testsupport::waitUntil([&] { return nav->viewControllers().size() == 2; });
+        advanceUntil([&] { return nav->viewControllers().size() == 2; });
         return qobject_cast<contacts::DetailsViewController*>(nav->topViewController());
     }
 };
@@ -196,8 +194,7 @@ TEST_F(HandsetContacts, TheCardsButtonsUseTheNumberUnchecked) {
     auto* card = new contacts::DetailsViewController;
     card->setName("王五");
     card->setPhoneNumber("无电话号码");
-    window.setRootViewController(new screens::BaseNavigationController(card));
-    testsupport::spin(20ms);
+    showStack<screens::BaseNavigationController>(card);
 
     // Layout: the white card under the bar with its shadow, the texts on the view, the buttons on the card.
     EXPECT_EQ(card->view()->backgroundColor(), palette::contactCardBackground);
@@ -214,24 +211,24 @@ TEST_F(HandsetContacts, TheCardsButtonsUseTheNumberUnchecked) {
     EXPECT_EQ(message->frame(), (ui::Rect{325, 27.5, 35, 35}));
 
     QTest::mouseClick(call, Qt::LeftButton, {}, call->rect().center());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !engine->dialled.empty(); }));
+    ASSERT_TRUE(advanceUntil([&] { return !engine->dialled.empty(); }));
     EXPECT_EQ(engine->dialled, (std::vector<std::string>{"无电话号码"}));
     auto* callScreen = qobject_cast<calls::CallOutViewController*>(card->presentedViewController());
     ASSERT_NE(callScreen, nullptr);
     card->dismissViewController(false);
-    testsupport::spin(20ms);
+    settle();
 
     QTest::mouseClick(message, Qt::LeftButton, {}, message->rect().center());
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] { return qobject_cast<ui::MessageComposeViewController*>(card->presentedViewController()); }));
+    ASSERT_TRUE(
+        advanceUntil([&] { return qobject_cast<ui::MessageComposeViewController*>(card->presentedViewController()); }));
     EXPECT_EQ(qobject_cast<ui::MessageComposeViewController*>(card->presentedViewController())->recipients(),
               (std::vector<std::string>{"无电话号码"}));
     card->dismissViewController(false);
-    testsupport::spin(20ms);
+    settle();
 
     messaging->available = false;
     card->message();
-    ASSERT_TRUE(testsupport::waitUntil([] { return !ui::AlertView::visibleAlerts().empty(); }));
+    ASSERT_TRUE(advanceUntil([] { return !ui::AlertView::visibleAlerts().empty(); }));
     EXPECT_EQ(alertMessages(), (std::vector<std::string>{"提示信息/设备没有短信功能"}));
 }
 
@@ -270,22 +267,15 @@ TEST_F(HandsetContacts, AccessDecisionsAndTheContactSwitch) {
         testsupport::LogCapture log;
         readings = 0;
         show();
-        // Waits for what should come; where nothing should, a while for anything that might.
-        const bool somethingComes = c.filled || !c.alerts.empty() || c.contactSwitch;
-        testsupport::waitUntil(
-            [&] {
-                return readings > 0 || (!c.alerts.empty() && alertMessages().size() == c.alerts.size()) ||
-                       (c.contactSwitch && log.contains("readSQLite"));
-            },
-            somethingComes ? 5000ms : 300ms);
-        testsupport::spin(100ms);
+        // The reading and the access question run on a worker thread: all they lead to is shown once it has ended.
+        ASSERT_TRUE(settleWork());
         const bool filled = readings > 0;
         EXPECT_EQ(filled, c.filled);
         EXPECT_EQ(alertMessages(), c.alerts);
         EXPECT_EQ(page->name().empty(), !c.filled);
         EXPECT_EQ(log.contains("readSQLite"), c.contactSwitch);
         for (ui::AlertView* alert : ui::AlertView::visibleAlerts()) alert->pressButton(0);
-        testsupport::spin(20ms);
+        settle();
     }
 }
 
@@ -334,7 +324,7 @@ TEST_F(HandsetContacts, DamagedAndOddFilesListWhatCanBeRead) {
     const auto b = std::find(titles.begin(), titles.end(), "B");
     ASSERT_NE(b, titles.end());
     page->scrollToSection(static_cast<int>(b - titles.begin()));
-    testsupport::spin(20ms);
+    settle();
     ui::TableViewCell* cell = page->cellAtIndexPath({static_cast<int>(b - titles.begin()), 0});
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->textLabel()->text(), "<b>bold</b>' or 1=1 drop table t_book --");
@@ -369,7 +359,7 @@ protected:
         nav = new screens::BaseNavigationController(tab);
         auto* tabs = new ui::TabBarController;
         tabs->setViewControllers({nav});
-        window.setRootViewController(tabs);
+        showRoot(tabs);
         page = tab->personalView()->findChild<contacts::PersonalView*>();
         ASSERT_NE(page, nullptr);
         page->onContactsChanged = [this] { ++readings; };
@@ -378,7 +368,7 @@ protected:
     std::vector<std::string> search(const std::string& text) {
         tab->bar()->setText(text);
         QTest::keyClick(tab->bar()->searchField()->editor(), Qt::Key_Return);
-        testsupport::spin(20ms);
+        settle();
         std::vector<std::string> out;
         auto* results = qobject_cast<contacts::SearchViewController*>(nav->topViewController());
         if (!results) return {"(no results)"};
@@ -400,7 +390,7 @@ TEST_F(HandsetInTheTab, TheSearchListsColleaguesThenHandsetContactsWhoseCardsHav
     ASSERT_NE(results, nullptr);
     ui::TableViewCell* handsetRow = results->tableView()->cellForRowAt(1);
     QTest::mouseClick(handsetRow, Qt::LeftButton, {}, QPoint(30, handsetRow->height() / 2));
-    ASSERT_TRUE(testsupport::waitUntil(
+    ASSERT_TRUE(advanceUntil(
         [&] { return qobject_cast<contacts::DetailsViewController*>(nav->topViewController()) != nullptr; }));
     auto* card = qobject_cast<contacts::DetailsViewController*>(nav->topViewController());
     EXPECT_EQ(card->title(), "");

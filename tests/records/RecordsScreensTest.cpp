@@ -18,6 +18,7 @@
 #include "screens/BaseNavigationController.h"
 #include "store/Database.h"
 #include "store/Records.h"
+#include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
 #include "support/doubles/FakeCallEngine.h"
 #include "ui/AlertView.h"
@@ -67,8 +68,7 @@ struct FakeMessaging : platform::Messaging {
     }
 };
 
-struct RecordsScreens : ::testing::Test {
-    ui::Window window{ui::Size{375, 667}};
+struct RecordsScreens : testsupport::ScreenFixture {
     ui::TabBarController* tabs = nullptr;
     screens::BaseNavigationController* nav = nullptr;
     records::CallRecordsViewController* screen = nullptr;
@@ -82,8 +82,7 @@ struct RecordsScreens : ::testing::Test {
         platform::UserDefaults::standard().setString("account",
                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove(store::databasePath());
-        window.makeKeyAndVisible();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ScreenFixture::SetUp();
     }
     void TearDown() override {
         for (ui::AlertView* alert : ui::AlertView::visibleAlerts()) alert->pressButton(0);
@@ -97,8 +96,7 @@ struct RecordsScreens : ::testing::Test {
         nav = new screens::BaseNavigationController(screen);
         tabs = new ui::TabBarController;
         tabs->setViewControllers({nav});
-        window.setRootViewController(tabs);
-        testsupport::spin(20ms);
+        showRoot(tabs);
     }
     records::RecordsListViewController* shown() const { return screen->currentViewController(); }
     template <typename Cell = RecordsTableViewCell>
@@ -108,7 +106,7 @@ struct RecordsScreens : ::testing::Test {
     // Taps the segment and waits for the flip to end.
     void tapSegment(int index) {
         screen->seg()->tapSegment(index);
-        ASSERT_TRUE(testsupport::waitUntil([&] {
+        ASSERT_TRUE(advanceUntil([&] {
             return shown() ==
                    (index == 1 ? static_cast<records::RecordsListViewController*>(screen->nvc()) : screen->avc());
         }));
@@ -133,7 +131,7 @@ struct RecordsScreens : ::testing::Test {
         EXPECT_NE(detail, nullptr);
         if (!detail) return nullptr;
         QTest::mouseClick(detail, Qt::LeftButton, {}, detail->rect().center());
-        testsupport::waitUntil([&] { return nav->viewControllers().size() == 2; });
+        advanceUntil([&] { return nav->viewControllers().size() == 2; });
         return qobject_cast<records::CallDetailsViewController*>(nav->topViewController());
     }
 };
@@ -243,7 +241,7 @@ TEST_F(RecordsScreens, EditModeCancelAndClear) {
     ASSERT_NE(screen->sheetView(), nullptr);
     EXPECT_NE(screen->sheetView()->buttonFor("清除所有最近通话"), nullptr);
     ASSERT_TRUE(screen->sheetView()->choose("取消"));
-    testsupport::spin(20ms);
+    settle();
     EXPECT_TRUE(screen->avc()->edit);
     EXPECT_EQ(rightButton(), "完成");
     EXPECT_EQ(storedNames().size(), 2u);
@@ -252,7 +250,7 @@ TEST_F(RecordsScreens, EditModeCancelAndClear) {
     testsupport::LogCapture log;
     screen->deleteAllRecords();
     ASSERT_TRUE(screen->sheetView()->choose("清除所有最近通话"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return shown()->tableView()->rowCount() == 0; }));
+    ASSERT_TRUE(advanceUntil([&] { return shown()->tableView()->rowCount() == 0; }));
     EXPECT_TRUE(log.contains("清除所有"));
     EXPECT_FALSE(screen->avc()->edit);
     EXPECT_EQ(rightButton(), "编辑");
@@ -288,11 +286,11 @@ TEST_F(RecordsScreens, TimesStayWholeThroughEditingAndDeleting) {
     first->onEditingControlTapped();
     ASSERT_NE(first->deleteConfirmationButton(), nullptr);
     first->deleteConfirmationButton()->sendTouchUpInside();
-    testsupport::spin(20ms);
+    settle();
     ASSERT_EQ(shown()->tableView()->rowCount(), 2);
     timesWhole("after the delete");
     qobject_cast<ui::Button*>(nav->navigationBar()->rightView())->sendTouchUpInside();
-    testsupport::spin(20ms);
+    settle();
     ASSERT_FALSE(shown()->tableView()->isEditing());
     timesWhole("after editing");
 }
@@ -311,17 +309,17 @@ TEST_F(RecordsScreens, ASegmentChangeLeavesEditModeAndQuickChangesEndAgreeing) {
     for (bool animated : {false, true}) {
         ui::setAnimationsEnabled(animated);
         screen->seg()->tapSegment(0);
-        testsupport::spin(animated ? 100ms : 0ms);
+        if (animated) advance(100ms);
         screen->seg()->tapSegment(1);
         screen->seg()->tapSegment(0);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return shown() == screen->avc(); }, 5s));
-        testsupport::spin(animated ? 1600ms : 20ms);
+        ASSERT_TRUE(advanceUntil([&] { return shown() == screen->avc(); }, 5s));
+        advance(animated ? 1600ms : 20ms);
         EXPECT_EQ(shown(), screen->avc()) << animated;
         EXPECT_EQ(screen->seg()->selectedSegmentIndex(), 0);
         EXPECT_TRUE(screen->avc()->view()->isVisible());
         EXPECT_FALSE(screen->nvc()->view()->isVisible());
         screen->seg()->tapSegment(1);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return shown() == screen->nvc(); }, 5s));
+        ASSERT_TRUE(advanceUntil([&] { return shown() == screen->nvc(); }, 5s));
         EXPECT_TRUE(screen->nvc()->view()->isVisible());
     }
 }
@@ -364,7 +362,7 @@ TEST_F(RecordsScreens, CallDetailsShowTheNumbersHistoryAndCarrier) {
 
     // Back: the themed bar again.
     nav->popViewController(false);
-    testsupport::spin(20ms);
+    settle();
     EXPECT_FALSE(tabs->isTabBarHidden());
     ASSERT_TRUE(bar->backgroundImage());
     EXPECT_FALSE(bar->backgroundImage()->isNull());
@@ -388,7 +386,7 @@ TEST_F(RecordsScreens, CallButtonPresentsTheCallScreenAndCalls) {
     auto* details = openDetails(0);
     ASSERT_NE(details, nullptr);
     details->view()->findChild<ui::Button*>("callButton")->sendTouchUpInside();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !engine->dialled.empty(); }));
+    ASSERT_TRUE(advanceUntil([&] { return !engine->dialled.empty(); }));
     EXPECT_EQ(engine->dialled, (std::vector<std::string>{"138,#1"})) << "numbers go to calls unchecked";
     EXPECT_NE(qobject_cast<calls::CallOutViewController*>(details->presentedViewController()), nullptr);
 }
@@ -400,7 +398,7 @@ TEST_F(RecordsScreens, TheComposersThreeResultsAndNoHandler) {
     ASSERT_NE(details, nullptr);
     auto composer = [&] {
         details->view()->findChild<ui::Button*>("messageButton")->sendTouchUpInside();
-        testsupport::waitUntil(
+        advanceUntil(
             [&] { return qobject_cast<ui::MessageComposeViewController*>(details->presentedViewController()); });
         return qobject_cast<ui::MessageComposeViewController*>(details->presentedViewController());
     };
@@ -409,9 +407,9 @@ TEST_F(RecordsScreens, TheComposersThreeResultsAndNoHandler) {
         for (ui::AlertView* a : ui::AlertView::visibleAlerts()) out.push_back(a->title() + "/" + a->message());
         return out;
     };
-    auto closeAlerts = [] {
+    auto closeAlerts = [&] {
         for (ui::AlertView* a : ui::AlertView::visibleAlerts()) a->pressButton(0);
-        testsupport::spin(20ms);
+        settle();
     };
 
     auto* c = composer();
@@ -422,7 +420,7 @@ TEST_F(RecordsScreens, TheComposersThreeResultsAndNoHandler) {
     {
         testsupport::LogCapture log;
         c->cancel();
-        testsupport::spin(20ms);
+        settle();
         EXPECT_EQ(details->presentedViewController(), nullptr);
         EXPECT_TRUE(log.contains("取消发送"));
         EXPECT_TRUE(alertTexts().empty());
@@ -431,7 +429,7 @@ TEST_F(RecordsScreens, TheComposersThreeResultsAndNoHandler) {
     c = composer();
     c->setBody("你好\n& #");
     c->send();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !alertTexts().empty(); }));
+    ASSERT_TRUE(advanceUntil([&] { return !alertTexts().empty(); }));
     EXPECT_EQ(alertTexts(), (std::vector<std::string>{"提示信息/发送成功"}));
     EXPECT_EQ(ui::AlertView::visibleAlerts()[0]->buttonTitles(), (std::vector<std::string>{"确定"}));
     ASSERT_EQ(messaging->handed.size(), 1u);
@@ -441,14 +439,14 @@ TEST_F(RecordsScreens, TheComposersThreeResultsAndNoHandler) {
 
     messaging->accepts = false;
     composer()->send();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !alertTexts().empty(); }));
+    ASSERT_TRUE(advanceUntil([&] { return !alertTexts().empty(); }));
     EXPECT_EQ(alertTexts(), (std::vector<std::string>{"提示信息/发送失败"}));
     closeAlerts();
 
     messaging->available = false;
     details->message();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !alertTexts().empty(); }));
+    ASSERT_TRUE(advanceUntil([&] { return !alertTexts().empty(); }));
     EXPECT_EQ(alertTexts(), (std::vector<std::string>{"提示信息/设备没有短信功能"}));
-    testsupport::spin(20ms);
+    settle();
     EXPECT_EQ(details->presentedViewController(), nullptr);
 }

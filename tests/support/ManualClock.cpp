@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include "platform/Dispatch.h"
+#include "support/TestSupport.h"
 
 namespace testsupport {
 
@@ -103,6 +104,14 @@ void ManualClock::advance(Duration by) {
         if (driver_->isRunning()) driver_->advance();
         runReadyWork();
     }
+}
+
+bool ManualClock::settleWork(std::chrono::milliseconds timeout) {
+    do {
+        if (!waitUntil([] { return dispatch::pending_worker_tasks() == 0; }, timeout)) return false;
+        settle();  // which may hand the workers more
+    } while (dispatch::pending_worker_tasks() != 0);
+    return true;
 }
 
 }  // namespace testsupport

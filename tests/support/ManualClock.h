@@ -32,6 +32,10 @@ public:
     void advanceSecond(int seconds) { advance(std::chrono::seconds(seconds)); }
     // Runs the work that is ready now, with no time passing.
     void settle() { advance(Duration::zero()); }
+    // Waits for the work handed to worker threads (files read, requests sent) to end and runs what it handed back to
+    // the main thread, until neither has any left, with no time passing; whether the workers ended within `timeout`.
+    // What was not started by then shows nothing after it either. Main thread.
+    bool settleWork(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 private:
     class AnimationDriver;

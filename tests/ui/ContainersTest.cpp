@@ -111,7 +111,7 @@ TEST_F(Containers, APushedScreenThatDoesNotExtendUnderTheBarsStaysBelowTheBar) {
         pushed->hidesBottomBarWhenPushed = true;
         nav->pushViewController(pushed, true);
         const Rect below{0, NavigationBar::kHeight, 375, 667 - NavigationBar::kHeight};
-        QTest::qWait(400);  // past the slide's end
+        clock.advance(400ms);  // past the slide's end
         EXPECT_EQ(pushed->view()->frame(), below) << (animations ? "animated" : "at once");
     }
 }

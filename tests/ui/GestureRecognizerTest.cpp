@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QTest>
 
-#include "support/ManualClock.h"
 #include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
 #include "ui/Button.h"
@@ -17,9 +16,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Gestures : testsupport::ScreenFixture {
-    testsupport::ManualClock clock;
-};
+using Gestures = testsupport::ScreenFixture;
 
 }  // namespace
 

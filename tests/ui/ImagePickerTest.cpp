@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "support/MainThreadWatch.h"
+#include "support/ManualClock.h"
 #include "support/TestSupport.h"
 #include "ui/Button.h"
 #include "ui/ImagePickerController.h"
@@ -29,6 +30,7 @@ std::string halvesPicture() {
 }
 
 struct Picker : ::testing::Test {
+    testsupport::ManualClock clock;  // the messages' times pass only when the test moves it
     Window window{Size{375, 667}};
     ViewController* root = new ViewController;
     std::vector<std::string> answers;  // what the chooser answers, one each time it is asked
@@ -117,7 +119,7 @@ TEST_F(Picker, ThePartHandedOverIsAnExactSquare) {
         ASSERT_TRUE(testsupport::waitUntil([&] { return !picked.isNull(); }));
         EXPECT_EQ(picked.width(), picked.height());
         EXPECT_EQ(picked.width(), std::min(size.width(), size.height()));
-        testsupport::spin(std::chrono::milliseconds(20));
+        clock.settle();
     }
 }
 
@@ -170,6 +172,6 @@ TEST_F(Picker, AFileThatIsNoPictureShowsAMessageAndThePickerGoesWithoutReadingIt
         EXPECT_LT(watch.peakGrowthMb(), 50) << "read into memory";
 #endif
         std::filesystem::remove(path);
-        testsupport::spin(std::chrono::milliseconds(1400));  // the message goes
+        clock.advance(std::chrono::milliseconds(1400));  // the message goes
     }
 }

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "support/ManualClock.h"
 #include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
 #include "ui/Button.h"
@@ -56,7 +55,6 @@ TEST_F(Screen, FramesKeepPointsAndLandOnWholePixels) {
 }
 
 TEST_F(Screen, AnimatedFrameArrivesAfterItsDuration) {
-    testsupport::ManualClock clock;
     auto* v = new View(Rect{0, 0, 10, 10}, root);
     bool completed = false;
     animate(
