@@ -55,16 +55,19 @@ TEST_F(SettingsRequests, TransferCodeIsStoredAndReachesTheMainThreadBeforeTheEnd
         const char* name;
         const char* body;
         std::optional<std::string> code;
+        bool heard;  // a code the client handles itself reaches only the end, and stores nothing
     } cases[] = {
-        {"a code", R"({"result":200,"transfernum":"*72#4001234"})", "*72#4001234"},
-        {"accepted without a code", R"({"result":200})", std::nullopt},
-        {"not accepted", R"({"result":201,"transfernum":"*72"})", std::nullopt},
-        {"not JSON", "<html>502</html>", std::nullopt},
+        {"a code", R"({"result":200,"transfernum":"*72#4001234"})", "*72#4001234", true},
+        {"accepted without a code", R"({"result":200})", std::nullopt, true},
+        {"no result, a code", R"({"transfernum":"*72"})", std::nullopt, true},
+        {"not JSON", "<html>502</html>", std::nullopt, true},
+        {"a code the client handles", R"({"result":201,"transfernum":"*72"})", std::nullopt, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         canned.replyToOtherPaths({200, c.body, "text/html"});
-        storeTransfer(!c.code);  // the reply changes what is stored
+        const bool before = !c.code;  // what the reply changes, if it changes anything
+        storeTransfer(before);
         events.clear();
         account::fetchTransferCode(
             kNumber, "10001", "T",
@@ -75,8 +78,11 @@ TEST_F(SettingsRequests, TransferCodeIsStoredAndReachesTheMainThreadBeforeTheEnd
                 events.push_back("done");
             },
             ended());
-        ASSERT_TRUE(waitUntil([&] { return events.size() == 2; }));
-        EXPECT_EQ(events, (std::vector<std::string>{"done", "ended"}));
+        ASSERT_TRUE(waitUntil([&] { return !events.empty() && events.back() == "ended"; }));
+        const std::vector<std::string> expected =
+            c.heard ? std::vector<std::string>{"done", "ended"} : std::vector<std::string>{"ended"};
+        EXPECT_EQ(events, expected);
+        EXPECT_EQ(transferStored(), c.heard ? c.code.has_value() : before);
     }
 }
 
