@@ -27,7 +27,8 @@ public:
     void setPhoneNum(const std::string& number);
     const std::string& phoneNum() const { return phoneNum_; }
 
-    // Receives the call state as the notification carries it (sip::callStateText); any thread.
+    // Receives the call state as the notification carries it (sip::callStateText), on any thread; the text is read
+    // into a sip::CallState here, once, and the screen follows its CallProgress on the main thread.
     void chageView(const std::string& stateText);
     // The talk timer, made on first use (stopped until the call connects).
     platform::Timer* timer();
