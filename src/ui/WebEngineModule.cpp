@@ -52,9 +52,12 @@ public:
         profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         profile_->setSpellCheckEnabled(false);
+        // The engine ends at the application's end, before its objects go, and expects no page left then; this runs
+        // before it, as it was added after the engine started.
+        qAddPostRoutine([] { instance().dropSpare(); });
     }
     ~Engine() override {
-        delete spare_.data();
+        dropSpare();
         delete profile_;
     }
 
@@ -65,15 +68,19 @@ public:
 
     QWebEngineProfile* profile() const { return profile_; }
 
-    // Keeps `page` for the next view, unless one is kept already; false when it was not kept.
+    // Keeps `page` for the next view, unless one is kept already; false when it was not kept. Its page is blanked:
+    // the next view may draw a frame of it before its own page arrives.
     bool keep(QWebEnginePage* page) {
         if (spare_) return false;
+        page->runJavaScript("document.kept = true; document.documentElement.style.display = 'none'",
+                            QWebEngineScript::ApplicationWorld);
         page->setParent(this);
         spare_ = page;
         return true;
     }
     // The page kept for the next view, or null.
     QWebEnginePage* takeSpare() { return std::exchange(spare_, nullptr).data(); }
+    void dropSpare() { delete takeSpare(); }
 
 private:
     QWebEngineProfile* profile_ = nullptr;
@@ -289,7 +296,11 @@ private:
     void finish(const QString& error) {
         if (!expecting_ && error.isEmpty()) return;
         expecting_ = false;
-        if (error.isEmpty()) view_->show();
+        if (error.isEmpty()) {
+            // A load within the page that was blanked when kept (only a fragment changed) keeps its document.
+            run("if (document.kept) { delete document.kept; document.documentElement.style.display = ''; }");
+            view_->show();
+        }
         events_.finished(error);
     }
 
