@@ -3,6 +3,7 @@
 #include "net/Delivery.h"
 #include "net/Endpoints.h"
 #include "net/NetManager.h"
+#include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "protocol/Reply.h"
 
@@ -71,7 +72,8 @@ void setCallerNumberShown(const std::string& account, bool shown, const std::str
             }
             storeSwitch(kCallerNumberKey, account, shown);
             platform::log(std::string(shown ? "打开本机号码显示 " : "关闭本机号码显示 ") + dumped(reply));
-            net::deliver(done);
+            // Waited for: what `done` queues (the success image) comes before the request's end redraws the switch.
+            if (done) dispatch::main_sync(done);
         },
         {}, std::move(ended));
 }

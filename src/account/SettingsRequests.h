@@ -24,7 +24,7 @@ void cancelTransfer(const std::string& account, const std::string& enterpriseId,
                     std::function<void()> done, std::function<void()> ended);
 
 // "/kdwsetani": callees see `account` when `shown`, else the enterprise's number. `done` runs only when the server
-// accepted, after the switch was stored.
+// accepted, after the switch was stored, and what it queues on the main thread comes before `ended`.
 void setCallerNumberShown(const std::string& account, bool shown, const std::string& enterpriseId,
                           const std::string& token, std::function<void()> done, std::function<void()> ended);
 
