@@ -3,18 +3,14 @@
 #include "account/ChangePasswordViewController.h"
 #include "account/PopView.h"
 #include "account/RemindViewController.h"
-#include "account/SettingsRules.h"
+#include "account/SettingsRequests.h"
 #include "common/Palette.h"
-#include "net/Endpoints.h"
-#include "net/NetManager.h"
+#include "net/Delivery.h"
 #include "net/UserData.h"
-#include "platform/Dispatch.h"
-#include "platform/Log.h"
 #include "platform/Pasteboard.h"
 #include "platform/Reachability.h"
 #include "platform/Url.h"
 #include "platform/UserDefaults.h"
-#include "protocol/Reply.h"
 #include "screens/ContentFrame.h"
 #include "screens/Layout.h"
 #include "ui/Button.h"
@@ -45,32 +41,6 @@ platform::UserDefaults& defaults() {
 
 std::string account() {
     return defaults().stringForKey("account");
-}
-
-// The switches of the account `number` (see switchKey).
-bool storedSwitch(const char* key, const std::string& number) {
-    return defaults().boolForKey(switchKey(key, number));
-}
-void storeSwitch(const char* key, const std::string& number, bool on) {
-    defaults().setBool(switchKey(key, number), on);
-}
-
-std::string dumped(const std::optional<Json>& reply) {
-    return reply ? reply->dump(-1, ' ', false, Json::error_handler_t::replace) : "(null)";
-}
-
-// Sends a signed request: `onReply` runs on the request's own queue, `onFailure` (after a diagnostic line) and
-// `ended` on the main thread; `ended` runs once the request is over, however it ended (also after a code the
-// client handles itself, which reaches neither of the others).
-void send(std::string_view path, const RequestPairs& pairs, NetManager::Success onReply,
-          std::function<void()> onFailure, std::function<void()> ended) {
-    NetManager::requestWithURLString(
-        endpoints::url(path), pairs.keys, pairs.values, std::move(onReply),
-        [path = std::string(path), onFailure = std::move(onFailure)](std::optional<std::string> error) {
-            platform::log(path + " 失败: " + error.value_or("没有数据"));
-            if (onFailure) onFailure();
-        },
-        std::move(ended));
 }
 
 }  // namespace
@@ -190,76 +160,39 @@ void MySetViewController::numberDisplay(ui::Switch& sender) {
 }
 
 void MySetViewController::fetchTransferCode() {
-    // A reply is the account's that asked, whoever is logged in when it arrives.
-    const std::string number = account();
-    QPointer<MySetViewController> self(this);
-    send(
-        endpoints::kGetTransferNumber,
-        transferPairs(number, UserData::sharedInstance().enterpriseid(), UserData::sharedInstance().token()),
-        [self, number](std::optional<Json> reply) {
-            // Without a code there is nothing to forward to: a reply without a result, one that is not JSON, and
-            // an accepted one that names no code all leave transfer off.
-            const auto code = reply::accepted(reply) ? transferCode(reply) : std::nullopt;
-            storeSwitch(kTransferKey, number, code.has_value());
-            if (!code) platform::log("没有转接码: " + dumped(reply));
-            dispatch::main_async([self, code] {
-                if (!code) {
-                    ui::showMessage("暂无可用转接码", 3);
-                } else if (self) {
-                    self->codeStr_ = *code;
-                    self->popView();
-                }
-            });
+    const UserData& user = UserData::sharedInstance();
+    account::fetchTransferCode(
+        account(), user.enterpriseid(), user.token(),
+        // No code is said even when the screen has gone; only the card needs it.
+        [self = QPointer<MySetViewController>(this)](std::optional<std::string> code) {
+            if (!code) {
+                ui::showMessage("暂无可用转接码", 3);
+            } else if (self) {
+                self->codeStr_ = *code;
+                self->popView();
+            }
         },
-        [number] { storeSwitch(kTransferKey, number, false); },
-        [self] {
-            if (self) self->reloadTable();
-        });
+        net::whileAlive(this, [this] { reloadTable(); }));
 }
 
 void MySetViewController::cancelTransfer(bool fromWindow) {
-    const std::string number = account();
-    QPointer<MySetViewController> self(this);
-    send(
-        endpoints::kCancelTransfer,
-        transferPairs(number, UserData::sharedInstance().enterpriseid(), UserData::sharedInstance().token()),
-        [self, fromWindow, number](std::optional<Json> reply) {
-            if (!reply::accepted(reply)) {
-                platform::log("呼叫转移未关闭: " + dumped(reply));
-                return;
-            }
-            storeSwitch(kTransferKey, number, false);
-            platform::log("关闭呼叫转移 " + dumped(reply));
-            if (fromWindow)
-                dispatch::main_async([self] {
-                    if (self) self->dismissWindow();
-                });
-        },
-        {},
-        [self] {
-            if (self) self->reloadTable();
-        });
+    const UserData& user = UserData::sharedInstance();
+    account::cancelTransfer(account(), user.enterpriseid(), user.token(),
+                            net::whileAlive(this,
+                                            [this, fromWindow] {
+                                                if (fromWindow) dismissWindow();
+                                            }),
+                            net::whileAlive(this, [this] { reloadTable(); }));
 }
 
 void MySetViewController::setCallerNumberShown(bool shown) {
-    const std::string own = account();
-    const std::string ani = shown ? own : UserData::sharedInstance().enterpriseid();
-    QPointer<MySetViewController> self(this);
-    send(
-        endpoints::kSetAni, setAniPairs(own, ani, UserData::sharedInstance().token()),
-        [shown, own](std::optional<Json> reply) {
-            if (!reply::accepted(reply)) {
-                platform::log("去电号码显示未改变: " + dumped(reply));
-                return;
-            }
-            storeSwitch(kCallerNumberKey, own, shown);
-            platform::log(std::string(shown ? "打开本机号码显示 " : "关闭本机号码显示 ") + dumped(reply));
+    const UserData& user = UserData::sharedInstance();
+    account::setCallerNumberShown(
+        account(), shown, user.enterpriseid(), user.token(),
+        [shown] {
             if (shown) ui::showImageMessage(kSuccessImage, 2);
         },
-        {},
-        [self] {
-            if (self) self->reloadTable();
-        });
+        net::whileAlive(this, [this] { reloadTable(); }));
 }
 
 void MySetViewController::popView() {

@@ -3,15 +3,11 @@
 #include <QPointer>
 
 #include "account/MyTextField.h"
+#include "account/SettingsRequests.h"
 #include "account/SettingsRules.h"
 #include "common/Palette.h"
-#include "net/Endpoints.h"
-#include "net/NetManager.h"
 #include "net/UserData.h"
-#include "platform/Dispatch.h"
-#include "platform/Log.h"
 #include "platform/UserDefaults.h"
-#include "protocol/Reply.h"
 #include "screens/Layout.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -104,24 +100,16 @@ void PasswordView::sureButtonClicK() {
         ui::showMessage(*refusal);
         return;
     }
-    const RequestPairs pairs = changePasswordPairs(platform::UserDefaults::standard().stringForKey("account"),
-                                                   oldField_->text(), fresh, UserData::sharedInstance().token());
-    QPointer<PasswordView> self(this);
-    NetManager::requestWithURLString(
-        endpoints::url(endpoints::kChangePassword), pairs.keys, pairs.values,
-        [self](std::optional<Json> reply) {
-            const bool accepted = reply::accepted(reply);
-            if (!accepted) platform::log("密码未修改");
-            dispatch::main_async([self, accepted] {
-                if (!accepted) {
-                    ui::showMessage(kChangeRefused);
-                    return;
-                }
-                if (self && self->callBack) self->callBack();
-                ui::showImageMessage(kSuccessImage, 1);
-            });
-        },
-        [](std::optional<std::string> error) { platform::log("修改密码: " + error.value_or("没有数据")); });
+    // The outcome shows even when the form has gone; only its owner's callback needs it.
+    changePassword(platform::UserDefaults::standard().stringForKey("account"), oldField_->text(), fresh,
+                   UserData::sharedInstance().token(), [self = QPointer<PasswordView>(this)](bool accepted) {
+                       if (!accepted) {
+                           ui::showMessage(kChangeRefused);
+                           return;
+                       }
+                       if (self && self->callBack) self->callBack();
+                       ui::showImageMessage(kSuccessImage, 1);
+                   });
 }
 
 }  // namespace account

@@ -1,14 +1,11 @@
 #include "account/RegisterViewController.h"
 
 #include "account/MyTextField.h"
-#include "account/RegistrationRules.h"
+#include "account/RegistrationRequests.h"
 #include "account/UserProtocolViewController.h"
 #include "account/VerifyViewController.h"
 #include "common/Palette.h"
-#include "net/Endpoints.h"
-#include "net/NetManager.h"
-#include "platform/Dispatch.h"
-#include "platform/Log.h"
+#include "net/Delivery.h"
 #include "platform/UserDefaults.h"
 #include "screens/Layout.h"
 #include "ui/Label.h"
@@ -107,24 +104,13 @@ void RegisterViewController::checkButton(ui::Button* box) {
 void RegisterViewController::nextButton() {
     const std::string number = telephonefield_->text();
     platform::UserDefaults::standard().setString("account", number);
-    const RequestPairs pairs = requestVerifyPairs(number, titleStr_);
-    QPointer<RegisterViewController> self(this);
     const std::string flow = titleStr_;
-    NetManager::requestWithURLString(
-        endpoints::url(endpoints::kRequestVerify), pairs.keys, pairs.values,
-        [self, flow](std::optional<Json> reply) {
-            std::string validid;
-            if (reply && reply->contains("validid") && (*reply)["validid"].is_string())
-                validid = (*reply)["validid"].get<std::string>();
-            dispatch::main_async([self, flow, validid] {
-                if (!self) return;
-                auto* next = new VerifyViewController;
-                next->setValidid(validid);
-                next->setIdentifier(flow);
-                if (auto* nav = self->navigationController()) nav->pushViewController(next, true);
-            });
-        },
-        [](std::optional<std::string> error) { platform::log(error.value_or("")); });
+    requestVerifyCode(number, flow, net::whileAlive(this, [this, flow](std::optional<std::string> validid) {
+                          auto* next = new VerifyViewController;
+                          next->setValidid(validid.value_or(""));
+                          next->setIdentifier(flow);
+                          if (auto* nav = navigationController()) nav->pushViewController(next, true);
+                      }));
 }
 
 void RegisterViewController::userProtocol() {

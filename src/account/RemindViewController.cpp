@@ -1,13 +1,9 @@
 #include "account/RemindViewController.h"
 
-#include <QPointer>
-
+#include "account/SettingsRequests.h"
 #include "common/Palette.h"
-#include "net/Endpoints.h"
-#include "net/NetManager.h"
+#include "net/Delivery.h"
 #include "net/UserData.h"
-#include "platform/Dispatch.h"
-#include "platform/Log.h"
 #include "platform/UserDefaults.h"
 #include "screens/ContentFrame.h"
 #include "screens/Layout.h"
@@ -61,22 +57,9 @@ void RemindViewController::viewDidLoad() {
 }
 
 void RemindViewController::requestData() {
-    const RequestPairs pairs =
-        callConfigPairs(platform::UserDefaults::standard().stringForKey("account"), UserData::sharedInstance().token());
-    QPointer<RemindViewController> self(this);
-    NetManager::requestWithURLString(
-        endpoints::url(endpoints::kCallConfig), pairs.keys, pairs.values,
-        [self](std::optional<Json> reply) {
-            if (!reply) {  // an error page says nothing about the numbers: as a failure
-                platform::log("转接号码: 回复不是JSON");
-                return;
-            }
-            auto numbers = forwardingNumbers(reply);
-            dispatch::main_async([self, numbers = std::move(numbers)]() mutable {
-                if (self) self->showNumbers(std::move(numbers));
-            });
-        },
-        [](std::optional<std::string> error) { platform::log("转接号码: " + error.value_or("没有数据")); });
+    requestForwardingNumbers(
+        platform::UserDefaults::standard().stringForKey("account"), UserData::sharedInstance().token(),
+        net::whileAlive(this, [this](std::vector<ForwardingNumber> numbers) { showNumbers(std::move(numbers)); }));
 }
 
 void RemindViewController::showNumbers(std::vector<ForwardingNumber> numbers) {

@@ -1,15 +1,12 @@
 #include "account/SetPasswordViewController.h"
 
 #include "account/MyTextField.h"
-#include "account/Registration.h"
+#include "account/RegistrationRequests.h"
 #include "account/RegistrationRules.h"
 #include "common/Palette.h"
-#include "net/Endpoints.h"
-#include "net/NetManager.h"
+#include "net/Delivery.h"
 #include "platform/Dispatch.h"
-#include "platform/Log.h"
 #include "platform/UserDefaults.h"
-#include "protocol/Reply.h"
 #include "screens/Layout.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -74,43 +71,19 @@ void SetPasswordViewController::sureButtonClicked() {
 }
 
 void SetPasswordViewController::resetPassword(const std::string& password) {
-    const std::string account = platform::UserDefaults::standard().stringForKey("account");
-    const RequestPairs pairs = resetPasswordPairs(account, password, validid_);
-    QPointer<SetPasswordViewController> self(this);
-    NetManager::requestWithURLString(
-        endpoints::url(endpoints::kResetPassword), pairs.keys, pairs.values,
-        [self](std::optional<Json> reply) {
-            if (!reply::accepted(reply)) return;
-            dispatch::main_async([self] {
-                ui::showMessage("修改成功", 1.0);
-                dispatch::after(kBackDelaySeconds, [self] {
-                    if (self) self->backRootViewController();
-                });
-            });
-        },
-        [](std::optional<std::string>) {});
+    const std::string number = platform::UserDefaults::standard().stringForKey("account");
+    account::resetPassword(number, password, validid_, [self = QPointer<SetPasswordViewController>(this)] {
+        // Shown even when the screen has gone; only the way back needs it.
+        ui::showMessage("修改成功", 1.0);
+        dispatch::after(kBackDelaySeconds, [self] {
+            if (self) self->backRootViewController();
+        });
+    });
 }
 
 void SetPasswordViewController::registerAccount(const std::string& password) {
-    const std::string account = platform::UserDefaults::standard().stringForKey("account");
-    const RequestPairs pairs = registerPairs(account, password);
-    QPointer<SetPasswordViewController> self(this);
-    NetManager::requestWithURLString(
-        endpoints::url(endpoints::kRegister), pairs.keys, pairs.values,
-        [self, account](std::optional<Json> reply) {
-            // Only an accepted registration logs in; a reply without a result stores nothing.
-            if (!reply::accepted(reply)) {
-                platform::log("注册未完成");
-                return;
-            }
-            if (reply->contains("serverip") && (*reply)["serverip"].is_string())
-                platform::log("存储" + (*reply)["serverip"].get<std::string>());
-            dispatch::main_async([self] {
-                if (self) self->view()->endEditing();
-            });
-            completeRegistration(account, *reply);
-        },
-        [](std::optional<std::string> error) { platform::log("我的" + error.value_or("")); });
+    const std::string number = platform::UserDefaults::standard().stringForKey("account");
+    account::registerAccount(number, password, net::whileAlive(this, [this] { view()->endEditing(); }));
 }
 
 void SetPasswordViewController::backRootViewController() {

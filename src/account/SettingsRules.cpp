@@ -2,6 +2,7 @@
 
 #include "platform/Device.h"
 #include "platform/Log.h"
+#include "platform/UserDefaults.h"
 #include "protocol/Reply.h"
 
 namespace account {
@@ -26,6 +27,14 @@ bool nonZero(const Json& value) {
 
 std::string switchKey(const std::string& key, const std::string& account) {
     return key + "." + account;
+}
+
+bool storedSwitch(const char* key, const std::string& account) {
+    return platform::UserDefaults::standard().boolForKey(switchKey(key, account));
+}
+
+void storeSwitch(const char* key, const std::string& account, bool on) {
+    platform::UserDefaults::standard().setBool(switchKey(key, account), on);
 }
 
 std::string callerNumberPrompt(bool shown) {

@@ -21,6 +21,9 @@ inline constexpr const char* kCallerNumberKey = "switch.two";
 // ("switch.one.13800000000"), so that another number logged in on the same machine starts with its own (all off
 // until it changes them).
 std::string switchKey(const std::string& key, const std::string& account);
+// The switch `key` of `account` as stored, and storing it.
+bool storedSwitch(const char* key, const std::string& account);
+void storeSwitch(const char* key, const std::string& account, bool on);
 
 // The prompt under the caller-number switch for its stored state.
 std::string callerNumberPrompt(bool shown);

@@ -1,15 +1,14 @@
 #include "account/VerifyViewController.h"
 
 #include "account/MyTextField.h"
+#include "account/RegistrationRequests.h"
 #include "account/RegistrationRules.h"
 #include "account/SetPasswordViewController.h"
 #include "common/Palette.h"
-#include "net/Endpoints.h"
-#include "net/NetManager.h"
+#include "net/Delivery.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
-#include "protocol/Reply.h"
 #include "screens/Layout.h"
 #include "ui/NavigationController.h"
 #include "ui/Toast.h"
@@ -98,20 +97,13 @@ void VerifyViewController::reGet() {
     handleTimer();
     resumeTimer();
     pausedByDisappearance_ = false;
-    const RequestPairs pairs = requestVerifyPairs(storedAccount(), identifier_);
-    QPointer<VerifyViewController> self(this);
-    NetManager::requestWithURLString(
-        endpoints::url(endpoints::kRequestVerify), pairs.keys, pairs.values,
-        [self](std::optional<Json> reply) {
-            // A reply without a new identifier keeps the one there is.
-            if (!reply || !reply->contains("validid") || !(*reply)["validid"].is_string()) return;
-            const std::string validid = (*reply)["validid"].get<std::string>();
-            platform::log("验证" + validid);
-            dispatch::main_async([self, validid] {
-                if (self) self->validid_ = validid;
-            });
-        },
-        [](std::optional<std::string> error) { platform::log(error.value_or("")); });
+    const auto keep = net::whileAlive(this, [this](const std::string& validid) { validid_ = validid; });
+    requestVerifyCode(storedAccount(), identifier_, [keep](std::optional<std::string> validid) {
+        // A reply without a new identifier keeps the one there is.
+        if (!validid) return;
+        platform::log("验证" + *validid);
+        keep(*validid);
+    });
 }
 
 void VerifyViewController::verifyCode() {
@@ -120,27 +112,19 @@ void VerifyViewController::verifyCode() {
         ui::showMessage("请输入正确验证码", 1.0);
         return;
     }
-    const RequestPairs pairs = verifyValidPairs(storedAccount(), code, validid_);
-    QPointer<VerifyViewController> self(this);
-    NetManager::requestWithURLString(
-        endpoints::url(endpoints::kVerifyValid), pairs.keys, pairs.values,
-        [self](std::optional<Json> reply) {
-            if (reply) platform::log(reply->dump());
-            const bool accepted = reply::accepted(reply);
-            dispatch::main_async([self, accepted] {
-                if (!accepted) {
-                    ui::showMessage("验证失败", 1.0);
-                    return;
-                }
-                ui::showMessage("验证成功", 1.0);
-                if (!self) return;
-                auto* next = new SetPasswordViewController;
-                next->setIdentifier(self->identifier_);
-                next->setValidid(self->validid_);
-                if (auto* nav = self->navigationController()) nav->pushViewController(next, true);
-            });
-        },
-        [](std::optional<std::string> error) { platform::log(error.value_or("")); });
+    // The outcome shows even when the screen has gone; only the next step needs it.
+    account::verifyCode(storedAccount(), code, validid_, [self = QPointer<VerifyViewController>(this)](bool accepted) {
+        if (!accepted) {
+            ui::showMessage("验证失败", 1.0);
+            return;
+        }
+        ui::showMessage("验证成功", 1.0);
+        if (!self) return;
+        auto* next = new SetPasswordViewController;
+        next->setIdentifier(self->identifier_);
+        next->setValidid(self->validid_);
+        if (auto* nav = self->navigationController()) nav->pushViewController(next, true);
+    });
 }
 
 }  // namespace account

@@ -5,16 +5,14 @@
 #include "common/Palette.h"
 #include "contacts/CompanyTableView.h"
 #include "contacts/DetailsViewController.h"
+#include "contacts/DirectoryRequest.h"
 #include "contacts/PersonalView.h"
-#include "net/Endpoints.h"
-#include "net/NetManager.h"
+#include "net/Delivery.h"
 #include "net/UserData.h"
-#include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 #include "screens/Layout.h"
 #include "screens/TitleSegment.h"
-#include "store/DirectoryImport.h"
 #include "ui/DragTracker.h"
 #include "ui/NavigationController.h"
 #include "ui/RefreshHeader.h"
@@ -132,31 +130,20 @@ void AddressBookViewController::followDrags() {
 
 void AddressBookViewController::accessCompanyAddressBook() {
     const std::string account = platform::UserDefaults::standard().stringForKey("account");
-    QPointer<AddressBookViewController> self(this);
     ++requestsUnderway_;
-    NetManager::requestWithBulkReply(
-        endpoints::url(endpoints::kDirectory), {"user", "token"}, {account, UserData::sharedInstance().token()},
-        store::kPeopleMember,
-        [self](std::optional<Json> reply, std::string_view text) {
-            // On the request's own queue: the whole new directory is read here, its people one at a time from the
-            // reply's text, and handed over in one step.
-            auto directory = Directory::read(reply, text);
-            dispatch::main_async([self, directory = std::move(directory)] {
-                if (!self) return;
-                if (directory)
-                    self->replaceDirectory(*directory);
-                else
-                    self->directoryFailed();
-            });
-        },
-        [self](std::optional<std::string>) {
-            if (self) self->directoryFailed();
-        },
-        [self] {
-            // However the request ended (no network, a code the client handled), behind what it put on the main
-            // queue: the header stops, unless a later pull is still underway.
-            if (self && --self->requestsUnderway_ == 0) self->refreshHeader_->endRefreshing();
-        });
+    requestDirectory(account, UserData::sharedInstance().token(),
+                     net::whileAlive(this,
+                                     [this](std::optional<std::shared_ptr<const Directory>> directory) {
+                                         if (directory)
+                                             replaceDirectory(*directory);
+                                         else
+                                             directoryFailed();
+                                     }),
+                     net::whileAlive(this, [this] {
+                         // However the request ended, behind what it put on the main queue: the header stops, unless a
+                         // later pull is still underway.
+                         if (--requestsUnderway_ == 0) refreshHeader_->endRefreshing();
+                     }));
 }
 
 void AddressBookViewController::replaceDirectory(std::shared_ptr<const Directory> directory) {

@@ -4,12 +4,8 @@
 #include <QLineEdit>
 
 #include "common/Palette.h"
+#include "login/LoginRequest.h"
 #include "login/LoginRules.h"
-#include "login/LoginSession.h"
-#include "net/Endpoints.h"
-#include "net/NetManager.h"
-#include "platform/Dispatch.h"
-#include "platform/Log.h"
 #include "screens/Layout.h"
 #include "ui/Toast.h"
 
@@ -143,21 +139,10 @@ void LoginForm::login(ui::View* view, const std::string& number, const std::stri
         ui::showMessage("请输入账号", 1.0);
         return;
     }
-    const login::RequestPairs pairs = login::loginPairs(number, password);
-    if (logParameters) platform::log("参数" + login::describeForLog(pairs));
-    NetManager::requestWithURLString(
-        endpoints::url(endpoints::kLogin), pairs.keys, pairs.values,
-        [number, failure](std::optional<Json> reply) {
-            if (reply) {
-                login::completeLogin(number, *reply);
-                return;
-            }
-            // A reply that is not JSON logs nobody in.
-            platform::log("登录回复无法识别");
-            ui::showMessage("网络异常", 1.0);
-            dispatch::main_async(failure);
-        },
-        [failure](std::optional<std::string>) { failure(); });
+    login::requestLogin(number, password, logParameters, [failure](login::LoginFailure why) {
+        if (why == login::LoginFailure::Unreadable) ui::showMessage("网络异常", 1.0);
+        failure();
+    });
 }
 
 }  // namespace login

@@ -3,13 +3,11 @@
 
 #include <QTimer>
 
-#include "calls/callscreens/CallRecord.h"
 #include "calls/callscreens/CallTexts.h"
 #include "platform/AudioSession.h"
 #include "platform/Dispatch.h"
 #include "screens/Layout.h"
 #include "sip/CallEngine.h"
-#include "sip/CallState.h"
 
 namespace calls {
 
@@ -110,44 +108,35 @@ ui::Button* CallScreenViewController::makePanelButton(const std::string& title, 
 }
 
 void CallScreenViewController::chageView(const std::string& stateText) {
+    // The notification carries the state's number as text: read once, here, where it enters.
+    const sip::CallState state = sip::callStateNumbered(calls::callStateFromText(stateText));
     std::weak_ptr<CallScreenViewController*> weak = alive_;
-    dispatch::main_async([weak, stateText] {
-        if (auto screen = weak.lock()) (*screen)->applyState(stateText);
+    dispatch::main_async([weak, state] {
+        if (auto screen = weak.lock()) (*screen)->applyState(state);
     });
 }
 
-void CallScreenViewController::applyState(const std::string& stateText) {
-    // Both engine callbacks may report the end of a call, and other calls' states keep coming: once this call
-    // has ended the screen only goes.
-    if (ended_) return;
-    using sip::CallState;
-    switch (sip::callStateNumbered(calls::callStateFromText(stateText))) {
-        case CallState::Early:
-        case CallState::Connecting:
+void CallScreenViewController::applyState(sip::CallState state) {
+    using Step = CallProgress::Step;
+    switch (progress_.enter(state)) {
+        case Step::Ignored: break;
+        case Step::Waiting:
             currentDate_ = platform::clock().now();
             callTime_->setText("等待接通...");
-            state_ = store::kCallNotConnected;
             callWaiting();
             break;
-        case CallState::Confirmed:
+        case Step::Connected:
             currentDate_ = platform::clock().now();
-            state_ = store::kCallConnected;
             startTalkTimer();
             callConnected();
             break;
-        case CallState::Disconnected:
-            ended_ = true;
+        case Step::Ended:
             timer()->stop();
             durationTime_ = callTime_->text();
             callTime_->setText("通话结束...");
             callDisconnected();
             break;
-        case CallState::Calling:
-        case CallState::Incoming:
-        case CallState::Null:  // a text that names no state
-            callTime_->setText("信号太弱...");
-            state_ = store::kCallNotConnected;
-            break;
+        case Step::WeakSignal: callTime_->setText("信号太弱..."); break;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "calls/callscreens/CallProgress.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "ui/Button.h"
@@ -26,7 +27,8 @@ public:
     void setPhoneNum(const std::string& number);
     const std::string& phoneNum() const { return phoneNum_; }
 
-    // Receives the call state as the notification carries it (sip::callStateText); any thread.
+    // Receives the call state as the notification carries it (sip::callStateText), on any thread; the text is read
+    // into a sip::CallState here, once, and the screen follows its CallProgress on the main thread.
     void chageView(const std::string& stateText);
     // The talk timer, made on first use (stopped until the call connects).
     platform::Timer* timer();
@@ -42,7 +44,7 @@ public:
 
     // What the call record stores: store::kCallConnected when the last state before the end was confirmed,
     // store::kCallNotConnected after any other, empty before any.
-    const std::string& state() const { return state_; }
+    const std::string& state() const { return progress_.recordState(); }
     std::optional<std::chrono::system_clock::time_point> currentDate() const { return currentDate_; }
     const std::string& durationTime() const { return durationTime_; }
     int time() const { return time_; }
@@ -90,17 +92,16 @@ protected:
 private:
     ui::Button* makePanelButton(const std::string& title, const std::string& imageBase, const ui::Rect& frame,
                                 double titleInsetTop);
-    void applyState(const std::string& stateText);
+    void applyState(sip::CallState state);
     void startTalkTimer();
 
     std::string phoneNum_;
-    std::string state_;
+    CallProgress progress_;
     std::optional<std::chrono::system_clock::time_point> currentDate_;
     std::string durationTime_;
     int time_ = 0;
     std::unique_ptr<platform::Timer> timer_;
     bool timerStarted_ = false;
-    bool ended_ = false;
 
     ui::Label* callTime_ = nullptr;
     ui::ImageView* headImage_ = nullptr;
