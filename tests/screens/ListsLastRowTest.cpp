@@ -26,6 +26,7 @@
 #include "platform/UserDefaults.h"
 #include "records/CallDetailsViewController.h"
 #include "records/CallRecordsViewController.h"
+#include "records/NotCallsViewController.h"
 #include "records/RecordsListViewController.h"
 #include "store/Database.h"
 #include "store/Records.h"
@@ -90,9 +91,14 @@ struct Size {
     int width, height;
 };
 
+void PrintTo(const Size& size, std::ostream* out) {
+    *out << size.width << "x" << size.height;
+}
+
 struct Shown;
 
-// One list: what it is, how its rows are stored before the tabs start, and how a user opens it.
+// One list: what it is, how its rows are stored before the tabs start (none: its rows are fixed and fit the
+// screen), and how a user opens it.
 struct List {
     const char* name;
     std::function<void()> seed;
@@ -227,6 +233,10 @@ ui::TableView* about(Shown& s) {
     return screen ? screen->tableView() : nullptr;
 }
 
+void PrintTo(const List& list, std::ostream* out) {
+    *out << list.name;
+}
+
 const List kLists[] = {
     {"AllCalls", seedRecords, allCalls},
     {"MissedCalls", seedRecords, missedCalls},
@@ -281,6 +291,7 @@ TEST_P(ListsLastRow, ComesWhollyIntoSightUnderNoBar) {
     ui::TableView* table = list.open(shown);
     ASSERT_NE(table, nullptr) << "the list did not open";
     ASSERT_GT(table->rowCount(), 0);
+    if (list.seed) EXPECT_GT(table->contentHeight(), table->frame().height) << "the rows do not fill the list";
     EXPECT_TRUE(testsupport::lastRowInSight(*table));
 }
 
