@@ -83,13 +83,25 @@ void animate(double seconds, const std::function<void()>& changes, std::function
         if (completion) dispatch::main_async(std::move(completion));
         return;
     }
+    // An animation ends when it reaches its end, and also when a later change of the same view cuts it short or its
+    // view goes: the completion runs either way (what it holds, such as the window's clicks during a slide, would
+    // else be held for good). One cut short completes in turn, not inside the change that cut it.
     auto remaining = std::make_shared<size_t>(context.animations.size());
     auto done = std::make_shared<std::function<void()>>(std::move(completion));
     for (QVariantAnimation* a : context.animations) {
-        QObject::connect(a, &QVariantAnimation::finished, a, [a, remaining, done] {
-            a->deleteLater();
-            if (--*remaining == 0 && *done) (*done)();
-        });
+        // Told from the animation's destructor too, where its virtual functions (its duration) must not be called.
+        const int duration = a->duration();
+        QObject::connect(a, &QVariantAnimation::stateChanged, a,
+                         [a, duration, remaining, done](QAbstractAnimation::State now, QAbstractAnimation::State) {
+                             if (now != QAbstractAnimation::Stopped) return;
+                             const bool reachedEnd = a->currentTime() >= duration;
+                             a->deleteLater();
+                             if (--*remaining > 0 || !*done) return;
+                             if (reachedEnd)
+                                 (*done)();
+                             else
+                                 dispatch::main_async(*done);
+                         });
         a->start();
     }
 }

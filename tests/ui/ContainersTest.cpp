@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QTest>
 
 #include "support/ManualClock.h"
@@ -404,6 +406,43 @@ TEST_F(Containers, ADoubleClickPushesOrPresentsOneScreen) {
         EXPECT_EQ(opened, 1);
         EXPECT_EQ(present ? 1u : 2u, nav->viewControllers().size());
         EXPECT_FALSE(window.isIgnoringInteraction()) << "clicks reach the window again once the screen is in";
+    }
+}
+
+// A slide cut short by the next one (Escape, which the window's click hold does not stop, goes back while the screen
+// still slides in) ends as well: the window takes clicks again and each screen gets its callbacks.
+TEST_F(Containers, ASlideCutShortByTheNextOneStillGivesTheClicksBack) {
+    setAnimationsEnabled(true);
+    for (bool present : {false, true}) {
+        SCOPED_TRACE(present ? "present, then dismiss" : "push, then back");
+        auto* root = new Probe("root", &log);
+        auto* nav = new NavigationController(root);
+        window.setRootViewController(nav);
+        int taps = 0;
+        auto* button = new Button(root->view());
+        button->setFrame(Rect{20, 300, 335, 44});
+        button->addTouchUpInside([&] { ++taps; });
+        auto* next = new Probe("next", &log);
+        if (present)
+            root->presentViewController(next, true);
+        else
+            nav->pushViewController(next, true);
+        clock.advance(100ms);
+        log.clear();
+        if (present)
+            next->dismissViewController(true);
+        else
+            EXPECT_TRUE(nav->accessibilityPerformEscape());
+        clock.advance(400ms);
+        EXPECT_FALSE(window.isIgnoringInteraction()) << "the window took no clicks for good";
+        testsupport::tapAt(&window, QPoint(100, 320));
+        EXPECT_EQ(taps, 1);
+        EXPECT_EQ(nav->viewControllers().size(), 1u);
+        std::sort(log.begin(), log.end());
+        EXPECT_EQ(log, (std::vector<std::string>{"next.didDisappear", "next.willDisappear", "root.didAppear",
+                                                 "root.willAppear"}));
+        EXPECT_FALSE(root->view()->isHidden());
+        log.clear();
     }
 }
 
