@@ -594,27 +594,6 @@ TEST_F(AgainstCannedServer, SegmentScrollsInHalfASecondSwipesTurnPagesAndPullsRe
     EXPECT_EQ(nav->topViewController(), screen);
 }
 
-namespace {
-
-// A screen size for one case: the setting, and the scale factors computed from it.
-struct ScreenSize {
-    ScreenSize(int w, int h) {
-        platform::Settings::set(platform::Setting::ScreenWidth, std::to_string(w));
-        platform::Settings::set(platform::Setting::ScreenHeight, std::to_string(h));
-        forgetFactors();
-    }
-    ~ScreenSize() {
-        platform::Settings::reload();
-        forgetFactors();
-    }
-    static void forgetFactors() {
-        platform::UserDefaults::standard().removeObjectForKey("autoSizeScaleX");
-        platform::UserDefaults::standard().removeObjectForKey("autoSizeScaleY");
-    }
-};
-
-}  // namespace
-
 // Twenty top-level departments and forty handset contacts: the last row of each page, the colleague page's last
 // row, and the search results' last row come wholly into sight on the small, middle and large screens.
 TEST_F(ContactsScreens, EveryListsLastRowComesIntoSightOnEachScreenSize) {
@@ -638,7 +617,7 @@ TEST_F(ContactsScreens, EveryListsLastRowComesIntoSightOnEachScreenSize) {
 
     for (const auto& [w, h] : {std::pair{320, 568}, std::pair{375, 667}, std::pair{414, 736}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        ScreenSize size(w, h);
+        testsupport::ScreenSize size(w, h);
         ui::Window shown{ui::Size{static_cast<double>(w), static_cast<double>(h)}};
         shown.makeKeyAndVisible();
         auto* tab = new AddressBookViewController;

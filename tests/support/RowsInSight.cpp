@@ -2,6 +2,8 @@
 
 #include <QRect>
 
+#include "platform/Settings.h"
+#include "platform/UserDefaults.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
 #include "ui/TableView.h"
@@ -30,7 +32,23 @@ template <typename Bar>
     return ::testing::AssertionSuccess();
 }
 
+void forgetScaleFactors() {
+    platform::UserDefaults::standard().removeObjectForKey("autoSizeScaleX");
+    platform::UserDefaults::standard().removeObjectForKey("autoSizeScaleY");
+}
+
 }  // namespace
+
+ScreenSize::ScreenSize(int width, int height) {
+    platform::Settings::set(platform::Setting::ScreenWidth, std::to_string(width));
+    platform::Settings::set(platform::Setting::ScreenHeight, std::to_string(height));
+    forgetScaleFactors();
+}
+
+ScreenSize::~ScreenSize() {
+    platform::Settings::reload();
+    forgetScaleFactors();
+}
 
 ::testing::AssertionResult lastRowInSight(ui::TableView& table) {
     if (table.rowCount() == 0) return ::testing::AssertionFailure() << "the table has no rows";

@@ -12,4 +12,13 @@ namespace testsupport {
 
 ::testing::AssertionResult lastRowInSight(ui::TableView& table);
 
+// While it lives, the app's screen is `width` x `height` points: the setting, and the scale factors computed anew
+// from it.
+struct ScreenSize {
+    ScreenSize(int width, int height);
+    ~ScreenSize();
+    ScreenSize(const ScreenSize&) = delete;
+    ScreenSize& operator=(const ScreenSize&) = delete;
+};
+
 }  // namespace testsupport
