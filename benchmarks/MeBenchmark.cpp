@@ -13,12 +13,12 @@
 
 #include "Goal.h"
 #include "ScratchHome.h"
-#include "account/AvatarFile.h"
 #include "account/MineViewController.h"
 #include "account/PersonalViewController.h"
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/UserDefaults.h"
+#include "screens/AvatarFile.h"
 #include "screens/BaseNavigationController.h"
 #include "store/Database.h"
 #include "store/SessionEnd.h"

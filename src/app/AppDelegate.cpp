@@ -1,7 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "account/MineViewController.h"
-#include "account/Registration.h"
+#include "login/Registration.h"
 
 #include "app/ApplicationStateTracker.h"
 #include "app/BaseTabBarController.h"

@@ -8,18 +8,18 @@
 #include <filesystem>
 #include <fstream>
 
-#include "FileSizeLimit.h"
-#include "account/AvatarFile.h"
 #include "account/MineViewController.h"
 #include "account/PersonalViewController.h"
 #include "net/UserData.h"
 #include "platform/Folders.h"
 #include "platform/PushClient.h"
 #include "platform/UserDefaults.h"
+#include "screens/AvatarFile.h"
 #include "screens/BaseNavigationController.h"
 #include "store/Database.h"
 #include "store/Records.h"
 #include "store/SessionEnd.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 #include "support/doubles/FakeCallEngine.h"
 #include "ui/ActionSheet.h"

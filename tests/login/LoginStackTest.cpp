@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "account/AvatarFile.h"
 #include "account/MineViewController.h"
 #include "login/LoginSession.h"
 #include "login/LoginStacks.h"
@@ -16,6 +15,7 @@
 #include "net/UserData.h"
 #include "platform/PushClient.h"
 #include "platform/UserDefaults.h"
+#include "screens/AvatarFile.h"
 #include "screens/BaseNavigationController.h"
 #include "sip/PJSipManager.h"
 #include "store/SessionEnd.h"
