@@ -1,7 +1,7 @@
 #include "login/SetPasswordViewController.h"
 
 #include "common/Palette.h"
-#include "login/Registration.h"
+#include "login/LoginSession.h"
 #include "login/RegistrationRules.h"
 #include "net/Endpoints.h"
 #include "net/NetManager.h"
@@ -108,7 +108,8 @@ void SetPasswordViewController::registerAccount(const std::string& password) {
             dispatch::main_async([self] {
                 if (self) self->view()->endEditing();
             });
-            completeRegistration(account, *reply);
+            // A new user is logged in as a login would, so the dial pad can call at once.
+            login::completeLogin(account, *reply);
         },
         [](std::optional<std::string> error) { platform::log("我的" + error.value_or("")); });
 }

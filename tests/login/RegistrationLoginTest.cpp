@@ -11,7 +11,6 @@
 #include "login/LoginSession.h"
 #include "login/LoginViewController.h"
 #include "login/RegisterViewController.h"
-#include "login/Registration.h"
 #include "login/SetPasswordViewController.h"
 #include "login/VerifyViewController.h"
 #include "net/UserData.h"
@@ -58,13 +57,11 @@ struct Flows : ::testing::Test {
         ui::setAnimationsEnabled(false);
         for (const char* key : {"account", "loginState"}) platform::UserDefaults::standard().removeObjectForKey(key);
         login::setMainScreenFactory([] { return new MainScreen; });
-        account::setRegistrationCompletion(login::completeLogin);
         loginScreen = new login::LoginViewController;
         window.setRootViewController(new screens::BaseNavigationController(loginScreen));
         window.makeKeyAndVisible();
     }
     void TearDown() override {
-        account::setRegistrationCompletion({});
         NetManager::setPresenter({});
         login::setMainScreenFactory({});
         sip::setCallEngine(nullptr);

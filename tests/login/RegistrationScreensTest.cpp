@@ -11,7 +11,6 @@
 #include "account/AboutViewController.h"
 #include "account/CommonViewController.h"
 #include "login/RegisterViewController.h"
-#include "login/Registration.h"
 #include "login/SetPasswordViewController.h"
 #include "login/UserProtocolViewController.h"
 #include "login/VerifyViewController.h"
@@ -59,7 +58,6 @@ struct Screens : ::testing::Test {
         NetManager::setPresenter(screens::netPresenter());
     }
     void TearDown() override {
-        account::setRegistrationCompletion({});
         NetManager::setPresenter({});
         platform::Reachability::forceStatus(std::nullopt);
         ui::setAnimationsEnabled(true);
@@ -295,8 +293,6 @@ TEST_F(Screens, ARefusedPasswordIsSaid) {
 }
 
 TEST_F(Screens, OnlyAnAcceptedRegistrationLogsIn) {
-    int completions = 0;
-    account::setRegistrationCompletion([&completions](const std::string&, const Json&) { ++completions; });
     platform::UserDefaults::standard().setBool("loginState", false);
     for (const char* reply : {R"({"token":"t","extension":"1000"})", "not json"}) {
         canned.reply("/userregister", reply);
@@ -309,8 +305,7 @@ TEST_F(Screens, OnlyAnAcceptedRegistrationLogsIn) {
         screen->sureButton()->sendTouchUpInside();
         ASSERT_TRUE(testsupport::waitUntil([&] { return canned.bodies("/userregister").size() == before + 1; }));
         testsupport::spin(300ms);
-        EXPECT_EQ(completions, 0) << reply;
-        EXPECT_FALSE(platform::UserDefaults::standard().boolForKey("loginState"));
+        EXPECT_FALSE(platform::UserDefaults::standard().boolForKey("loginState")) << reply;
     }
 }
 
