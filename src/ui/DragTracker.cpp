@@ -23,6 +23,12 @@ bool DragTracker::inArea(QObject* watched) const {
     return (widget == area_ || area_->isAncestorOf(widget)) && area_->isVisible();
 }
 
+void DragTracker::notify(const std::function<void()>& callback) {
+    notifying_ = true;
+    callback();
+    notifying_ = false;
+}
+
 double DragTracker::along(QPointF global) const {
     const QPointF d = global - start_;
     return axis_ == Axis::Horizontal ? d.x() : d.y();
@@ -32,8 +38,9 @@ bool DragTracker::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;
-    // A mouse event reaches the window first and then each widget it propagates to; follow the widgets only.
-    if (!watched->isWidgetType()) return false;
+    // A mouse event reaches the window first and then each widget it propagates to; follow the widgets only. Events
+    // that the callbacks send themselves are not the user's.
+    if (!watched->isWidgetType() || notifying_) return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
 
     if (type == QEvent::MouseButtonPress) {
@@ -64,15 +71,15 @@ bool DragTracker::eventFilter(QObject* watched, QEvent* event) {
                 return false;
             }
             state_ = State::Dragging;
-            if (onBegan) onBegan(pressed_);
+            if (onBegan) notify([&] { onBegan(pressed_); });
         }
-        if (onMoved) onMoved(along(mouse->globalPosition()));
+        if (onMoved) notify([&] { onMoved(along(mouse->globalPosition())); });
         return true;
     }
     // The release.
     const bool dragged = state_ == State::Dragging;
     state_ = State::Idle;
-    if (dragged && onEnded) onEnded(along(mouse->globalPosition()));
+    if (dragged && onEnded) notify([&] { onEnded(along(mouse->globalPosition())); });
     return dragged;
 }
 

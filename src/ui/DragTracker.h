@@ -40,10 +40,12 @@ private:
     enum class State { Idle, Pressed, Dragging, Across };
     bool inArea(QObject* watched) const;
     double along(QPointF global) const;
+    void notify(const std::function<void()>& callback);
 
     QPointer<QWidget> area_;
     Axis axis_;
     State state_ = State::Idle;
+    bool notifying_ = false;
     QPointer<QWidget> pressed_;
     QPointF start_;
 };

@@ -8,11 +8,14 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -38,33 +41,71 @@ void setEngineDefaults() {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
-// The one profile of the process, off the record: cookies, cache and storage live in memory for the session.
-QWebEngineProfile* sessionProfile() {
-    static QWebEngineProfile* profile = [] {
+// The engine's state in the process: its one profile, off the record (cookies, cache and storage live in memory for
+// the session), and the page whose screen went last, kept without a view with its renderer running so that the next
+// page need not wait for a new renderer to start. Pages go before the profile, as the engine requires.
+class Engine : public QObject {
+public:
+    Engine() : QObject(QCoreApplication::instance()) {
         setEngineDefaults();
-        auto* made = new QWebEngineProfile(QCoreApplication::instance());
-        made->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        made->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-        made->setSpellCheckEnabled(false);
-        return made;
-    }();
-    return profile;
-}
+        profile_ = new QWebEngineProfile;
+        profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        profile_->setSpellCheckEnabled(false);
+    }
+    ~Engine() override {
+        delete spare_.data();
+        delete profile_;
+    }
+
+    static Engine& instance() {
+        static auto* engine = new Engine;
+        return *engine;
+    }
+
+    QWebEngineProfile* profile() const { return profile_; }
+
+    // Keeps `page` for the next view, unless one is kept already; false when it was not kept.
+    bool keep(QWebEnginePage* page) {
+        if (spare_) return false;
+        page->setParent(this);
+        spare_ = page;
+        return true;
+    }
+    // The page kept for the next view, or null.
+    QWebEnginePage* takeSpare() { return std::exchange(spare_, nullptr).data(); }
+
+private:
+    QWebEngineProfile* profile_ = nullptr;
+    QPointer<QWebEnginePage> spare_;
+};
 
 class EnginePage : public QWebEnginePage {
 public:
+    explicit EnginePage(QObject* parent) : QWebEnginePage(Engine::instance().profile(), parent) {
+        QWebEngineSettings* settings = this->settings();
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+        // A page that fails shows nothing rather than the engine's own error page.
+        settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+        setBackgroundColor(Qt::transparent);
+    }
+
     // `followed` hears of each link of the page's own site followed in place; `elsewhere` of each link to another.
-    EnginePage(QObject* parent, std::function<void(const QUrl&)> followed, std::function<void(const QUrl&)> elsewhere)
-        : QWebEnginePage(sessionProfile(), parent), followed_(std::move(followed)), elsewhere_(std::move(elsewhere)) {}
+    void followLinks(std::function<void(const QUrl&)> followed, std::function<void(const QUrl&)> elsewhere) {
+        followed_ = std::move(followed);
+        elsewhere_ = std::move(elsewhere);
+    }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
         if (type != NavigationTypeLinkClicked || !isMainFrame) return true;
         if (!sameSite(url, this->url())) {
-            elsewhere_(url);
+            if (elsewhere_) elsewhere_(url);
             return false;
         }
-        followed_(url);
+        if (followed_) followed_(url);
         return true;
     }
 
@@ -76,23 +117,24 @@ private:
 class Page : public ui::WebPage, public QObject {
 public:
     Page(QWidget* parent, ui::WebPageEvents events) : events_(std::move(events)), view_(new QWebEngineView(parent)) {
-        page_ = new EnginePage(
-            view_,
+        page_ = static_cast<EnginePage*>(Engine::instance().takeSpare());
+        if (page_) {
+            // It still holds its last page: the view stays hidden until the first load here ends.
+            page_->setParent(view_);
+            view_->hide();
+        } else {
+            page_ = new EnginePage(view_);
+            view_->show();
+        }
+        view_->setPage(page_);
+        view_->setContextMenuPolicy(Qt::NoContextMenu);
+        page_->followLinks(
             [this](const QUrl& url) {
                 expecting_ = true;
                 started_ = false;
                 events_.followed(url);
             },
             [this](const QUrl& url) { events_.openElsewhere(url); });
-        QWebEngineSettings* settings = page_->settings();
-        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-        settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-        settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
-        // A page that fails shows nothing rather than the engine's own error page.
-        settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-        page_->setBackgroundColor(Qt::transparent);
-        view_->setPage(page_);
-        view_->setContextMenuPolicy(Qt::NoContextMenu);
         QObject::connect(page_, &QWebEnginePage::loadingChanged, this,
                          [this](const QWebEngineLoadingInfo& info) { loadingChanged(info); });
         QObject::connect(
@@ -108,13 +150,17 @@ public:
         });
         view_->installEventFilter(this);
         watchRenderWidget();
-        view_->show();
     }
     ~Page() override {
-        // The page's last signals while it goes reach nobody: the view that made it is going too.
-        QObject::disconnect(page_, nullptr, this, nullptr);
         if (renderWidget_) renderWidget_->removeEventFilter(this);
-        if (view_) view_->removeEventFilter(this);
+        if (!view_) return;  // went with its parent, and its page with it
+        // The page's later signals reach nobody here.
+        QObject::disconnect(page_, nullptr, this, nullptr);
+        page_->followLinks({}, {});
+        view_->removeEventFilter(this);
+        // A renderer that is at a page, not at a load or its end, serves the next page.
+        const bool settled = !expecting_ && !endingRenderer_ && rendererProcess() > 0;
+        if (settled) Engine::instance().keep(page_);
         delete view_.data();
     }
 
@@ -151,14 +197,47 @@ public:
         });
     }
 
+    // Scripts of the app run in a world of their own, where the page's scripts cannot change what they call.
+    void scrollBy(double points) override { run(QString("window.scrollBy(0, %1)").arg(points)); }
+
+    void scrollToEdge(bool end) override {
+        run(end ? "window.scrollTo(0, document.documentElement.scrollHeight)" : "window.scrollTo(0, 0)");
+    }
+
+    void scrollTop(std::function<void(double)> done) override {
+        QPointer<QObject> alive(this);
+        page_->runJavaScript("window.scrollY", QWebEngineScript::ApplicationWorld,
+                             [alive, done = std::move(done)](const QVariant& top) {
+                                 if (alive) done(top.toDouble());
+                             });
+    }
+
+    void cancelPress() override {
+        if (!renderWidget_) return;
+        // Let go far outside the page: nothing under the press is clicked.
+        const QPointF away(-1e4, -1e4);
+        QMouseEvent release(QEvent::MouseButtonRelease, away, renderWidget_->mapToGlobal(away), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(renderWidget_, &release);
+        run("window.getSelection().removeAllRanges()");
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == view_ && event->type() == QEvent::ChildAdded) watchRenderWidget();
-        if (watched == renderWidget_ && event->type() == QEvent::Paint) events_.painted();
+        if (watched != renderWidget_) return false;
+        if (event->type() == QEvent::Paint) events_.painted();
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && events_.appKey) {
+            events_.appKey(*static_cast<QKeyEvent*>(event));
+            return true;
+        }
         return false;
     }
 
 private:
+    void run(const QString& script) { page_->runJavaScript(script, QWebEngineScript::ApplicationWorld); }
+
     // The engine draws into a child widget of the view that it makes and replaces itself (its focus proxy).
     void watchRenderWidget() {
         QWidget* current = view_->focusProxy();

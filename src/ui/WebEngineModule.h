@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUrl>
 
+class QKeyEvent;
 class QWidget;
 
 namespace ui {
@@ -26,6 +27,8 @@ struct WebPageEvents {
     std::function<void(const QUrl& link)> followed;
     // The user followed a link to another site; the page stays as it is.
     std::function<void(const QUrl& link)> openElsewhere;
+    // A key that is the app's, not the page's, pressed or let go of while the page has the keyboard: Escape.
+    std::function<void(QKeyEvent& key)> appKey;
 };
 
 // A page in the browser engine, shown by a widget of its own inside the view that made it.
@@ -46,6 +49,15 @@ public:
     virtual qint64 rendererProcess() const = 0;
     // The shown page's text without markup, handed to `done` on the main thread.
     virtual void plainText(std::function<void(const QString&)> done) = 0;
+    // Moves the shown page `points` down (up when negative).
+    virtual void scrollBy(double points) = 0;
+    // Lets go of the press the page has had, away from what it went down on and with no text left selected: the
+    // press has become a drag that scrolls the page, so it neither clicks nor selects.
+    virtual void cancelPress() = 0;
+    // Moves the shown page to its top or its end.
+    virtual void scrollToEdge(bool end) = 0;
+    // How far the shown page is scrolled down, handed to `done` on the main thread.
+    virtual void scrollTop(std::function<void(double)> done) = 0;
 };
 
 struct WebEngineModule {
@@ -56,7 +68,7 @@ struct WebEngineModule {
 inline constexpr const char* kWebEngineLibraryFile = "libkelang_webengine.so";
 inline constexpr const char* kWebEngineEntryPoint = "kelang_web_engine_module";
 // Changes with WebEngineModule, WebPage or WebPageEvents, so that a library of another build is refused.
-inline constexpr int kWebEngineModuleVersion = 1;
+inline constexpr int kWebEngineModuleVersion = 2;
 
 using WebEngineEntryPoint = const WebEngineModule* (*)(int version);
 

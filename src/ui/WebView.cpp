@@ -1,5 +1,9 @@
 #include "ui/WebView.h"
 
+#include <limits>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -8,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/Url.h"
+#include "ui/DragTracker.h"
 #include "ui/Qt.h"
 #include "ui/WebEngineLoader.h"
 #include "ui/WebEngineModule.h"
@@ -29,6 +34,7 @@ WebView::WebView(QWidget* parent) : View(parent), timeout_(new QTimer(this)), fr
     frameWait_->setSingleShot(true);
     frameWait_->setInterval(kFrameWaitMs);
     connect(frameWait_, &QTimer::timeout, this, [this] { painted(); });
+    followDrags();
 }
 
 WebView::~WebView() = default;
@@ -39,6 +45,40 @@ QWidget* WebView::pageWidget() const {
 
 long long WebView::rendererProcess() const {
     return page_ ? page_->rendererProcess() : 0;
+}
+
+void WebView::scrollTop(std::function<void(double)> done) const {
+    if (page_ && !shown_.empty()) page_->scrollTop(std::move(done));
+}
+
+bool WebView::scrollWithKey(ScrollKey key) {
+    if (!page_ || shown_.empty()) return false;
+    // A page as every list moves by it: from the top of endless content.
+    const double page = offsetAfterKey(ScrollKey::PageDown, 0, height(), std::numeric_limits<double>::max());
+    switch (key) {
+        case ScrollKey::PageUp: page_->scrollBy(-page); break;
+        case ScrollKey::PageDown: page_->scrollBy(page); break;
+        case ScrollKey::Home: page_->scrollToEdge(false); break;
+        case ScrollKey::End: page_->scrollToEdge(true); break;
+    }
+    return true;
+}
+
+// A vertical drag on the page scrolls it, as a finger does; a press that stays put clicks as before.
+void WebView::followDrags() {
+    auto* drags = new DragTracker(this, DragTracker::Axis::Vertical);
+    drags->shouldBegin = [this](QWidget*) { return page_ && !shown_.empty(); };
+    drags->onBegan = [this](QWidget*) {
+        dragged_ = 0;
+        page_->cancelPress();
+    };
+    const auto follow = [this](double distance) {
+        if (!page_) return;
+        page_->scrollBy(dragged_ - distance);  // the page follows the pointer: down the pointer, up the page
+        dragged_ = distance;
+    };
+    drags->onMoved = follow;
+    drags->onEnded = follow;
 }
 
 void WebView::resizeEvent(QResizeEvent* event) {
@@ -95,6 +135,10 @@ void WebView::makePage(const WebEngineModule& engine) {
         startTimeout();
     };
     events.openElsewhere = [this](const QUrl& link) { followLink(link); };
+    // Escape goes back a screen, as it does from every other view: the window's keys hear it.
+    events.appKey = [this](QKeyEvent& key) {
+        if (QWidget* top = window()) QCoreApplication::sendEvent(top, &key);
+    };
     page_ = engine.create(this, std::move(events));
     QWidget* widget = page_->widget();
     widget->setGeometry(toPixelRect(bounds()));

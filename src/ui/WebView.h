@@ -3,12 +3,14 @@
 // page is asked for. The page's renderer runs in a process of its own, so a page that is too large, too deep or
 // crashes it costs that process, never the window. A link to another site opens in the desktop's browser. A page
 // that cannot be had (no answer in time, an HTTP error, no engine) or whose renderer ends leaves the view empty, and
-// the next page loads as usual. Cookies and cache live for the session only, in memory.
+// the next page loads as usual. Cookies and cache live for the session only, in memory. The page scrolls with a
+// drag, as under a finger, with the wheel and with the scroll keys.
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "ui/KeyScrolling.h"
 #include "ui/View.h"
 
 class QTimer;
@@ -19,7 +21,7 @@ namespace ui {
 class WebPage;
 struct WebEngineModule;
 
-class WebView : public View {
+class WebView : public View, public KeyScrollable {
     Q_OBJECT
 public:
     explicit WebView(QWidget* parent = nullptr);
@@ -40,6 +42,10 @@ public:
     QWidget* pageWidget() const;
     // The process of the page's renderer; 0 while there is none.
     long long rendererProcess() const;
+    // How far the shown page is scrolled down, handed to `done` on the main thread (not at all without a page).
+    void scrollTop(std::function<void(double)> done) const;
+
+    bool scrollWithKey(ScrollKey key) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -57,6 +63,7 @@ private:
     void textRead(const QString& text);
     void fail(const std::string& why);
     void followLink(const QUrl& link);
+    void followDrags();
 
     std::unique_ptr<WebPage> page_;
     QTimer* timeout_;
@@ -64,6 +71,7 @@ private:
     std::string requested_;
     std::string shown_;
     std::string text_;
+    double dragged_ = 0;  // how far the drag under way has moved the page
     int generation_ = 0;  // of the request under way; a later request makes an earlier one's news stale
     bool loading_ = false;
     bool framePending_ = false;

@@ -338,7 +338,12 @@ TEST_F(Screens, AgreementAndFeaturePagesComeFromTheWebSite) {
     EXPECT_EQ(features->title(), "功能介绍");
     EXPECT_TRUE(shows(features->webView(), "拨号"));
 
-    stack()->popViewController(false);
+    // Escape goes back from a page that has the keyboard, as from every screen.
+    QWidget* page = features->webView()->pageWidget()->focusProxy();
+    ASSERT_TRUE(page);
+    QTest::keyClick(page, Qt::Key_Escape);
+    advance(1);
+    EXPECT_EQ(stack()->topViewController(), about);
     testsupport::LogCapture log;
     about->didSelectRowAtIndexPath(*about->tableView(), 1);
     auto* notices = dynamic_cast<account::CommonViewController*>(stack()->topViewController());

@@ -220,6 +220,67 @@ TEST_F(WebViewTest, LinksToOtherSitesGoToTheDesktopBrowserAndLinksOfTheSiteStay)
     platform::url::installOpener(nullptr);
 }
 
+// A drag moves the page as a finger would, and the scroll keys move it by a page or to either end.
+TEST_F(WebViewTest, ThePageScrollsWithDragsAndTheScrollKeys) {
+    serve(site, "/long", "<body style=\"margin:0\"><div style=\"height:5000px\">长页</div></body>");
+    ASSERT_TRUE(load(site.url("/long")));
+    const auto scrolledTo = [&](double expected) {
+        double top = -1;
+        return testsupport::waitUntil(
+            [&] {
+                top = -1;
+                view->scrollTop([&top](double at) { top = at; });
+                testsupport::waitUntil([&] { return top >= 0; }, 5s);
+                return top == expected;
+            },
+            10s);
+    };
+    const auto drag = [&](QPoint from, QPoint by) {
+        QWidget* target = view->pageWidget()->focusProxy() ? view->pageWidget()->focusProxy() : view->pageWidget();
+        QTest::mousePress(target, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 4; ++step) QTest::mouseMove(target, from + by * step / 4);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, from + by);
+    };
+
+    drag(QPoint(180, 500), QPoint(0, -300));
+    EXPECT_TRUE(scrolledTo(300));
+    drag(QPoint(180, 200), QPoint(0, 120));
+    EXPECT_TRUE(scrolledTo(180));
+
+    const struct {
+        ui::ScrollKey key;
+        double top;
+    } keys[] = {
+        {ui::ScrollKey::End, 5000 - 667},
+        {ui::ScrollKey::Home, 0},
+        {ui::ScrollKey::PageDown, 667 - 44},
+        {ui::ScrollKey::PageUp, 0},
+    };
+    for (const auto& k : keys) {
+        EXPECT_TRUE(view->scrollWithKey(k.key));
+        EXPECT_TRUE(scrolledTo(k.top)) << "to " << k.top;
+    }
+}
+
+// The renderer of a page whose screen went serves the next page, which shows nothing of the old one meanwhile.
+TEST_F(WebViewTest, TheNextPageTakesTheRendererOfAPageThatWent) {
+    serve(site, "/second", "<p>第二页</p>");
+    startEngine();
+    const long long renderer = view->rendererProcess();
+    ASSERT_GT(renderer, 0);
+    delete view;
+    view = new ui::WebView(root);
+    view->setFrame(ui::Rect{0, 0, 375, 667});
+    view->show();
+    view->loadRequest(site.url("/second"));
+    ASSERT_NE(view->pageWidget(), nullptr) << "the engine is running";
+    EXPECT_FALSE(view->pageWidget()->isVisible()) << "the last page stays out of sight";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !view->isLoading(); }, 60s));
+    EXPECT_EQ(view->plainText(), "第二页");
+    EXPECT_TRUE(view->pageWidget()->isVisible());
+    EXPECT_EQ(view->rendererProcess(), renderer);
+}
+
 // Cookies work for the session and nothing of it is written to disk: not under the home, nor the XDG folders.
 TEST_F(WebViewTest, TheSessionKeepsCookiesAndCacheInMemoryOnly) {
     const auto folder = testsupport::home() / "desktop-home";
