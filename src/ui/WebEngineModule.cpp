@@ -52,9 +52,12 @@ public:
         profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         profile_->setSpellCheckEnabled(false);
+        // The engine ends at the application's end, before its objects go, and expects no page left then; this runs
+        // before it, as it was added after the engine started.
+        qAddPostRoutine([] { instance().dropSpare(); });
     }
     ~Engine() override {
-        delete spare_.data();
+        dropSpare();
         delete profile_;
     }
 
@@ -74,6 +77,7 @@ public:
     }
     // The page kept for the next view, or null.
     QWebEnginePage* takeSpare() { return std::exchange(spare_, nullptr).data(); }
+    void dropSpare() { delete takeSpare(); }
 
 private:
     QWebEngineProfile* profile_ = nullptr;

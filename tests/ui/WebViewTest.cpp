@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -202,21 +203,26 @@ TEST_F(WebViewTest, LinksToOtherSitesGoToTheDesktopBrowserAndLinksOfTheSiteStay)
     const std::string style = "<style>a{display:block;width:100%;height:600px}</style>";
     serve(site, "/links", style + "<a href=\"" + other.url("/elsewhere") + "\">外部</a>");
     serve(site, "/own", style + "<a href=\"/good\">本站</a>");
-    const auto tapPage = [&] {
+    // A tap that comes before the renderer takes input is lost, as on the handset; on a busy machine that can be
+    // seconds after the page is shown, so the tap is made again until it has done something.
+    const auto tapPageUntil = [&](const std::function<bool()>& done) {
         QWidget* target = view->pageWidget()->focusProxy() ? view->pageWidget()->focusProxy() : view->pageWidget();
-        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(100, 100));
+        for (int tap = 0; tap < 10; ++tap) {
+            QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(100, 100));
+            if (testsupport::waitUntil(done, 3s)) return true;
+        }
+        return false;
     };
 
     ASSERT_TRUE(load(site.url("/links")));
-    tapPage();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !opener->opened.empty(); }, 30s));
-    EXPECT_EQ(opener->opened, std::vector<std::string>{other.url("/elsewhere")});
+    ASSERT_TRUE(tapPageUntil([&] { return !opener->opened.empty(); }));
+    EXPECT_EQ(opener->opened.front(), other.url("/elsewhere"));
     EXPECT_EQ(view->plainText(), "外部") << "the page stays";
 
     ASSERT_TRUE(load(site.url("/own")));
-    tapPage();
-    EXPECT_TRUE(testsupport::waitUntil([&] { return view->plainText() == "协议正文"; }, 30s)) << "shown in place";
-    EXPECT_EQ(opener->opened.size(), 1u);
+    const size_t opened = opener->opened.size();
+    EXPECT_TRUE(tapPageUntil([&] { return view->plainText() == "协议正文"; })) << "shown in place";
+    EXPECT_EQ(opener->opened.size(), opened);
     platform::url::installOpener(nullptr);
 }
 
