@@ -45,7 +45,7 @@ void type(ui::TextField* field, const std::string& text) {
 
 class LoginScreen : public ui::ViewController {};
 
-struct Screens : ::testing::Test {
+struct RegistrationScreens : ::testing::Test {
     testsupport::ManualClock clock;
     testsupport::CannedServer canned;
     ui::Window window{ui::Size{375, 667}};
@@ -77,7 +77,7 @@ struct Screens : ::testing::Test {
     void advance(int seconds) { clock.advanceSecond(seconds); }
 };
 
-TEST_F(Screens, CheckBoxTogglesTheCodeButton) {
+TEST_F(RegistrationScreens, CheckBoxTogglesTheCodeButton) {
     auto* screen = new account::RegisterViewController;
     screen->setTitleStr("注册");
     push(screen);
@@ -89,7 +89,7 @@ TEST_F(Screens, CheckBoxTogglesTheCodeButton) {
     EXPECT_TRUE(screen->getCodeButton()->isEnabled());
 }
 
-TEST_F(Screens, NumberFieldTakesDigitsOnly) {
+TEST_F(RegistrationScreens, NumberFieldTakesDigitsOnly) {
     auto* screen = new account::RegisterViewController;
     push(screen);
     type(screen->telephonefield(), "138ab");
@@ -98,7 +98,7 @@ TEST_F(Screens, NumberFieldTakesDigitsOnly) {
     EXPECT_EQ(screen->telephonefield()->text(), "1380000");
 }
 
-TEST_F(Screens, CodeRequestStoresTheNumberAndOpensVerification) {
+TEST_F(RegistrationScreens, CodeRequestStoresTheNumberAndOpensVerification) {
     canned.reply("/requestverify", R"({"result":200,"validid":"v1"})");
     platform::UserDefaults::standard().setString("account", "13900000000");
     auto* screen = new account::RegisterViewController;
@@ -116,7 +116,7 @@ TEST_F(Screens, CodeRequestStoresTheNumberAndOpensVerification) {
     EXPECT_NE(canned.bodies("/requestverify")[0].find("forget"), std::string::npos);
 }
 
-TEST_F(Screens, ReplyWithoutValididStillOpensVerification) {
+TEST_F(RegistrationScreens, ReplyWithoutValididStillOpensVerification) {
     for (const char* reply : {R"({"result":200})", "not json", R"({"validid":7})"}) {
         canned.reply("/requestverify", reply);
         auto* screen = new account::RegisterViewController;
@@ -130,7 +130,7 @@ TEST_F(Screens, ReplyWithoutValididStillOpensVerification) {
     }
 }
 
-TEST_F(Screens, RefusedCodeRequestsLeaveTheFirstScreen) {
+TEST_F(RegistrationScreens, RefusedCodeRequestsLeaveTheFirstScreen) {
     struct Case {
         const char *number, *reply, *message;
     } cases[] = {
@@ -158,7 +158,7 @@ TEST_F(Screens, RefusedCodeRequestsLeaveTheFirstScreen) {
     }
 }
 
-TEST_F(Screens, CountdownEndsInResendAndStaysThere) {
+TEST_F(RegistrationScreens, CountdownEndsInResendAndStaysThere) {
     auto* verify = new account::VerifyViewController;
     verify->setIdentifier("注册");
     push(verify);
@@ -181,7 +181,7 @@ TEST_F(Screens, CountdownEndsInResendAndStaysThere) {
     EXPECT_EQ(verify->timeButton()->currentTitle(), "重新获取") << "still after a return from the password screen";
 }
 
-TEST_F(Screens, CountdownStandsStillWhileCovered) {
+TEST_F(RegistrationScreens, CountdownStandsStillWhileCovered) {
     auto* verify = new account::VerifyViewController;
     verify->setIdentifier("注册");
     push(verify);
@@ -200,7 +200,7 @@ TEST_F(Screens, CountdownStandsStillWhileCovered) {
     EXPECT_EQ(verify->timeButton()->currentTitle(), "35 s");
 }
 
-TEST_F(Screens, ResendRestartsAtSixtyAndKeepsTheFlow) {
+TEST_F(RegistrationScreens, ResendRestartsAtSixtyAndKeepsTheFlow) {
     canned.reply("/requestverify", R"({"result":200,"validid":"v2"})");
     auto* verify = new account::VerifyViewController;
     verify->setIdentifier("找回密码");
@@ -224,7 +224,7 @@ TEST_F(Screens, ResendRestartsAtSixtyAndKeepsTheFlow) {
     EXPECT_EQ(verify->validid(), "v2");
 }
 
-TEST_F(Screens, CodesOtherThanSixCharactersSendNothing) {
+TEST_F(RegistrationScreens, CodesOtherThanSixCharactersSendNothing) {
     auto* verify = new account::VerifyViewController;
     push(verify);
     for (const char* code : {"", "12345", "1234567"}) {
@@ -236,7 +236,7 @@ TEST_F(Screens, CodesOtherThanSixCharactersSendNothing) {
     EXPECT_TRUE(canned.bodies("/verifyvalid").empty());
 }
 
-TEST_F(Screens, VerificationReplyWithoutResultFails) {
+TEST_F(RegistrationScreens, VerificationReplyWithoutResultFails) {
     canned.reply("/verifyvalid", R"({"msg":"validcode error"})");
     auto* verify = new account::VerifyViewController;
     push(verify);
@@ -246,7 +246,7 @@ TEST_F(Screens, VerificationReplyWithoutResultFails) {
     EXPECT_EQ(stack()->topViewController(), verify);
 }
 
-TEST_F(Screens, MismatchedOrShortPasswordsSendNothing) {
+TEST_F(RegistrationScreens, MismatchedOrShortPasswordsSendNothing) {
     struct Case {
         const char *first, *second, *message;
     } cases[] = {
@@ -274,7 +274,7 @@ TEST_F(Screens, MismatchedOrShortPasswordsSendNothing) {
 }
 
 // The server's own refusal of a new password is said on the screen, which stays.
-TEST_F(Screens, ARefusedPasswordIsSaid) {
+TEST_F(RegistrationScreens, ARefusedPasswordIsSaid) {
     canned.reply("/userregister", R"({"result":124,"msg":"password of 6 to 12 characters"})");
     canned.reply("/kdwresetpwd", R"({"result":124,"msg":"password of 6 to 12 characters"})");
     for (const char* flow : {"注册", "找回密码"}) {
@@ -292,7 +292,7 @@ TEST_F(Screens, ARefusedPasswordIsSaid) {
     EXPECT_EQ(canned.bodies("/kdwresetpwd").size(), 1u);
 }
 
-TEST_F(Screens, OnlyAnAcceptedRegistrationLogsIn) {
+TEST_F(RegistrationScreens, OnlyAnAcceptedRegistrationLogsIn) {
     platform::UserDefaults::standard().setBool("loginState", false);
     for (const char* reply : {R"({"token":"t","extension":"1000"})", "not json"}) {
         canned.reply("/userregister", reply);
@@ -310,7 +310,7 @@ TEST_F(Screens, OnlyAnAcceptedRegistrationLogsIn) {
 }
 
 // The pages as the local stack's web site serves them (the reference server's web root, dev/web).
-TEST_F(Screens, AgreementAndFeaturePagesComeFromTheWebSite) {
+TEST_F(RegistrationScreens, AgreementAndFeaturePagesComeFromTheWebSite) {
     testsupport::AccountServer server(
         {.extraArguments = {"--web-root", KELANG_SOURCE_DIR "/dev/web", "--web-listen", "127.0.0.1:0"}});
     std::string web;
