@@ -84,19 +84,24 @@ void typeAndClick(sip::ModuleEngine& engine) {
     QTest::mouseRelease(button, Qt::LeftButton, {}, centre);
 }
 
-// Runs `done` once, just after the first paint of `window` has ended.
+// Runs `done` once, just after the first paint of a widget in `window` has ended (the window itself gets none
+// where its screens cover it whole).
 void afterFirstPaint(QWidget* window, std::function<void()> done) {
     struct Watch : QObject {
+        QWidget* window = nullptr;
         std::function<void()> done;
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint && done) QTimer::singleShot(0, std::exchange(done, {}));
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint && done && watched->isWidgetType() &&
+                static_cast<QWidget*>(watched)->window() == window)
+                QTimer::singleShot(0, std::exchange(done, {}));
             return false;
         }
     };
     auto* watch = new Watch;
     watch->setParent(window);
+    watch->window = window;
     watch->done = std::move(done);
-    window->installEventFilter(watch);
+    QCoreApplication::instance()->installEventFilter(watch);
 }
 
 // The app's start-up as it is for a user who logged out: its call engine as main() makes it, the login stack as the

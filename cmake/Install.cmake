@@ -11,10 +11,9 @@ set(KELANG_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/kelang)
 # From the program's folder up to the prefix ("..").
 file(RELATIVE_PATH KELANG_PROGRAM_TO_PREFIX "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix")
 
-# The build folder's data folder links to the checkout's, and adds the local stack's web pages, which the gallery
-# shows when no web site answers (an installed program has none).
+# The build folder's data folder links to the checkout's.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/${KELANG_INSTALL_DATA_DIR})
-foreach(link images:resources/images samples:resources/samples dev-web:dev/web)
+foreach(link images:resources/images samples:resources/samples)
   string(REPLACE ":" ";" link "${link}")
   list(GET link 0 name)
   list(GET link 1 target)

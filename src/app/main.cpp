@@ -6,7 +6,6 @@
 
 #include "app/AppDelegate.h"
 #include "app/FirstPaint.h"
-#include "app/Gallery.h"
 #include "platform/AudioPlayer.h"
 #include "platform/PushClient.h"
 #include "sip/ModuleEngine.h"
@@ -16,7 +15,7 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: kelang [--gallery DIR]\n", stderr);
+    std::fputs("usage: kelang\n", stderr);
     return 2;
 }
 
@@ -30,7 +29,6 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName("kelang");  // the menu entry's, for the desktop's name and icon of the window
 
     const QStringList args = QApplication::arguments();
-    if (args.size() == 3 && args[1] == "--gallery") return gallery::render(args[2].toStdString());
     if (args.size() != 1) return usage();
 
     ui::installContactsAccessPrompt();

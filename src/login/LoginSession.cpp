@@ -69,13 +69,14 @@ void completeLogin(const std::string& number, const Json& reply) {
     auto& defaults = platform::UserDefaults::standard();
     defaults.setString("account", number);
     defaults.setBool("loginState", true);
-    defaults.synchronize();
     platform::PushClient::shared().setAlias(number);
     startSession(reply);
     dispatch::main_async([] {
         ui::Window* window = ui::Window::keyWindow();
         if (window && mainScreenFactory()) window->setRootViewController(mainScreenFactory()());
     });
+    // On the disk for good once the engine is on its way: the engine and the screens read the values held here.
+    defaults.synchronize();
 }
 
 }  // namespace login

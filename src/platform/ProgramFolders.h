@@ -23,7 +23,7 @@ std::filesystem::path findPrefix(const std::filesystem::path& programFolder);
 // The folder holding the running program (from /proc/self/exe).
 std::filesystem::path program();
 
-// The data folder: images/, samples/ (and, in a build folder, the local stack's web pages in dev-web/).
+// The data folder: images/ and samples/.
 std::filesystem::path data();
 
 // The path of a library the program loads on first use, e.g. "libkelang_sipengine.so".

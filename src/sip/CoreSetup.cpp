@@ -112,6 +112,12 @@ LinphoneCore* createCore(const CoreOptions& options, CoreFailure& failure) {
     const auto entry = [&](const char* key, const std::string& value) { rc += std::string(key) + "=" + value + "\n"; };
     section("sip");
     entry("bind_address", options.bindAddress);
+    // The transports are read from here when the core is made and again when it starts, before the ones set below
+    // apply: without them the library's defaults (UDP and TCP on 5060) are bound for a moment, by a core that
+    // listens elsewhere or not at all. TCP only, on our port; -1 is any free port, 0 none.
+    entry("sip_port", "0");
+    entry("sip_tcp_port", std::to_string(options.listen ? options.tcpPort : 0));
+    entry("sip_tls_port", "0");
     // A switch that was down is tried again after 10 s rather than the library's minute.
     entry("refresher_retry_after", "10000");
     section("rtp");

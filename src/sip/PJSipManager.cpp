@@ -224,6 +224,11 @@ struct PJSipManager::Impl {
         registered = false;
     }
 
+    void replaceAccount(int expires) {
+        removeAccount();
+        addAccount(expires);
+    }
+
     void addAccount(int expires) {
         sip::AccountSettings settings;
         std::string portText, transport;
@@ -399,11 +404,13 @@ void PJSipManager::registerOnServer() {
         sip::fatalExit("Error creating the SIP engine", threadError);
         return;
     }
-    // The thread may run without a core: warmed up, or left by a start that failed.
+    // The thread may run without a core: warmed up, or left by a start that failed. The account is added in the
+    // same turn of the thread, so that its registration goes out with the tick that follows.
     bool started = false;
     thread->sync([&] {
         if (!impl_->core) impl_->startCore(*thread);
         started = impl_->core != nullptr;
+        if (started) impl_->replaceAccount(kForegroundExpiry);
     });
     if (!started) {
         // Only reached when the fatal exit did not end the process (tests).
@@ -411,15 +418,12 @@ void PJSipManager::registerOnServer() {
         if (impl_->engine == thread) impl_->engine.reset();
         return;
     }
-    registerAccountWithState(0);
+    impl_->registe = true;
 }
 
 void PJSipManager::registerAccountWithState(int state) {
     const int expires = state == 0 ? kForegroundExpiry : kBackgroundExpiry;
-    const bool done = impl_->onEngine([&] {
-        impl_->removeAccount();
-        impl_->addAccount(expires);
-    });
+    const bool done = impl_->onEngine([&] { impl_->replaceAccount(expires); });
     if (!done) {
         platform::log("PJSipManager: no account added, the SIP engine is not running");
         return;

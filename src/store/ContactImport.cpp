@@ -19,22 +19,24 @@ PhoneBookEntry phoneBookEntry(const platform::Contact& contact, int systemMajorV
     return entry;
 }
 
-bool importPersonalContacts(const platform::ContactStore& contacts, int systemMajorVersion) {
+bool addToPhoneBook(const std::vector<PhoneBookEntry>& entries) {
     bool created = false;
     inDatabase([&](Database& db) {
         if (!db.executeUpdate(kCreateBook)) return;
         created = true;
-        const auto all = contacts.enumerateContacts();
-        if (!all) return;
         // One transaction: one disk sync for the whole address book. A failed insert only undoes itself.
         const bool inTransaction = db.executeUpdate("BEGIN IMMEDIATE");
-        for (const auto& contact : *all) {
-            const auto entry = phoneBookEntry(contact, systemMajorVersion);
-            db.executeUpdate(kInsertBook, {entry.name, entry.number});
-        }
+        for (const auto& entry : entries) db.executeUpdate(kInsertBook, {entry.name, entry.number});
         if (inTransaction && !db.executeUpdate("COMMIT")) db.executeUpdate("ROLLBACK");
     });
     return created;
+}
+
+bool importPersonalContacts(const platform::ContactStore& contacts, int systemMajorVersion) {
+    std::vector<PhoneBookEntry> entries;
+    if (const auto all = contacts.enumerateContacts())
+        for (const auto& contact : *all) entries.push_back(phoneBookEntry(contact, systemMajorVersion));
+    return addToPhoneBook(entries);
 }
 
 }  // namespace store

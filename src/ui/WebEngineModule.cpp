@@ -68,9 +68,12 @@ public:
 
     QWebEngineProfile* profile() const { return profile_; }
 
-    // Keeps `page` for the next view, unless one is kept already; false when it was not kept.
+    // Keeps `page` for the next view, unless one is kept already; false when it was not kept. Its page is blanked:
+    // the next view may draw a frame of it before its own page arrives.
     bool keep(QWebEnginePage* page) {
         if (spare_) return false;
+        page->runJavaScript("document.kept = true; document.documentElement.style.display = 'none'",
+                            QWebEngineScript::ApplicationWorld);
         page->setParent(this);
         spare_ = page;
         return true;
@@ -293,7 +296,11 @@ private:
     void finish(const QString& error) {
         if (!expecting_ && error.isEmpty()) return;
         expecting_ = false;
-        if (error.isEmpty()) view_->show();
+        if (error.isEmpty()) {
+            // A load within the page that was blanked when kept (only a fragment changed) keeps its document.
+            run("if (document.kept) { delete document.kept; document.documentElement.style.display = ''; }");
+            view_->show();
+        }
         events_.finished(error);
     }
 

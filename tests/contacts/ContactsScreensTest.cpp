@@ -516,7 +516,8 @@ TEST_F(AgainstCannedServer, TenMegabyteNamesCostTheMainThreadNoMoreThanAShortOne
     peer.reply(std::string(endpoints::kDirectory), reply.dump());
     show();
     // Counted, not copied: copying the names is no part of what the screens do.
-    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->companyTableView()->dataArr().size() == 1; }, 15s));
+    // The 30 MB reply is read off the main thread, which under the checker on busy cores takes a while.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->companyTableView()->dataArr().size() == 1; }, 60s));
     testsupport::MainThreadWatch watch;
     testsupport::spin(50ms);
     EXPECT_LT(watch.longestTurnMs(), 100 * testsupport::kTurnSlowdown) << "the company page";

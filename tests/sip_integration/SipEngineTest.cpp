@@ -198,13 +198,34 @@ TEST_F(SipEngineTest, RegistersWithDigestAuthAndTheLifetimeOfTheAppState) {
     EXPECT_TRUE(sip().registe());
 }
 
+// A socket bound to every local address on `port`, or -1 when something else holds the port.
+int holdPort(int type, int port) {
+    const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_port = htons(static_cast<uint16_t>(port));
+    any.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0 || (type == SOCK_STREAM && ::listen(fd, 1))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // The app warms the engine up before any login (a core made and dropped on the engine's thread, which then sleeps):
-// the login finds that thread without an engine and starts one there.
-TEST_F(SipEngineTest, ALoginAfterTheWarmUpStartsTheEngineAndRegisters) {
+// the login finds that thread without an engine and starts one there. Neither that core nor the login's opens a SIP
+// port other than the login's own, not even for a moment: the SIP engine's usual port is held here (or by
+// whoever holds it already), so that any try to bind it is refused and shows in the engine's log.
+TEST_F(SipEngineTest, ALoginAfterTheWarmUpStartsTheEngineAndRegistersAndNothingElseListens) {
+    const int tcp = holdPort(SOCK_STREAM, 5060), udp = holdPort(SOCK_DGRAM, 5060);
+    testsupport::LogCapture log;
     sip().warmUp();
     EXPECT_FALSE(sip().registe());
-    ASSERT_TRUE(registerAndWait());
+    ASSERT_TRUE(registerAndWait());  // the engine's thread ran the warm-up before the start
     EXPECT_TRUE(sip().registe());
+    for (const std::string& line : log.lines()) EXPECT_EQ(line.find("bind()"), std::string::npos) << line;
+    for (int fd : {tcp, udp})
+        if (fd >= 0) ::close(fd);
 }
 
 TEST_F(SipEngineTest, WrongPasswordOrUnknownLongUserNeverRegisters) {
