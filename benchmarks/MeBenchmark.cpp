@@ -13,12 +13,12 @@
 
 #include "Goal.h"
 #include "ScratchHome.h"
-#include "account/AvatarFile.h"
 #include "account/MineViewController.h"
 #include "account/PersonalViewController.h"
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/UserDefaults.h"
+#include "screens/AvatarFile.h"
 #include "screens/BaseNavigationController.h"
 #include "store/Database.h"
 #include "store/SessionEnd.h"
@@ -130,7 +130,6 @@ void logoutTiming(ui::Window& window) {
     auto* me = new account::MineViewController;
     tabs->setViewControllers({new screens::BaseNavigationController(me)});
     window.setRootViewController(tabs);
-    account::setLoginStackFactory([] { return new ui::ViewController; });
     runUntil([&] { return me->headView() != nullptr; });
 
     QElapsedTimer timer;
@@ -143,7 +142,6 @@ void logoutTiming(ui::Window& window) {
     std::printf("login screen %s\n", presented ? "presented" : "NOT presented");
     printGoal(Goal{"logout to the login screen", shown, "ms", 16});
     printGoal(Goal{"logout clean-up over a 100,000-row phone book", cleaned, "ms", 300});
-    account::setLoginStackFactory({});
 }
 
 }  // namespace

@@ -13,10 +13,10 @@
 
 #include "../tests/support/ToneFile.h"
 #include "Resident.h"
-#include "account/MyRecordingViewController.h"
 #include "calls/recording/RecordingEntry.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Folders.h"
+#include "recordings/MyRecordingViewController.h"
 #include "sip/FilePlayback.h"
 #include "sip/SoundCard.h"
 #include "ui/TableView.h"

@@ -19,7 +19,7 @@
 
 #include "Goal.h"
 #include "ScratchHome.h"
-#include "account/UserProtocolViewController.h"
+#include "login/UserProtocolViewController.h"
 #include "platform/Settings.h"
 #include "screens/BaseNavigationController.h"
 #include "support/MainThreadWatch.h"

@@ -1,7 +1,7 @@
 #include "account/CommonViewController.h"
 
-#include "account/WebPages.h"
 #include "platform/Log.h"
+#include "screens/WebPages.h"
 
 namespace account {
 

@@ -1,14 +1,15 @@
 #include "account/MineViewController.h"
 
 #include "account/AboutViewController.h"
-#include "account/AvatarFile.h"
-#include "account/MyRecordingViewController.h"
-#include "account/MySetViewController.h"
 #include "account/PersonalViewController.h"
 #include "common/Palette.h"
+#include "login/LoginStacks.h"
 #include "platform/Dispatch.h"
 #include "platform/UserDefaults.h"
+#include "recordings/MyRecordingViewController.h"
+#include "screens/AvatarFile.h"
 #include "screens/Layout.h"
+#include "settings/MySetViewController.h"
 #include "sip/CallEngine.h"
 #include "store/SessionEnd.h"
 #include "ui/ActionSheet.h"
@@ -26,11 +27,6 @@ using layout::sy;
 namespace {
 
 constexpr const char* kLogoutQuestion = "退出后您将不能使用柯朗APP接听电话";
-
-std::function<ui::ViewController*()>& loginStackFactory() {
-    static std::function<ui::ViewController*()> make;
-    return make;
-}
 
 // The rows under the picture's: their icon, text, and the screen they open with its title.
 struct Row {
@@ -52,11 +48,6 @@ const Row& rowAt(ui::IndexPath indexPath) {
 }
 
 }  // namespace
-
-void setLoginStackFactory(std::function<ui::ViewController*()> make) {
-    dispatch::assert_main_thread("account::setLoginStackFactory");
-    loginStackFactory() = std::move(make);
-}
 
 MineViewController::MineViewController() {
     edgesForExtendedLayout = ui::RectEdge::None;
@@ -184,7 +175,7 @@ void MineViewController::actionSheetClickedButtonAtIndex(int buttonIndex) {
     // The login screen comes first, over the tab shell, which stays the root until the next login replaces it.
     ui::ViewController* shell = tabBarController();
     if (!shell) shell = this;
-    if (loginStackFactory()) shell->presentViewController(loginStackFactory()(), true);
+    shell->presentViewController(login::makeLoginStack(), true);
     store::SessionEnd{true, true, [] { sip::callEngine()->destory(); }}.run();
 }
 

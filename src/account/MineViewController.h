@@ -4,8 +4,6 @@
 // the login stack comes over the tab shell at once while the session's state is cleared on a global queue
 // (store::SessionEnd). The table is read again each time the tab comes on screen.
 
-#include <functional>
-
 #include <QPointer>
 
 #include "screens/BaseMainViewController.h"
@@ -51,8 +49,5 @@ private:
     QPointer<ui::Label> nameLabel_;
     QPointer<ui::Button> exitButton_;
 };
-
-// What the logout puts over the tab shell: the app installs its login stack. Main thread.
-void setLoginStackFactory(std::function<ui::ViewController*()> make);
 
 }  // namespace account

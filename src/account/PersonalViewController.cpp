@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "account/AvatarFile.h"
 #include "common/Palette.h"
 #include "net/UserData.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
+#include "screens/AvatarFile.h"
 #include "screens/Layout.h"
 #include "ui/ActionSheet.h"
 #include "ui/ImageView.h"

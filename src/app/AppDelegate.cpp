@@ -1,8 +1,5 @@
 #include "app/AppDelegate.h"
 
-#include "account/MineViewController.h"
-#include "account/Registration.h"
-
 #include "app/ApplicationStateTracker.h"
 #include "app/BaseTabBarController.h"
 #include "calls/callscreens/IncomingCallScreen.h"
@@ -49,8 +46,6 @@ AppDelegate::~AppDelegate() {
     NetManager::setReturnToLogin({});
     NetManager::setPresenter({});
     login::setMainScreenFactory({});
-    account::setRegistrationCompletion({});
-    account::setLoginStackFactory({});
     platform::application::setPresenter({});
 }
 
@@ -77,9 +72,6 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
         if (window_) window_->setRootViewController(login::makeLoginStack());
     });
     login::setMainScreenFactory([] { return new BaseTabBarController; });
-    // A new user is logged in as a login would, so the dial pad can call at once.
-    account::setRegistrationCompletion(login::completeLogin);
-    account::setLoginStackFactory(login::makeLoginStack);
     // The message buttons then know at once whether the desktop takes a text message.
     platform::url::prepare("sms");
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "account/RegisterViewController.h"
 #include "common/Palette.h"
+#include "login/RegisterViewController.h"
 #include "platform/Dispatch.h"
 #include "platform/UserDefaults.h"
 #include "screens/Layout.h"

@@ -1,10 +1,10 @@
 #include "login/LoginViewController.h"
 #include "common/Palette.h"
 
-#include "account/AvatarFile.h"
-#include "account/RegisterViewController.h"
+#include "login/RegisterViewController.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
+#include "screens/AvatarFile.h"
 #include "ui/NavigationController.h"
 
 namespace login {

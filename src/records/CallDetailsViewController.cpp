@@ -1,11 +1,11 @@
 #include "records/CallDetailsViewController.h"
 
 #include "calls/callscreens/OutgoingCall.h"
-#include "calls/dialpad/NumberToContacts.h"
 #include "common/Palette.h"
 #include "platform/Log.h"
 #include "records/DetailsTableViewCell.h"
 #include "screens/Layout.h"
+#include "screens/NumberToContacts.h"
 #include "screens/TextMessage.h"
 #include "store/Records.h"
 #include "ui/ImageView.h"

@@ -8,18 +8,19 @@
 #include <filesystem>
 #include <fstream>
 
-#include "FileSizeLimit.h"
-#include "account/AvatarFile.h"
 #include "account/MineViewController.h"
 #include "account/PersonalViewController.h"
+#include "login/LoginViewController.h"
 #include "net/UserData.h"
 #include "platform/Folders.h"
 #include "platform/PushClient.h"
 #include "platform/UserDefaults.h"
+#include "screens/AvatarFile.h"
 #include "screens/BaseNavigationController.h"
 #include "store/Database.h"
 #include "store/Records.h"
 #include "store/SessionEnd.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
 #include "support/doubles/FakeCallEngine.h"
@@ -34,8 +35,6 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
-
-class LoginScreen : public ui::ViewController {};
 
 bool isDefaultAvatar(ui::ImageView* view) {
     return view && !view->image().isNull() &&
@@ -79,7 +78,6 @@ struct MeTab : testsupport::ScreenFixture {
     void SetUp() override {
         ui::setAnimationsEnabled(false);
         sip::setCallEngine(engine);
-        account::setLoginStackFactory([] { return new LoginScreen; });
         ui::ImagePickerController::setFileChooser(
             [this](QWidget*, const std::string&, const std::string&, auto answer) { answer(pictureFile); });
         auto& defaults = platform::UserDefaults::standard();
@@ -100,7 +98,6 @@ struct MeTab : testsupport::ScreenFixture {
         std::error_code ec;
         fs::remove_all(account::avatar::path(), ec);
         ui::ImagePickerController::setFileChooser({});
-        account::setLoginStackFactory({});
         sip::setCallEngine(nullptr);
         ui::setAnimationsEnabled(true);
     }
@@ -231,8 +228,10 @@ TEST_F(MeTab, TheLogoutShowsTheLoginScreenAndClearsTheSessionButKeepsTheAccountR
     auto* sheet = dynamic_cast<ui::ActionSheet*>(me->presentedViewController());
     ASSERT_TRUE(sheet);
     sheet->choose("确定");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return dynamic_cast<LoginScreen*>(tabs->presentedViewController()); }))
-        << "over the tab shell";
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        auto* stack = dynamic_cast<ui::NavigationController*>(tabs->presentedViewController());
+        return stack && dynamic_cast<login::LoginViewController*>(stack->topViewController());
+    })) << "over the tab shell";
     EXPECT_EQ(window.rootViewController(), tabs) << "which stays the root";
     store::waitForSessionEnd();
 

@@ -11,10 +11,10 @@
 #include <fstream>
 #include <map>
 
-#include "account/RegisterViewController.h"
 #include "login/LoginOrRegisterViewController.h"
 #include "login/LoginSession.h"
 #include "login/LoginViewController.h"
+#include "login/RegisterViewController.h"
 #include "platform/Device.h"
 #include "platform/Folders.h"
 #include "platform/PushClient.h"

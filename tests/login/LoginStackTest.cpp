@@ -8,14 +8,13 @@
 #include <memory>
 #include <vector>
 
-#include "account/AvatarFile.h"
 #include "account/MineViewController.h"
 #include "login/LoginSession.h"
-#include "login/LoginStacks.h"
 #include "login/LoginViewController.h"
 #include "net/UserData.h"
 #include "platform/PushClient.h"
 #include "platform/UserDefaults.h"
+#include "screens/AvatarFile.h"
 #include "screens/BaseNavigationController.h"
 #include "sip/PJSipManager.h"
 #include "store/SessionEnd.h"
@@ -102,7 +101,6 @@ TEST(LoginAgainstTheLocalStack, ALoginAtOnceAfterALogoutEndsLoggedInAndRegistere
         shell = shells.emplace_back(std::make_unique<Shell>()).get();
         return shell->tabs;
     });
-    account::setLoginStackFactory(login::makeLoginStack);
     sip::setCallEngine(PJSipManager::shareManager());
     auto& sip = PJSipManager::shareManager();
 
@@ -136,7 +134,6 @@ TEST(LoginAgainstTheLocalStack, ALoginAtOnceAfterALogoutEndsLoggedInAndRegistere
     store::waitForSessionEnd();
     std::filesystem::remove(account::avatar::path());
     sip::setCallEngine(nullptr);
-    account::setLoginStackFactory({});
     login::setMainScreenFactory({});
     ui::setAnimationsEnabled(true);
 }

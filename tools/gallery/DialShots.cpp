@@ -4,7 +4,7 @@
 #include "Settle.h"
 #include "Stage.h"
 #include "calls/dialpad/CallViewController.h"
-#include "calls/dialpad/NumberToContacts.h"
+#include "screens/NumberToContacts.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
 
