@@ -205,14 +205,19 @@ TEST_F(WebViewTest, LinksToOtherSitesGoToTheDesktopBrowserAndLinksOfTheSiteStay)
     serve(site, "/own", style + "<a href=\"/good\">本站</a>");
     // A tap that comes before the renderer takes input is lost, as on the handset; on a busy machine that can be
     // seconds after the page is shown, so the tap is made again until it has done something.
+    // The engine replaces the widget it draws into when it starts a renderer, so each tap looks for it again.
     const auto tapPageUntil = [&](const std::function<bool()>& done) {
-        QWidget* target = view->pageWidget()->focusProxy() ? view->pageWidget()->focusProxy() : view->pageWidget();
         for (int tap = 0; tap < 10; ++tap) {
+            QWidget* page = view->pageWidget();
+            if (!page) return false;
+            QWidget* target = page->focusProxy() ? page->focusProxy() : page;
             QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(100, 100));
             if (testsupport::waitUntil(done, 3s)) return true;
         }
         return false;
     };
+    // Other tests may share the cores: a page has its ordinary time to come.
+    Settings::set(Setting::RequestTimeout, "30");
 
     ASSERT_TRUE(load(site.url("/links")));
     ASSERT_TRUE(tapPageUntil([&] { return !opener->opened.empty(); }));
