@@ -1,9 +1,7 @@
 // The user agreement as a 300 KB page served on loopback: from pushing the screen to the page shown (its load ended,
 // its text read and a frame of it drawn by the browser engine), and the longest the main thread went without turning
 // its event loop meanwhile. The first page starts the browser engine, which later pages find running: its figures
-// are apart. Later pages alternate between the two ways a page comes: after the last page's screen went (the page
-// takes its renderer) and over a page whose screen is still open (a renderer of its own starts), as it came before
-// renderers were kept.
+// are apart.
 //
 //   build/benchmarks/webpage_benchmark [runs]
 #include <httplib.h>
@@ -69,16 +67,10 @@ int main(int argc, char** argv) {
     testsupport::MainThreadWatch turns;
     turns.stop();
     std::vector<double> loads, gaps;
-    std::vector<double> kept, started, keptGaps, startedGaps;
     size_t shownChars = 0;
-    screens::BaseNavigationController* nav = nullptr;
     for (int run = 0; run < runs; ++run) {
-        // Odd runs open the page over the last one; the others after the screens before them went.
-        const bool over = run % 2 == 1;
-        if (!over) {
-            nav = new screens::BaseNavigationController(new EmptyScreen);
-            window.setRootViewController(nav);
-        }
+        auto* nav = new screens::BaseNavigationController(new EmptyScreen);
+        window.setRootViewController(nav);
         QApplication::processEvents();
 
         turns.restart();
@@ -95,20 +87,13 @@ int main(int argc, char** argv) {
         loads.push_back(clock.nsecsElapsed() / 1e6);
         turns.stop();
         gaps.push_back(turns.longestTurnMs());
-        if (run > 0) {
-            (over ? started : kept).push_back(loads.back());
-            (over ? startedGaps : keptGaps).push_back(gaps.back());
-        }
         shownChars = view->plainText().size();
         if (shownChars == 0) {
             std::fprintf(stderr, "webpage_benchmark: the page was not shown\n");
             return 1;
         }
-        std::printf("run %d (%s): push to page shown %.1f ms, main thread without a turn %.1f ms\n", run + 1,
-                    run == 0 ? "the engine starts"
-                    : over   ? "a renderer starts"
-                             : "renderer kept",
-                    loads.back(), gaps.back());
+        std::printf("run %d: push to page shown %.1f ms, main thread without a turn %.1f ms\n", run + 1, loads.back(),
+                    gaps.back());
     }
 
     const double firstLoad = loads.front(), firstGap = gaps.front();
@@ -117,19 +102,14 @@ int main(int argc, char** argv) {
         {"300 KB agreement page, first (the engine starts), push to page shown", firstLoad, "ms", 300});
     benchmarks::printGoal(
         {"300 KB agreement page, first (the engine starts), main thread blocked", firstGap, "ms", 50});
-    const auto worst = [](const std::vector<double>& figures) {
-        return figures.empty() ? 0.0 : *std::max_element(figures.begin(), figures.end());
-    };
-    if (!started.empty())
-        std::printf(
-            "later pages over an open page (a renderer starts, as every page did before): worst %.1f ms, "
-            "main thread without a turn worst %.1f ms\n",
-            worst(started), worst(startedGaps));
-    if (!kept.empty()) {
-        benchmarks::printGoal(
-            {"300 KB agreement page, later (renderer kept), push to page shown, worst", worst(kept), "ms", 300});
-        benchmarks::printGoal(
-            {"300 KB agreement page, later (renderer kept), main thread blocked, worst", worst(keptGaps), "ms", 50});
+    if (runs > 1) {
+        std::vector<double> later(loads.begin() + 1, loads.end()), laterGaps(gaps.begin() + 1, gaps.end());
+        std::sort(later.begin(), later.end());
+        std::sort(laterGaps.begin(), laterGaps.end());
+        std::printf("later pages: push to page shown median %.1f ms, main thread without a turn median %.1f ms\n",
+                    later[later.size() / 2], laterGaps[laterGaps.size() / 2]);
+        benchmarks::printGoal({"300 KB agreement page, later, push to page shown, worst", later.back(), "ms", 300});
+        benchmarks::printGoal({"300 KB agreement page, later, main thread blocked, worst", laterGaps.back(), "ms", 50});
     }
 
     window.setRootViewController(nullptr);

@@ -41,55 +41,22 @@ void setEngineDefaults() {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
-// The engine's state in the process: its one profile, off the record (cookies, cache and storage live in memory for
-// the session), and the page whose screen went last, kept without a view with its renderer running so that the next
-// page need not wait for a new renderer to start. Pages go before the profile, as the engine requires.
-class Engine : public QObject {
-public:
-    Engine() : QObject(QCoreApplication::instance()) {
+// The one profile of the process, off the record: cookies, cache and storage live in memory for the session.
+QWebEngineProfile* sessionProfile() {
+    static QWebEngineProfile* profile = [] {
         setEngineDefaults();
-        profile_ = new QWebEngineProfile;
-        profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-        profile_->setSpellCheckEnabled(false);
-        // The engine ends at the application's end, before its objects go, and expects no page left then; this runs
-        // before it, as it was added after the engine started.
-        qAddPostRoutine([] { instance().dropSpare(); });
-    }
-    ~Engine() override {
-        dropSpare();
-        delete profile_;
-    }
-
-    static Engine& instance() {
-        static auto* engine = new Engine;
-        return *engine;
-    }
-
-    QWebEngineProfile* profile() const { return profile_; }
-
-    // Keeps `page` for the next view, unless one is kept already; false when it was not kept. Its page is blanked:
-    // the next view may draw a frame of it before its own page arrives.
-    bool keep(QWebEnginePage* page) {
-        if (spare_) return false;
-        page->runJavaScript("document.kept = true; document.documentElement.style.display = 'none'",
-                            QWebEngineScript::ApplicationWorld);
-        page->setParent(this);
-        spare_ = page;
-        return true;
-    }
-    // The page kept for the next view, or null.
-    QWebEnginePage* takeSpare() { return std::exchange(spare_, nullptr).data(); }
-    void dropSpare() { delete takeSpare(); }
-
-private:
-    QWebEngineProfile* profile_ = nullptr;
-    QPointer<QWebEnginePage> spare_;
-};
+        auto* made = new QWebEngineProfile(QCoreApplication::instance());
+        made->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        made->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        made->setSpellCheckEnabled(false);
+        return made;
+    }();
+    return profile;
+}
 
 class EnginePage : public QWebEnginePage {
 public:
-    explicit EnginePage(QObject* parent) : QWebEnginePage(Engine::instance().profile(), parent) {
+    explicit EnginePage(QObject* parent) : QWebEnginePage(sessionProfile(), parent) {
         QWebEngineSettings* settings = this->settings();
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
@@ -124,15 +91,7 @@ private:
 class Page : public ui::WebPage, public QObject {
 public:
     Page(QWidget* parent, ui::WebPageEvents events) : events_(std::move(events)), view_(new QWebEngineView(parent)) {
-        page_ = static_cast<EnginePage*>(Engine::instance().takeSpare());
-        if (page_) {
-            // It still holds its last page: the view stays hidden until the first load here ends.
-            page_->setParent(view_);
-            view_->hide();
-        } else {
-            page_ = new EnginePage(view_);
-            view_->show();
-        }
+        page_ = new EnginePage(view_);
         view_->setPage(page_);
         view_->setContextMenuPolicy(Qt::NoContextMenu);
         page_->followLinks(
@@ -157,6 +116,7 @@ public:
         });
         view_->installEventFilter(this);
         watchRenderWidget();
+        view_->show();
     }
     ~Page() override {
         if (renderWidget_) renderWidget_->removeEventFilter(this);
@@ -165,9 +125,6 @@ public:
         QObject::disconnect(page_, nullptr, this, nullptr);
         page_->followLinks({}, {});
         view_->removeEventFilter(this);
-        // A renderer that is at a page, not at a load or its end, serves the next page.
-        const bool settled = !expecting_ && !endingRenderer_ && rendererProcess() > 0;
-        if (settled) Engine::instance().keep(page_);
         delete view_.data();
     }
 
@@ -296,11 +253,7 @@ private:
     void finish(const QString& error) {
         if (!expecting_ && error.isEmpty()) return;
         expecting_ = false;
-        if (error.isEmpty()) {
-            // A load within the page that was blanked when kept (only a fragment changed) keeps its document.
-            run("if (document.kept) { delete document.kept; document.documentElement.style.display = ''; }");
-            view_->show();
-        }
+        if (error.isEmpty()) view_->show();
         events_.finished(error);
     }
 

@@ -273,25 +273,6 @@ TEST_F(WebViewTest, ThePageScrollsWithDragsAndTheScrollKeys) {
     }
 }
 
-// The renderer of a page whose screen went serves the next page, which shows nothing of the old one meanwhile.
-TEST_F(WebViewTest, TheNextPageTakesTheRendererOfAPageThatWent) {
-    serve(site, "/second", "<p>第二页</p>");
-    startEngine();
-    const long long renderer = view->rendererProcess();
-    ASSERT_GT(renderer, 0);
-    delete view;
-    view = new ui::WebView(root);
-    view->setFrame(ui::Rect{0, 0, 375, 667});
-    view->show();
-    view->loadRequest(site.url("/second"));
-    ASSERT_NE(view->pageWidget(), nullptr) << "the engine is running";
-    EXPECT_FALSE(view->pageWidget()->isVisible()) << "the last page stays out of sight";
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !view->isLoading(); }, 60s));
-    EXPECT_EQ(view->plainText(), "第二页");
-    EXPECT_TRUE(view->pageWidget()->isVisible());
-    EXPECT_EQ(view->rendererProcess(), renderer);
-}
-
 // Cookies work for the session and nothing of it is written to disk: not under the home, nor the XDG folders.
 TEST_F(WebViewTest, TheSessionKeepsCookiesAndCacheInMemoryOnly) {
     const auto folder = testsupport::home() / "desktop-home";
