@@ -118,7 +118,9 @@ struct MeTab : testsupport::ScreenFixture {
         if (!sheet || !testsupport::waitUntil([&] { return personal->imagePicker() != nullptr; })) return nullptr;
         sheet->choose("从相册中选择");
         QPointer<ui::ImagePickerController> picker = personal->imagePicker();
-        if (!testsupport::waitUntil([&] { return picker && picker->isEditing(); })) return nullptr;
+        // The file is read and the picture decoded on a worker thread, slow under the checker on busy cores.
+        if (!testsupport::waitUntil([&] { return picker && picker->isEditing(); }, std::chrono::seconds(30)))
+            return nullptr;
         picker->chooseButton()->sendTouchUpInside();
         return picker;
     }

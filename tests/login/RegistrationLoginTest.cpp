@@ -147,8 +147,16 @@ TEST_F(AgainstTheLocalStack, ARecoveredPasswordReturnsToTheLoginScreenAndLogsIn)
     const std::string number = testsupport::AccountServer::kDemoNumber;
     auto* password = reachPasswordScreen(true, number, codeOf(number));
     ASSERT_TRUE(password);
-    // Messages show one at a time: what the earlier steps showed goes first, on the real clock.
-    ASSERT_TRUE(testsupport::waitUntil([] { return ui::visibleMessages().empty(); }, 10s));
+    // Messages show one at a time: what the earlier steps showed goes first, on the real clock. The queue is done
+    // once nothing has shown for a while (between two messages it is empty for a moment).
+    auto quietSince = std::chrono::steady_clock::now();
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            const auto now = std::chrono::steady_clock::now();
+            if (!ui::visibleMessages().empty()) quietSince = now;
+            return now - quietSince > 500ms;
+        },
+        30s));
     {
         testsupport::ManualClock clock;
         setPassword(password, "新的密码123");
