@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "Goal.h"
+#include "Probe.h"
 #include "Resident.h"
 #include "ScratchHome.h"
 #include "app/AppDelegate.h"
@@ -48,11 +49,6 @@ namespace {
 const std::string kAccount = "13800000000";  // the seed's demo account
 const std::string kPassword = "kelang123";
 
-long long nowNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // The app's start-up as main() does it, until the first frame; then it reports on standard output
 // "<steady clock ns> <RSS kB>".
 int probe(int argc, char** argv) {
@@ -61,7 +57,7 @@ int probe(int argc, char** argv) {
     QApplication::setFont(ui::Font::system(14).toQFont());
     QApplication::setApplicationName("kelang");
     app::afterFirstPaint([] {
-        std::printf("%lld %ld\n", nowNanoseconds(), benchmarks::residentKilobytes());
+        std::printf("%lld %ld\n", benchmarks::monotonicNanoseconds(), benchmarks::residentKilobytes());
         std::fflush(stdout);
         std::_Exit(0);
     });
@@ -83,36 +79,13 @@ struct Launch {
 };
 
 bool launch(const char* self, Launch& result) {
-    int out[2];
-    if (::pipe(out) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    char probeArg[] = "--probe";
-    char* args[] = {const_cast<char*>(self), probeArg, nullptr};
-    const long long start = nowNanoseconds();
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, self, &actions, nullptr, args, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (rc != 0) {
-        ::close(out[0]);
-        return false;
-    }
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    const std::optional<benchmarks::ProbeRun> run = benchmarks::runProbe(self, {"--probe"});
+    if (!run) return false;
     long long painted = 0;
     long rss = 0;
     // The app's diagnostic lines come first; the report is the last line.
-    const size_t lastLine = text.find_last_of('\n', text.size() >= 2 ? text.size() - 2 : 0);
-    const std::string report = lastLine == std::string::npos ? text : text.substr(lastLine + 1);
-    if (std::sscanf(report.c_str(), "%lld %ld", &painted, &rss) != 2) return false;
-    result = {static_cast<double>(painted - start) / 1e6, static_cast<double>(rss) / 1024.0};
+    if (std::sscanf(benchmarks::lastLine(run->output).c_str(), "%lld %ld", &painted, &rss) != 2) return false;
+    result = {static_cast<double>(painted - run->startedNanoseconds) / 1e6, static_cast<double>(rss) / 1024.0};
     return true;
 }
 

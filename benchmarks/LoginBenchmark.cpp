@@ -7,10 +7,6 @@
 // up the engine.
 //
 //   build/benchmarks/login_benchmark [launches]
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -28,6 +24,7 @@
 #include <vector>
 
 #include "Goal.h"
+#include "Probe.h"
 #include "ScratchHome.h"
 #include "login/CustomTextField.h"
 #include "login/LoginForm.h"
@@ -125,30 +122,10 @@ int probe(int argc, char** argv, bool warmUp) {
 
 // One launch: the milliseconds from the click to registered, or negative.
 double launch(bool warmUp) {
-    int out[2];
-    if (::pipe(out) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    char probeArg[] = "--probe";
-    char warmArg[] = "warm", coldArg[] = "cold";
-    char self[] = "/proc/self/exe";
-    char* args[] = {self, probeArg, warmUp ? warmArg : coldArg, nullptr};
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, self, &actions, nullptr, args, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (rc != 0) {
-        ::close(out[0]);
-        return -1;
-    }
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    const std::optional<benchmarks::ProbeRun> run =
+        benchmarks::runProbe("/proc/self/exe", {"--probe", warmUp ? "warm" : "cold"});
+    if (!run) return -1;
+    const std::string& text = run->output;
     // The app's diagnostic lines come first; the report is the last line.
     const size_t at = text.rfind("registered ");
     double ms = -1;

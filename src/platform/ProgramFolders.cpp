@@ -1,5 +1,7 @@
 #include "platform/ProgramFolders.h"
 
+#include <dlfcn.h>
+
 #include <system_error>
 
 #include "platform/Settings.h"
@@ -63,6 +65,13 @@ fs::path data() {
 
 fs::path firstUseLibrary(std::string_view file) {
     return prefix() / KELANG_LIBRARY_SUBDIR / file;
+}
+
+void* firstUseEntryPoint(const fs::path& library, const char* symbol, std::string& why) {
+    void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* entry = handle ? ::dlsym(handle, symbol) : nullptr;
+    if (!entry) why = ::dlerror();
+    return entry;
 }
 
 }  // namespace platform::programFolders

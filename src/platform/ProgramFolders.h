@@ -12,6 +12,7 @@
 // checkout's pictures). The setting `resources_dir` overrides the data folder.
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace platform::programFolders {
@@ -28,5 +29,10 @@ std::filesystem::path data();
 
 // The path of a library the program loads on first use, e.g. "libkelang_sipengine.so".
 std::filesystem::path firstUseLibrary(std::string_view file);
+
+// Opens the library at `library` and returns its entry point `symbol`; null, with `why` said, when it cannot be
+// used. Every symbol is bound at once, so a library that does not fit this program is refused here, not at its first
+// use.
+void* firstUseEntryPoint(const std::filesystem::path& library, const char* symbol, std::string& why);
 
 }  // namespace platform::programFolders

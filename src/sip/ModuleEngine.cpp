@@ -1,7 +1,5 @@
 #include "sip/ModuleEngine.h"
 
-#include <dlfcn.h>
-
 #include <utility>
 
 #include "platform/Folders.h"
@@ -44,11 +42,10 @@ CallEngine* ModuleEngine::load() {
         const auto refuse = [this](const char* why) {
             platform::logf("sip: no calls: the engine library %s cannot be used: %s", library_.c_str(), why);
         };
-        // Every symbol is bound now, so a library that does not fit this program is refused here, not at a call.
-        void* handle = ::dlopen(library_.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) return refuse(::dlerror());
-        auto entry = reinterpret_cast<EngineEntryPoint>(::dlsym(handle, kEngineEntryPoint));
-        if (!entry) return refuse(::dlerror());
+        std::string why;
+        auto entry = reinterpret_cast<EngineEntryPoint>(
+            platform::programFolders::firstUseEntryPoint(library_, kEngineEntryPoint, why));
+        if (!entry) return refuse(why.c_str());
         const EngineModule* module = entry(kEngineModuleVersion);
         if (!module || !module->engine) return refuse("it was built for another version of the app");
         std::lock_guard lock(mutex_);

@@ -1,7 +1,5 @@
 #include "ui/WebEngineLoader.h"
 
-#include <dlfcn.h>
-
 #include <QCoreApplication>
 #include <QOpenGLContext>
 #include <string>
@@ -42,17 +40,9 @@ void standInShareContext() {
 
 // Runs off the main thread: opening the engine's libraries takes longer than the main thread may stand still.
 const WebEngineModule* open(const std::filesystem::path& library, std::string& why) {
-    // Every symbol is bound now, so a library that does not fit this program is refused here, not at a page.
-    void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        why = ::dlerror();
-        return nullptr;
-    }
-    auto entry = reinterpret_cast<WebEngineEntryPoint>(::dlsym(handle, kWebEngineEntryPoint));
-    if (!entry) {
-        why = ::dlerror();
-        return nullptr;
-    }
+    auto entry = reinterpret_cast<WebEngineEntryPoint>(
+        platform::programFolders::firstUseEntryPoint(library, kWebEngineEntryPoint, why));
+    if (!entry) return nullptr;
     const WebEngineModule* module = entry(kWebEngineModuleVersion);
     if (!module || !module->create) why = "it was built for another version of the app";
     return module && module->create ? module : nullptr;

@@ -134,6 +134,18 @@ struct SettingsScreens : testsupport::ScreenFixture {
     bool switchShows(account::MySetViewController* screen, int row, bool on) {
         return screen->switchAt(row) && screen->switchAt(row)->isOn() == on;
     }
+    // Transfer turned on where there is no code to show: it says so, turns back off, stores off and leaves the
+    // pasteboard alone.
+    void expectTransferTurnsBackWithoutACode() {
+        platform::Pasteboard::general().setString("before");
+        auto* screen = openSettings();
+        screen->switchAt(1)->toggle();
+        ASSERT_TRUE(waitUntil([] { return messageShown("暂无可用转接码"); }));
+        EXPECT_TRUE(waitUntil([&] { return switchShows(screen, 1, false); }));
+        EXPECT_EQ(screen->window(), nullptr);
+        EXPECT_FALSE(storedOn(account::kTransferKey));
+        EXPECT_EQ(platform::Pasteboard::general().string(), "before");
+    }
 };
 
 // Against the reference server with its administration port.
@@ -235,14 +247,7 @@ TEST_F(SettingsAgainstServer, CallerNumberOnAndOffChangesTheServersAniAndTheProm
 
 TEST_F(SettingsAgainstServer, AnEnterpriseWithoutACodeSaysSoAndTurnsTransferBack) {
     logIn(kNewcomer);
-    platform::Pasteboard::general().setString("before");
-    auto* screen = openSettings();
-    screen->switchAt(1)->toggle();
-    ASSERT_TRUE(waitUntil([] { return messageShown("暂无可用转接码"); }));
-    EXPECT_TRUE(waitUntil([&] { return switchShows(screen, 1, false); }));
-    EXPECT_EQ(screen->window(), nullptr);
-    EXPECT_FALSE(storedOn(account::kTransferKey));
-    EXPECT_EQ(platform::Pasteboard::general().string(), "before");
+    ASSERT_NO_FATAL_FAILURE(expectTransferTurnsBackWithoutACode());
     EXPECT_EQ(stored(kNewcomer)["transfer"], false);
 }
 
@@ -437,14 +442,7 @@ TEST_F(SettingsAgainstCanned, FetchesWithoutATextCodeShowNoWindow) {
                               R"({"result":200,"transfernum":true})", R"({"msg":"none"})", "not json"}) {
         SCOPED_TRACE(reply);
         canned.reply("/kdwgettransfernum", reply);
-        platform::Pasteboard::general().setString("before");
-        auto* screen = openSettings();
-        screen->switchAt(1)->toggle();
-        ASSERT_TRUE(waitUntil([] { return messageShown("暂无可用转接码"); }));
-        EXPECT_TRUE(waitUntil([&] { return switchShows(screen, 1, false); }));
-        EXPECT_EQ(screen->window(), nullptr);
-        EXPECT_FALSE(storedOn(account::kTransferKey));
-        EXPECT_EQ(platform::Pasteboard::general().string(), "before");
+        ASSERT_NO_FATAL_FAILURE(expectTransferTurnsBackWithoutACode());
         advance(3100ms);  // the message goes
     }
 }
